@@ -5,9 +5,7 @@
 #include "frontends/run/options.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/headless/headless.h"
-#if VELTRIBO_HAVE_SDL
-#include "frontends/sdl/window.h"
-#endif
+#include "frontends/run/window_module.h"
 
 int main(int argc, char** argv) {
   using namespace veltribo;
@@ -27,13 +25,6 @@ int main(int argc, char** argv) {
     std::printf("veltribo %s\n", VELTRIBO_VERSION);
     return kExitOk;
   }
-#if VELTRIBO_HAVE_SDL
-  if (!options.headless) return RunWindow(options);
-#else
-  if (!options.headless) {
-    std::fputs("veltribo: built without a window; use --headless\n", stderr);
-    return kExitUsage;
-  }
-#endif
+  if (!options.headless) return RunWindowModule(options, VELTRIBO_VERSION);
   return RunHeadless(options);
 }

@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "e2e_support.h"
@@ -139,6 +142,30 @@ TEST_F(Headless, HelpAndVersion) {
   const auto v = Run("--version");
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out.rfind("veltribo ", 0), 0u);
+}
+
+// The window's libraries are loaded only with a window: a headless run, looked
+// at while it flies, has mapped nothing of SDL (nor of X, sound or GL).
+TEST_F(Headless, MapsNothingOfTheWindow) {
+  const std::string cmd = "cd '" + dir_.string() + "' && exec '" VELTRIBO_BINARY_DIR
+                          "/veltribo' --headless --data data --trace t.jsonl </dev/null >/dev/null 2>&1";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Past start-up once the trace has its first passes.
+  for (int i = 0; i < 500 && Lines("t.jsonl").size() < 3; ++i) ::usleep(10000);
+  std::ifstream in("/proc/" + std::to_string(child) + "/maps");
+  std::stringstream maps;
+  maps << in.rdbuf();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_GE(Lines("t.jsonl").size(), 3u) << "the run did not get going";
+  ASSERT_NE(maps.str().find("veltribo"), std::string::npos);
+  for (const char* lib : {"libSDL2", "libX11", "libasound", "libpulse", "libGL", "veltribo-window"})
+    EXPECT_EQ(maps.str().find(lib), std::string::npos) << lib << " is mapped";
 }
 
 }  // namespace
