@@ -1,5 +1,6 @@
 #include "formats/key_script.h"
 
+#include "formats/key_names.h"
 #include "formats/text.h"
 
 #include <algorithm>
@@ -8,47 +9,6 @@
 #include <cstdio>
 
 namespace veltribo {
-
-std::optional<std::string> KeyFromName(std::string_view name) {
-  struct Named {
-    std::string_view name;
-    std::string key;
-  };
-  static const Named kNamed[] = {
-      {"up", std::string{'\0', 'H'}},   {"down", std::string{'\0', 'P'}},
-      {"left", std::string{'\0', 'K'}}, {"right", std::string{'\0', 'M'}},
-      {"esc", "\x1b"},                  {"space", " "},
-      {"enter", "\r"},
-  };
-  for (const auto& n : kNamed)
-    if (name == n.name) return n.key;
-  if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) return std::string(name);
-  if (name.size() == 4 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
-    unsigned v = 0;
-    auto [p, ec] = std::from_chars(name.data() + 2, name.data() + 4, v, 16);
-    if (ec == std::errc() && p == name.data() + 4) return std::string(1, static_cast<char>(v));
-  }
-  return std::nullopt;
-}
-
-std::string KeyName(std::string_view key) {
-  static const std::pair<std::string_view, std::string_view> kNames[] = {
-      {std::string_view("\0H", 2), "up"},   {std::string_view("\0P", 2), "down"},
-      {std::string_view("\0K", 2), "left"}, {std::string_view("\0M", 2), "right"},
-      {"\x1b", "esc"},                      {" ", "space"},
-      {"\r", "enter"},
-  };
-  for (const auto& [k, n] : kNames)
-    if (key == k) return std::string(n);
-  if (key.size() == 1 && key[0] > ' ' && key[0] < 0x7F && key[0] != '#') return std::string(key);
-  std::string out;
-  for (unsigned char c : key) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%s0x%02X", out.empty() ? "" : " ", c);
-    out += buf;
-  }
-  return out;
-}
 
 std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text,
                                                        const std::string& fileName) {

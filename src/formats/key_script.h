@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "formats/key_names.h"
+
 namespace veltribo {
 
 // A key to queue just before a given pass reads the keyboard.
@@ -28,12 +30,6 @@ struct KeyScriptError {
 
 std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text,
                                                        const std::string& fileName);
-
-// The key a script's name stands for, as the keyboard queue holds it.
-std::optional<std::string> KeyFromName(std::string_view name);
-
-// The script's name for a key ("up", "a", "0x1B"...).
-std::string KeyName(std::string_view key);
 
 // Hands out the keys of each pass in turn.
 class KeyScriptPlayer {

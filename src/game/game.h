@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "formats/key_names.h"
 #include "game/game_state.h"
 #include "platform/services.h"
 

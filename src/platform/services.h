@@ -43,15 +43,6 @@ class KeyboardQueue {
   std::deque<std::string> keys_;
 };
 
-// The keys the game tells apart, as the keyboard queue delivers them.
-namespace keys {
-inline const std::string kUp{'\0', 'H'};
-inline const std::string kDown{'\0', 'P'};
-inline const std::string kLeft{'\0', 'K'};
-inline const std::string kRight{'\0', 'M'};
-inline const std::string kEsc{'\x1b'};
-}  // namespace keys
-
 // A small, fast generator (SplitMix64); only its 24 high bits are used.
 class RandomGenerator {
  public:

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/services.h"
+#include "formats/key_names.h"
 
 namespace veltribo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/services.h"
+#include "formats/key_names.h"
 
 namespace veltribo {
 namespace {
