@@ -33,12 +33,8 @@ window=0
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null &&
    [ -f "$build/bench/present_probe.so" ]; then
   echo "window under Xvfb (about $((secs + 40)) s)..." >&2
-  exec 3>"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(head -1 "$tmp/display")
-  openbox >/dev/null 2>&1 &
-  sleep 1
+  . "$here/bench/xvfb.sh"
+  start_display "$tmp"
   window=1
 fi
 
@@ -92,7 +88,8 @@ if os.environ["WINDOW"] == "1":
     env["VELTRIBO_PROBE"] = probe
     ring = 1 << 16
     def launch(keys=None):
-        cmd = [os.environ["VELTRIBO"], "--data", os.environ["DATA"], "--mute"]
+        # The probe sees a pass end when its trace line is written.
+        cmd = [os.environ["VELTRIBO"], "--data", os.environ["DATA"], "--mute", "--trace", f"{tmp}/w.trace"]
         if keys: cmd += ["--keys", keys]
         if os.path.exists(probe): os.remove(probe)
         t0 = time.monotonic_ns()
@@ -132,16 +129,19 @@ if os.environ["WINDOW"] == "1":
     def all_threads():
         return sum(ran(t) for t in os.listdir(f"/proc/{pid}/task"))
     h0 = header(read()); game = h0[3]
-    g0, m0, r0, w0 = ran(game), ran(pid), h0[2], time.monotonic_ns()
+    # The passes and the presents run on the main thread, or the passes on one of their own.
+    mine = {game, pid}
+    g0, m0, r0, a0, w0 = ran(game), sum(ran(t) for t in mine), h0[2], all_threads(), time.monotonic_ns()
     time.sleep(secs)
     b1 = read(); h1 = header(b1)
-    g1, m1, r1, w1 = ran(game), ran(pid), h1[2], time.monotonic_ns()
+    g1, m1, r1, a1, w1 = ran(game), sum(ran(t) for t in mine), h1[2], all_threads(), time.monotonic_ns()
     elapsed = (w1 - w0)
-    own = ((g1 - g0) + (m1 - m0) - (r1 - r0)) / elapsed * 100
-    row(f"window at 70/s, the game's own CPU over {secs:.0f} s of flight (game thread + presenting thread outside the renderer)",
+    own = ((m1 - m0) - (r1 - r0)) / elapsed * 100
+    row(f"window at 70/s, the game's own CPU over {secs:.0f} s of flight (passes + presenting, outside the display calls)",
         f"{own:.2f} % of a core", "< 1 %", own < 1)
-    row("  of which the game thread", f"{(g1 - g0) / elapsed * 100:.2f} %", "", True)
-    row("  the renderer's calls (driver, excluded)", f"{(r1 - r0) / elapsed * 100:.2f} %", "", True)
+    row("  the thread that runs the passes", f"{(g1 - g0) / elapsed * 100:.2f} %", "", True)
+    row("  the display calls (driver, excluded above)", f"{(r1 - r0) / elapsed * 100:.2f} %", "", True)
+    row("  whole process, all threads", f"{(a1 - a0) / elapsed * 100:.2f} %", "", True)
     stamps = [struct.unpack_from("<Q", b1, 40 + 8 * (i % ring))[0] for i in range(h0[4], h1[4])]
     gaps = [(b - a) / 1e6 for a, b in zip(stamps, stamps[1:])]
     if gaps:

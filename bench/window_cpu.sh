@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# CPU use of the window at 70 passes a second under Xvfb, beside a bare SDL2
-# window that presents a 320x200 texture at the same size and rate, and while
-# minimised. Needs a build with the benchmarks (cmake --preset bench).
+# CPU use of the window in flight at 70 passes a second at 960x720 under Xvfb,
+# beside a bare SDL2 window that presents a 320x200 texture at the same size
+# and rate through SDL's renderer, in the same run, and while minimised. Each
+# figure is the whole process, all its threads (the renderer's included); the
+# X server's own work is in neither. Needs a build with the benchmarks
+# (cmake --preset bench); VELTRIBO=path measures another build's window.
 # Usage: bench/window_cpu.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 build=${1:-build/bench}
@@ -12,12 +15,8 @@ for tool in Xvfb xdotool openbox; do
 done
 tmp=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$tmp"' EXIT
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$tmp/display")
-openbox >/dev/null 2>&1 &
-sleep 1
+. "$here/bench/xvfb.sh"
+start_display "$tmp"
 export SDL_AUDIODRIVER=dummy
 
 ticks() { awk '{print $14 + $15}' /proc/$1/stat; }
@@ -35,7 +34,7 @@ bare_cpu=$(measure $bare)
 wait $bare || true
 
 printf '1 up\n200 right\n201 right\n900 left\n' > "$tmp/fly.keys"
-"$build/veltribo" --data "$build/data" --mute --keys "$tmp/fly.keys" &
+"${VELTRIBO:-$build/veltribo}" --data "$build/data" --mute --keys "$tmp/fly.keys" &
 game=$!
 sleep 2
 game_cpu=$(measure $game)
@@ -44,9 +43,9 @@ sleep 1
 min_cpu=$(measure $game)
 kill $game 2>/dev/null || true
 
-printf '%-40s %8s\n' "what" "% core"
-printf '%-40s %8s\n' "bare SDL2 window, 320x200 at 70/s" "$bare_cpu"
-printf '%-40s %8s\n' "veltribo window at 70 passes/s" "$game_cpu"
-printf '%-40s %8s\n' "veltribo minimised" "$min_cpu"
-awk -v g="$game_cpu" -v b="$bare_cpu" 'BEGIN { if (b > 0) printf "ratio game / bare: %.2f (target <= 1.2)\n", g / b }'
+printf '%-56s %8s\n' "whole process, all threads" "% core"
+printf '%-56s %8s\n' "bare SDL2 window, 320x200 texture at 960x720, 70/s" "$bare_cpu"
+printf '%-56s %8s\n' "veltribo window in flight at 960x720, 70 passes/s" "$game_cpu"
+printf '%-56s %8s\n' "veltribo minimised" "$min_cpu"
+awk -v g="$game_cpu" -v b="$bare_cpu" 'BEGIN { if (b > 0) printf "ratio game / bare: %.3f (target <= 0.25)\n", g / b }'
 awk -v m="$min_cpu" 'BEGIN { printf "minimised: %s%% (target < 2%%)\n", m }'

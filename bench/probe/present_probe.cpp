@@ -1,10 +1,10 @@
 // Preloaded into the window (LD_PRELOAD) to see it from inside without any
-// change to it: when the first frame is presented, how much of the presenting
-// thread's CPU goes into the renderer's calls (the display driver's work,
-// software OpenGL under Xvfb), which thread runs the passes and when each pass
-// ends (the game thread, named veltribo-game, sleeps after every pass). Results go
-// to the file named by VELTRIBO_PROBE, mapped shared so the reader sees them
-// while the program runs.
+// change to it: when the first frame is presented, how much CPU goes into the
+// display calls (the renderer's, software OpenGL under Xvfb, or the update of
+// the window's surface), which thread runs the passes and when each pass ends
+// (seen as its line of --trace being written: run the window with --trace).
+// Results go to the file named by VELTRIBO_PROBE, mapped shared so the reader
+// sees them while the program runs.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,19 +13,18 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <pthread.h>
-
 #include <atomic>
-#include <cstring>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 struct Probe {
   std::uint64_t firstPresentNs;  // CLOCK_MONOTONIC
   std::uint64_t presents;
-  std::uint64_t rendererCpuNs;  // the presenting thread's CPU inside the renderer's calls
+  std::uint64_t rendererCpuNs;  // CPU inside the display calls
   std::uint64_t passThread;     // tid
   std::uint64_t passes;
   std::uint64_t passEndNs[1 << 16];  // ring, CLOCK_MONOTONIC
@@ -52,16 +51,37 @@ std::uint64_t Now(clockid_t clock) {
 
 template <typename F>
 F Real(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+  // The window module loads SDL locally, out of RTLD_NEXT's sight.
+  void* f = dlsym(RTLD_NEXT, name);
+  if (!f) {
+    if (void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD)) f = dlsym(sdl, name);
+  }
+  return reinterpret_cast<F>(f);
 }
 
-// Runs a renderer call, charging its CPU to the driver.
+// Runs a display call, charging its CPU to the driver.
 template <typename F, typename... A>
 int Timed(F real, A... args) {
   const std::uint64_t before = Now(CLOCK_THREAD_CPUTIME_ID);
   const int r = real(args...);
   if (Probe* p = probe()) p->rendererCpuNs += Now(CLOCK_THREAD_CPUTIME_ID) - before;
   return r;
+}
+
+void Presented() {
+  if (Probe* p = probe()) {
+    if (p->presents++ == 0) p->firstPresentNs = Now(CLOCK_MONOTONIC);
+  }
+}
+
+void PassEnded() {
+  Probe* p = probe();
+  if (!p) return;
+  const std::size_t ring = sizeof p->passEndNs / sizeof p->passEndNs[0];
+  p->passThread = static_cast<std::uint64_t>(::syscall(SYS_gettid));
+  p->passEndNs[p->passes % ring] = Now(CLOCK_MONOTONIC);
+  std::atomic_thread_fence(std::memory_order_release);
+  ++p->passes;
 }
 
 }  // namespace
@@ -93,47 +113,23 @@ void SDL_RenderPresent(SDL_Renderer* r) {
         return 0;
       },
       r);
-  if (Probe* p = probe()) {
-    if (p->presents++ == 0) p->firstPresentNs = Now(CLOCK_MONOTONIC);
-  }
+  Presented();
 }
 
-// The game thread sleeps once after every pass until the next one is due:
-// the moment it goes to sleep is the end of a pass.
-namespace {
-bool OnGameThread() {
-  thread_local const bool game = [] {
-    char name[32] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    return std::strcmp(name, "veltribo-game") == 0;
-  }();
-  return game;
+int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int n) {
+  static auto real =
+      Real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+  const int result = Timed(real, w, rects, n);
+  Presented();
+  return result;
 }
 
-void PassEnded() {
-  Probe* p = probe();
-  if (!p || !OnGameThread()) return;
-  const std::uint64_t now = Now(CLOCK_MONOTONIC);
-  const std::size_t ring = sizeof p->passEndNs / sizeof p->passEndNs[0];
-  // A sleep cut short and resumed belongs to the same pass.
-  if (p->passes > 0 && now - p->passEndNs[(p->passes - 1) % ring] < 1000000) return;
-  p->passThread = static_cast<std::uint64_t>(::syscall(SYS_gettid));
-  p->passEndNs[p->passes % ring] = now;
-  std::atomic_thread_fence(std::memory_order_release);
-  ++p->passes;
-}
-}  // namespace
-
-int nanosleep(const timespec* req, timespec* rem) {
-  static auto real = Real<int (*)(const timespec*, timespec*)>("nanosleep");
-  PassEnded();
-  return real(req, rem);
-}
-
-int clock_nanosleep(clockid_t clock, int flags, const timespec* req, timespec* rem) {
-  static auto real = Real<int (*)(clockid_t, int, const timespec*, timespec*)>("clock_nanosleep");
-  PassEnded();
-  return real(clock, flags, req, rem);
+// Each pass writes its line of the trace, {"pass":..., in one call.
+size_t fwrite(const void* data, size_t size, size_t n, FILE* file) {
+  static auto real = Real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
+  const size_t written = real(data, size, n, file);
+  if (size * n > 8 && std::memcmp(data, "{\"pass\":", 8) == 0) PassEnded();
+  return written;
 }
 
 }  // extern "C"

@@ -48,7 +48,11 @@ std::uint64_t AudioClock::SampleAt(AudioTime when) const {
   }
   const std::int64_t since =
       std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count() - nanos;
-  if (since <= 0) return sample;
+  if (since < 0) {
+    // A moment before the mark: the device was that much further back.
+    const auto back = static_cast<std::uint64_t>(static_cast<double>(-since) * 1e-9 * rate_);
+    return sample > back ? sample - back : 0;
+  }
   const auto ahead = static_cast<std::uint64_t>(static_cast<double>(since) * 1e-9 * rate_);
   return sample + std::min(ahead, bufferFrames_);
 }

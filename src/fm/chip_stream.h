@@ -33,8 +33,9 @@ class ChipStream {
 
 // Which sample the audio device is at, for the game thread to stamp writes
 // with. The audio thread marks the start of each buffer it renders; readers
-// extrapolate from the last mark, but never past the next buffer's start: a
-// late callback must not push the stamps ever further ahead. Writer and
+// extrapolate from the last mark, backwards for a moment before it, but never
+// past the next buffer's start: a late callback must not push the stamps ever
+// further ahead. Writer and
 // readers never block each other.
 class AudioClock {
  public:

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "frontends/sdl/surface_scaler.h"
+
 namespace veltribo {
 namespace {
 
@@ -33,6 +39,83 @@ TEST(PresentationRect, KeepsFourByThreeCentredWithBorders) {
   for (const auto& c : cases)
     EXPECT_EQ(PresentationRect(c.width, c.height, c.whole), c.expected)
         << c.width << "x" << c.height << (c.whole ? " whole" : "");
+}
+
+// The window's own scaling, for software rendering: a surface of 32-bit
+// pixels, each the palette entry of the picture pixel under its centre.
+class Scaled {
+ public:
+  Scaled(int w, int h, bool whole) : w_(w), h_(h), pitch_(w * 4 + 12), whole_(whole) {
+    for (int i = 0; i < 256; ++i) colours_[i] = 0x010101u * i + 0x100;  // none is black
+    surface_.assign(static_cast<std::size_t>(pitch_) * h / 4, 0xDEADBEEF);
+    scaler_.Reset(w, h, colours_, kBlack, whole);
+  }
+  std::vector<SurfaceScaler::Band> Draw(const std::vector<std::uint8_t>& picture, int pw, int ph) {
+    return scaler_.Draw(picture.data(), pw, ph, reinterpret_cast<std::uint8_t*>(surface_.data()),
+                        pitch_);
+  }
+  std::uint32_t At(int x, int y) const { return surface_[static_cast<std::size_t>(y) * pitch_ / 4 + x]; }
+  // What the surface must hold everywhere, from the rectangle and the pixel centres alone.
+  void ExpectShows(const std::vector<std::uint8_t>& picture, int pw, int ph) const {
+    const PixelRect r = PresentationRect(w_, h_, whole_);
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        std::uint32_t want = kBlack;
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) {
+          const int sx = static_cast<int>((x - r.x + 0.5) * pw / r.w);
+          const int sy = static_cast<int>((y - r.y + 0.5) * ph / r.h);
+          want = colours_[picture[static_cast<std::size_t>(sy) * pw + sx]];
+        }
+        ASSERT_EQ(At(x, y), want) << w_ << "x" << h_ << " at " << x << "," << y;
+      }
+  }
+
+  static constexpr std::uint32_t kBlack = 0xFF000000u;
+
+ private:
+  int w_, h_, pitch_;
+  bool whole_;
+  std::array<std::uint32_t, 256> colours_{};
+  std::vector<std::uint32_t> surface_;
+  SurfaceScaler scaler_;
+};
+
+std::vector<std::uint8_t> Picture(int w, int h) {
+  std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * h);
+  for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+  return p;
+}
+
+TEST(SurfaceScaler, EverySizeShowsThePixelUnderEachCentreWithBlackAround) {
+  const auto game = Picture(320, 200);
+  const struct {
+    int w, h;
+    bool whole;
+  } sizes[] = {{960, 720, false}, {1200, 600, false}, {641, 1000, false}, {333, 250, false},
+               {1, 1, false},     {1000, 700, true},  {320, 240, false}, {2561, 1440, false}};
+  for (const auto& s : sizes) {
+    Scaled scaled(s.w, s.h, s.whole);
+    EXPECT_EQ(scaled.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{0, s.h}}));
+    scaled.ExpectShows(game, 320, 200);
+  }
+  // The error screen's 640x400 text goes through the same scaling.
+  Scaled text(960, 720, false);
+  const auto page = Picture(640, 400);
+  text.Draw(page, 640, 400);
+  text.ExpectShows(page, 640, 400);
+}
+
+TEST(SurfaceScaler, OnlyTheRowsOfChangedPictureRowsAreWritten) {
+  auto game = Picture(320, 200);
+  Scaled scaled(960, 720, false);
+  scaled.Draw(game, 320, 200);
+  EXPECT_TRUE(scaled.Draw(game, 320, 200).empty()) << "nothing changed";
+  // Picture row 10 is surface rows 36..39 (3.6 rows each), 11 is 40..42, 199 is 716..719.
+  game[10 * 320 + 5] ^= 1;
+  game[11 * 320 + 300] ^= 1;
+  game[199 * 320] ^= 1;
+  EXPECT_EQ(scaled.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{36, 7}, {716, 4}}));
+  scaled.ExpectShows(game, 320, 200);
 }
 
 }  // namespace

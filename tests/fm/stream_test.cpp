@@ -85,7 +85,7 @@ TEST(ChipStream, LateWritesStartTheBufferAndAnEmptyQueueKeepsTheChipSounding) {
   EXPECT_GT(testing::Peak(buffer), 2000);
 }
 
-TEST(AudioClock, ExtrapolatesFromTheLastBufferButNotPastTheNext) {
+TEST(AudioClock, ExtrapolatesFromTheLastBufferBothWaysButNotPastTheNext) {
   AudioClock clock(48000, 256);
   const AudioTime t0{};
   EXPECT_EQ(clock.SampleAt(t0 + 1s), 0u) << "before the device starts";
@@ -93,7 +93,9 @@ TEST(AudioClock, ExtrapolatesFromTheLastBufferButNotPastTheNext) {
   EXPECT_EQ(clock.SampleAt(t0 + 1s), 4800u);
   EXPECT_EQ(clock.SampleAt(t0 + 1s + 2ms), 4800u + 96);
   EXPECT_EQ(clock.SampleAt(t0 + 1s + 500ms), 4800u + 256) << "a late callback";
-  EXPECT_EQ(clock.SampleAt(t0), 4800u);
+  // Before the mark (a pass placed at the time it was due): back from it, never below 0.
+  EXPECT_EQ(clock.SampleAt(t0 + 1s - 2ms), 4800u - 96);
+  EXPECT_EQ(clock.SampleAt(t0), 0u);
 }
 
 TEST(LiveFeed, StampsOneLeadAheadInOrderAndHoldsWhatTheQueueCannotTake) {

@@ -41,6 +41,32 @@ TEST_F(Window, ShowsTheScreenAtFourByThreeAndAnswersRealKeys) {
   EXPECT_NE(trace.find("\"throttle\":2"), std::string::npos);
 }
 
+// Keys with no meaning to the game still use up its read of a pass, as on the
+// PC; the window's own keys never reach it. The recording replays the flight.
+TEST_F(Window, KeysWithoutACharacterAreQueuedRecordedAndReplayed) {
+  const std::string w = Launch("--seed 5 --record r.keys --trace t.jsonl");
+  ASSERT_FALSE(w.empty()) << "no window";
+  X("xdotool windowfocus --sync " + w);
+  std::this_thread::sleep_for(300ms);
+  for (const char* key : {"F2", "Home", "F1", "KP_Up", "ctrl+Left", "F9", "alt+x", "shift+Tab",
+                          "Next", "F7", "Delete"}) {
+    X(std::string("xdotool key ") + key);
+    std::this_thread::sleep_for(60ms);
+  }
+  X("xdotool key Escape");
+  ASSERT_EQ(WaitForExit(), 0);
+  std::vector<std::string> keys;
+  for (const auto& line : Lines("r.keys"))
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9') keys.push_back(line.substr(line.find(' ') + 1));
+  EXPECT_EQ(keys, (std::vector<std::string>{"f2", "home", "up", "ctrl-left", "alt-x", "shift-tab", "pgdn",
+                                            "f7", "del", "esc"}));
+  // Played back without a window, the flight is the same pass for pass.
+  const std::string passes = std::to_string(Lines("t.jsonl").size() - 1);
+  const RunResult replay = Run("--headless --data data --keys r.keys --trace replay.jsonl --frames " + passes);
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(ReadText("replay.jsonl"), ReadText("t.jsonl"));
+}
+
 TEST_F(Window, ClosingTheWindowEndsTheGameLikeEsc) {
   WriteText("k.keys", "1 up\n");
   const std::string w = Launch("--seed 5 --keys k.keys --screenshot s.png");
@@ -66,6 +92,37 @@ TEST_F(Window, AFaultShowsTheReportUntilAKeyIsPressed) {
   X("xdotool windowfocus --sync " + w + " key space");
   EXPECT_EQ(WaitForExit(), 1);
   EXPECT_EQ(ReadText("stdout.txt"), "\nFile not found in module VELTRIBO at address 1B07:0042\n");
+}
+
+// Without a display a window could be seen on, the window says so at once
+// instead of running where nobody sees it. No X server needed.
+using NoDisplay = BinaryTest;
+
+TEST_F(NoDisplay, TheWindowSaysWhyAndPointsToHeadless) {
+  int dead = 4000;  // a display number nothing listens on
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(dead))) ++dead;
+  const struct {
+    std::string env, reason;
+  } cases[] = {
+      {"", "DISPLAY is not set"},
+      {"DISPLAY=:" + std::to_string(dead), "cannot connect to the display :" + std::to_string(dead)},
+      {"DISPLAY='\033[2Jx'", "cannot connect to the display \\x1B[2Jx"},
+      {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER is offscreen"},
+      {"SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER is dummy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env);
+    const auto start = std::chrono::steady_clock::now();
+    // A window that opens anyway is ended by the timeout: status 124.
+    const RunResult r = RunProgram("/usr/bin/timeout", "5 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                                   "ASAN_OPTIONS=detect_leaks=0 " + c.env +
+                                   " '" VELTRIBO_BINARY_DIR "/veltribo' --data data --mute");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "veltribo: no display to open a window on (" + c.reason +
+                         "); use --headless to run without one\n");
+  }
 }
 
 }  // namespace

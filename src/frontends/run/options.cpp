@@ -45,12 +45,16 @@ const char* UsageText() {
          "\n"
          "Key script: one entry a line, '#' starts a comment; 'seed N' sets the seed;\n"
          "'P KEY' queues KEY just before pass P (the first pass is 1). KEY is up, down,\n"
-         "left, right, esc, space, enter, one printable character, or 0xNN.\n"
+         "left, right, esc, space, enter, tab, backspace, a PC key without a character\n"
+         "(f2, home, end, pgup, pgdn, ins, del, shift-tab, ctrl-left, alt-x...), one\n"
+         "printable character, 0xNN, or 0x00NN for 0 and the scan code NN.\n"
          "\n"
-         "In the window: F12 saves the screen as veltribo-NNNN.png in the current\n"
-         "directory; Pause holds the game until another key is pressed; a gamepad's\n"
-         "d-pad or left stick steers like the arrows, A fires, B starts the engine and\n"
-         "Back ends the game.\n";
+         "In the window every key reaches the game as the PC gives it, except the\n"
+         "window's own: F11 or Alt+Enter switches to the whole screen and back; F12\n"
+         "saves the screen as veltribo-NNNN.png in the current directory; Pause holds\n"
+         "the game until another key is pressed; F1 and F8-F10 are kept for the\n"
+         "controls and the volume. A gamepad's d-pad or left stick steers like the\n"
+         "arrows, A fires, B starts the engine and Back ends the game.\n";
 }
 
 std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args, Options base) {

@@ -1,41 +1,12 @@
 #include "frontends/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 
+#include "frontends/sdl/quiet_stderr.h"
+
 namespace veltribo {
-namespace {
-
-// Sound libraries under SDL (ALSA above all) print their own complaints on
-// standard error while they look for a device. A missing device is to cost
-// the player one line, ours, so they are sent to /dev/null meanwhile. Only
-// while the device is opened, before the game or any other thread runs.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStandardError() {
-    std::fflush(stderr);
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
-}  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* warning) { return Open(warning, Config{}); }
 
@@ -88,7 +59,16 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::Write(std::uint8_t reg, std::uint8_t value) {
-  if (!lost_.load(std::memory_order_relaxed)) feed_.Write(reg, value);
+  if (lost_.load(std::memory_order_relaxed)) return;
+  if (passTime_)
+    feed_.Write(reg, value, *passTime_);
+  else
+    feed_.Write(reg, value);
+}
+
+void SdlAudio::SetSlack(std::chrono::microseconds slack) {
+  feed_.SetLead(static_cast<std::uint64_t>(frames_) +
+                static_cast<std::uint64_t>(slack.count()) * static_cast<std::uint64_t>(rate_) / 1000000u);
 }
 
 void SdlAudio::EndPass() {

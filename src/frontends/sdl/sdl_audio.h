@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -47,6 +48,12 @@ class SdlAudio : public fm::LiveOutput {
   // The game thread only.
   void Write(std::uint8_t reg, std::uint8_t value) override;
   void EndPass() override;
+  // The writes of the passes from now on are placed as if made at the time
+  // each pass was due, not when it ran, so that the sound keeps the
+  // timetable's even spacing; `slack` is how late a pass may run without
+  // its sound coming late as well (it adds to the delay of every write).
+  void SetPassTime(fm::AudioTime scheduled) { passTime_ = scheduled; }
+  void SetSlack(std::chrono::microseconds slack);
 
   // The device went away (unplugged, its server gone): from now on the chip
   // is no longer fed, so nothing piles up for a device that will not ask.
@@ -64,6 +71,7 @@ class SdlAudio : public fm::LiveOutput {
   Config config_;
   std::uint32_t device_ = 0;
   std::atomic<bool> lost_{false};
+  std::optional<fm::AudioTime> passTime_;
   int rate_;
   int frames_;
   fm::OplChip chip_;

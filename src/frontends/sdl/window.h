@@ -4,9 +4,9 @@
 
 namespace veltribo {
 
-// Runs the game in a window: passes paced at the chosen rate on a thread of
-// their own, the newest screen presented at the display's refresh. Returns
-// the exit status.
+// Runs the game in a window, on one thread: passes at the chosen rate, each
+// sounding at its scheduled time, the newest screen presented at the
+// display's refresh. Returns the exit status.
 int RunWindow(const Options& options);
 
 }  // namespace veltribo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "frontends/sdl/presenter.h"
+#include "platform/errors.h"
+
+namespace veltribo {
+
+// The game's error report as the console showed it, in the window, until a
+// key is pressed there (or on the console, when it is interactive) or the
+// window is closed.
+void ShowFatalScreen(SDL_Window* window, Presenter& presenter, const FatalError& error,
+                     bool interactive);
+
+}  // namespace veltribo

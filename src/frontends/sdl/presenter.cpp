@@ -1,0 +1,176 @@
+#include "frontends/sdl/presenter.h"
+
+#include <SDL_opengl.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "formats/palette.h"
+#include "platform/services.h"
+#include "frontends/sdl/presentation.h"
+#include "frontends/sdl/surface_scaler.h"
+
+namespace veltribo {
+namespace {
+
+std::array<std::uint32_t, 256> Argb() {
+  std::array<std::uint32_t, 256> argb{};
+  const Palette& p = DefaultPalette();
+  for (int i = 0; i < 256; ++i)
+    argb[i] = 0xFF000000u | (std::uint32_t{p[i].r} << 16) | (std::uint32_t{p[i].g} << 8) | p[i].b;
+  return argb;
+}
+
+// Whether the renderer draws on the CPU: SDL's software renderer, or an
+// OpenGL whose renderer string names one of Mesa's software rasterisers.
+bool RendersInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  const std::string_view name = info.name ? info.name : "";
+  if (name.substr(0, 6) != "opengl") return false;
+  using GetString = const GLubyte* (*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* gl = getString ? getString(GL_RENDERER) : nullptr;
+  const std::string_view what = gl ? reinterpret_cast<const char*>(gl) : "";
+  for (std::string_view soft : {"llvmpipe", "softpipe", "swrast"})
+    if (what.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+
+// Through SDL's renderer: the picture as a texture, drawn into the 4:3 rectangle.
+class RendererPresenter : public Presenter {
+ public:
+  RendererPresenter(SDL_Window* window, SDL_Renderer* renderer, const Options& options)
+      : window_(window), renderer_(renderer), options_(options), palette_(Argb()) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
+  }
+  ~RendererPresenter() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+  }
+
+  void Show(const std::uint8_t* pixels, int w, int h) override {
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    if (!texture_ || w != width_ || h != height_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   w, h);
+      if (!texture_) return;
+      // Only the game's picture is blended with --smooth: text stays sharp.
+      if (options_.smooth && w == kScreenWidth) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+      width_ = w, height_ = h;
+      argb_.assign(n, palette_[0]);
+      shown_.assign(n, 0);
+    }
+    // From one pass to the next only a few hundred pixels change: compare
+    // eight at a time and expand through the palette only those that did.
+    std::uint8_t* shown = shown_.data();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t now, was;
+      std::memcpy(&now, pixels + i, 8);
+      std::memcpy(&was, shown + i, 8);
+      if (now == was) continue;
+      for (std::size_t j = i; j < i + 8; ++j) argb_[j] = palette_[pixels[j]];
+      std::memcpy(shown + i, &now, 8);
+    }
+    for (; i < n; ++i) argb_[i] = palette_[shown[i] = pixels[i]];
+    SDL_UpdateTexture(texture_, nullptr, argb_.data(), w * 4);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const PixelRect r = PresentationRect(ow, oh, options_.integerScale);
+    const SDL_Rect dest{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+  }
+  void Invalidate() override {}  // every Show draws the whole window
+  bool waitsForRefresh() const override { return vsync_; }
+  const char* path() const override { return "gpu"; }
+
+ private:
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  const Options& options_;
+  std::array<std::uint32_t, 256> palette_;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool vsync_ = false;
+  std::vector<std::uint32_t> argb_;
+  std::vector<std::uint8_t> shown_;  // the indexed picture argb_ holds
+};
+
+// Straight into the window's surface, which the display takes without a GPU.
+class SurfacePresenter : public Presenter {
+ public:
+  SurfacePresenter(SDL_Window* window, const Options& options)
+      : window_(window), options_(options) {}
+
+  void Show(const std::uint8_t* pixels, int w, int h) override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (surface != surface_ || surface->w != scaler_.width() || surface->h != scaler_.height()) {
+      surface_ = surface;
+      std::array<std::uint32_t, 256> colours{};
+      const Palette& p = DefaultPalette();
+      for (int i = 0; i < 256; ++i) colours[i] = SDL_MapRGB(surface->format, p[i].r, p[i].g, p[i].b);
+      scaler_.Reset(surface->w, surface->h, colours, SDL_MapRGB(surface->format, 0, 0, 0),
+                    options_.integerScale);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const auto rows = scaler_.Draw(pixels, w, h, static_cast<std::uint8_t*>(surface->pixels),
+                                   surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (rows.empty()) return;
+    rects_.clear();
+    for (const auto& band : rows) rects_.push_back({0, band.first, surface->w, band.count});
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+  void Invalidate() override { scaler_.Invalidate(); }
+  bool waitsForRefresh() const override { return false; }
+  const char* path() const override { return "software"; }
+
+ private:
+  SDL_Window* window_;
+  const Options& options_;
+  SDL_Surface* surface_ = nullptr;
+  SurfaceScaler scaler_;
+  std::vector<SDL_Rect> rects_;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> Presenter::Open(SDL_Window* window, const Options& options,
+                                           std::string* error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+  // Blending needs the renderer; our own scaling keeps pixels sharp only.
+  if (renderer && (options.smooth || !RendersInSoftware(renderer)))
+    return std::make_unique<RendererPresenter>(window, renderer, options);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  // SDL would otherwise put the window's surface on a GL texture again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface && surface->format->BytesPerPixel == 4)
+    return std::make_unique<SurfacePresenter>(window, options);
+  renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer) return std::make_unique<RendererPresenter>(window, renderer, options);
+  *error = std::string("cannot draw in the window: ") + SDL_GetError();
+  return nullptr;
+}
+
+std::chrono::microseconds RefreshPeriod(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+      mode.refresh_rate >= 30 && mode.refresh_rate <= 500)
+    return std::chrono::microseconds(1000000 / mode.refresh_rate);
+  return std::chrono::microseconds(16667);
+}
+
+}  // namespace veltribo

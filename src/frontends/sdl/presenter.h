@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frontends/run/options.h"
+
+namespace veltribo {
+
+// Shows indexed pictures in the game's palette (the 320x200 screen, the
+// error screen's text) at 4:3 in the window, sharp unless --smooth.
+//
+// Where a GPU draws, through SDL's renderer. Where rendering is done in
+// software (SDL's own renderer, or a GL that is a software rasteriser), that
+// path costs more than the game by far, so the picture is scaled by our own
+// code straight into the window's surface and only the rows that changed
+// are sent to the display.
+class Presenter {
+ public:
+  // Nullptr with *error set when the window cannot be drawn in.
+  static std::unique_ptr<Presenter> Open(SDL_Window* window, const Options& options,
+                                         std::string* error);
+  virtual ~Presenter() = default;
+
+  // Shows width x height palette indices; what is already shown is not sent again.
+  virtual void Show(const std::uint8_t* pixels, int width, int height) = 0;
+  // The next Show draws the whole window (it was exposed or resized).
+  virtual void Invalidate() = 0;
+  // True when Show waits for the display's refresh.
+  virtual bool waitsForRefresh() const = 0;
+  // "gpu" or "software", for the figures.
+  virtual const char* path() const = 0;
+};
+
+// The display's refresh period, 60 Hz when it does not say.
+std::chrono::microseconds RefreshPeriod(SDL_Window* window);
+
+}  // namespace veltribo
