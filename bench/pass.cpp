@@ -6,9 +6,9 @@
 #include <array>
 #include <cstring>
 
-#include "core/game.h"
-#include "frontends/common/desktop_host.h"
-#include "frontends/common/fm_hookup.h"
+#include "game/game.h"
+#include "frontends/run/desktop_host.h"
+#include "frontends/run/fm_hookup.h"
 
 namespace {
 

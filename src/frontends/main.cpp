@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/options.h"
-#include "frontends/common/runner.h"
+#include "frontends/run/options.h"
+#include "frontends/run/runner.h"
 #include "frontends/headless/headless.h"
 #if VELTRIBO_HAVE_SDL
 #include "frontends/sdl/window.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "e2e_support.h"
-#include "png/png_io.h"
+#include "io/png_io.h"
 
 namespace veltribo::testing {
 namespace {

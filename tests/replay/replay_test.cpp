@@ -5,11 +5,11 @@
 #include <string>
 #include <variant>
 
-#include "core/game.h"
-#include "frontends/common/desktop_host.h"
-#include "frontends/common/key_script.h"
-#include "frontends/common/runner.h"
-#include "frontends/common/trace.h"
+#include "game/game.h"
+#include "frontends/run/desktop_host.h"
+#include "formats/key_script.h"
+#include "frontends/run/runner.h"
+#include "frontends/run/trace.h"
 
 namespace veltribo {
 namespace {

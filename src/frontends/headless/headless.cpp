@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "frontends/common/fm_hookup.h"
-#include "frontends/common/runner.h"
+#include "frontends/run/fm_hookup.h"
+#include "frontends/run/runner.h"
 
 namespace veltribo {
 

@@ -20,14 +20,14 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/common/fm_hookup.h"
-#include "frontends/common/runner.h"
+#include "frontends/run/fm_hookup.h"
+#include "frontends/run/runner.h"
 #include "frontends/sdl/gamepad.h"
 #include "frontends/sdl/presentation.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/text_screen.h"
-#include "platform/palette.h"
+#include "formats/palette.h"
 
 namespace veltribo {
 namespace {
