@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "game/motion.h"
 
 namespace veltribo {
 namespace {
@@ -53,14 +54,11 @@ void Game::FireShot() {
 
 void Game::UpdateShots() {
   GameState& s = state;
-  const double d = kShotStep;
   const float h = s.fieldHalfSize;
   // Runs before this pass's thrust update, so the scroll uses the thrust the
   // previous pass left.
-  const double scrollNorth = double(s.throttle) * double(s.thrustNorth) * 2;
-  const double scrollEast = double(s.throttle) * double(s.thrustEast) * 2;
-  const double scrollSouth = double(s.throttle) * double(s.thrustSouth) * 2;
-  const double scrollWest = double(s.throttle) * double(s.thrustWest) * 2;
+  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
+                                                     s.thrustSouth, s.thrustWest, 2);
 
   const int used = SlotsInUse(s);
   for (int i = 1; i <= used; ++i) {
@@ -68,26 +66,11 @@ void Game::UpdateShots() {
     float& y = s.shotY[i];
     EraseShot(services_, x, y);
 
-    const float heading = s.shotHeading[i];
-    if (heading == 1) y = Add(y, -d);
-    if (heading == 2) y = Add(y, -d), x = Add(x, d);
-    if (heading == 3) x = Add(x, d);
-    if (heading == 4) y = Add(y, d), x = Add(x, d);
-    if (heading == 5) y = Add(y, d);
-    if (heading == 6) y = Add(y, d), x = Add(x, -d);
-    if (heading == 7) x = Add(x, -d);
-    if (heading == 8) y = Add(y, -d), x = Add(x, -d);
-
-    y = Add(y, scrollNorth);
-    x = Add(x, -scrollEast);
-    y = Add(y, -scrollSouth);
-    x = Add(x, scrollWest);
-
-    // Strictly beyond an edge lands exactly on the opposite one.
-    if (x > h) x = -h;
-    if (x < -h) x = h;
-    if (y > h) y = -h;
-    if (y < -h) y = h;
+    const motion::Axes axes = motion::HeadingAxes(s.shotHeading[i]);
+    motion::Step(y, axes.down, kShotStep);
+    motion::Step(x, axes.across, kShotStep);
+    motion::ScrollPoint(x, y, scroll);
+    motion::WrapPoint(x, y, h);
 
     DrawShot(services_, x, y, kCentreColour, kInnerColour, kOuterColour);
   }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/motion.h"
 
 namespace veltribo {
 namespace {
@@ -44,11 +45,8 @@ void Game::UpdateStarfield() {
   const int count = std::min(static_cast<int>(std::floor(s.starCount)), kMaxStars);
   const double nearBound = std::floor(double(s.starCount) / 4);
   const float h = s.fieldHalfSize;
-  // A product of two singles is exact in double, so it can be formed once.
-  const double north = double(s.throttle) * double(s.thrustNorth);
-  const double east = double(s.throttle) * double(s.thrustEast);
-  const double south = double(s.throttle) * double(s.thrustSouth);
-  const double west = double(s.throttle) * double(s.thrustWest);
+  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
+                                                     s.thrustSouth, s.thrustWest, 1);
 
   for (int i = 1; i <= count; ++i) {
     float& x = s.starX[i];
@@ -60,17 +58,9 @@ void Game::UpdateStarfield() {
 
     // A near star takes each step twice, rounding after each, which is not
     // quite the same as one step of double length.
-    const int repeats = near ? 2 : 1;
-    for (int r = 0; r < repeats; ++r) y = static_cast<float>(double(y) + north);
-    for (int r = 0; r < repeats; ++r) x = static_cast<float>(double(x) - east);
-    for (int r = 0; r < repeats; ++r) y = static_cast<float>(double(y) - south);
-    for (int r = 0; r < repeats; ++r) x = static_cast<float>(double(x) + west);
-
+    motion::ScrollPoint(x, y, scroll, near ? 2 : 1);
     // The overshoot is dropped: a star leaving one edge lands exactly on the other.
-    if (x > h) x = -h;
-    if (x < -h) x = h;
-    if (y > h) y = -h;
-    if (y < -h) y = h;
+    motion::WrapPoint(x, y, h);
 
     if (i > 2) {
       if (InStarWindow(x, y)) sv.PlotPixel(x, y, kStarColour);
