@@ -103,8 +103,6 @@ void Services::SetGraphicsMode() {
 
 void Services::ClearScreen() { screen_.pixels.fill(0); }
 
-int Services::DrawColour(int colour) const { return colour == -1 ? foreground_ : (colour & 0xFF); }
-
 void Services::DrawBox(float x1, float y1, float x2, float y2, int colour) {
   const auto c = static_cast<std::uint8_t>(DrawColour(colour));
   int ax = RoundToInt(x1), ay = RoundToInt(y1), bx = RoundToInt(x2), by = RoundToInt(y2);
@@ -138,15 +136,13 @@ void Services::FillBox(float x1, float y1, float x2, float y2, int colour) {
                 static_cast<std::size_t>(bx - ax + 1));
 }
 
-void Services::DrawCircle(float x, float y, float radius, int colour) {
-  const int r = RoundToInt(radius);
-  if (r < 0 || colour < -1)
-    FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kCircleArguments,
-                     "circle with a negative radius or colour");
-  const auto c = static_cast<std::uint8_t>(DrawColour(colour));
-  const int cx = RoundToInt(x), cy = RoundToInt(y);
-  // The vertical axis is squeezed by 213/256 so circles look round on a 4:3 monitor.
-  auto s = [](int v) { return static_cast<int>((213ll * v + 128) / 256); };
+void Services::CircleFault() {
+  FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kCircleArguments,
+                   "circle with a negative radius or colour");
+}
+
+void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
+  auto s = SqueezedHeight;
   auto walk = [&](auto plot) {
     int px = r, py = 0, d = 1 - r;
     for (;;) {
@@ -167,10 +163,7 @@ void Services::DrawCircle(float x, float y, float radius, int colour) {
       py = py + 1;
     }
   };
-  // Every point lies within r across and s(r) up or down: a circle wholly off
-  // the screen draws nothing, and one wholly on it needs no clipping point by
-  // point.
-  if (cx + r < 0 || cx - r >= kScreenWidth || cy + s(r) < 0 || cy - s(r) >= kScreenHeight) return;
+  // A circle wholly on the screen needs no clipping point by point.
   if (cx - r >= 0 && cx + r < kScreenWidth && cy - s(r) >= 0 && cy + s(r) < kScreenHeight) {
     std::uint8_t* pixels = screen_.pixels.data();
     walk([&](int px, int py) { pixels[static_cast<std::size_t>(py) * kScreenWidth + px] = c; });

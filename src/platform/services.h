@@ -104,7 +104,17 @@ class Services {
   }
   void DrawBox(float x1, float y1, float x2, float y2, int colour);
   void FillBox(float x1, float y1, float x2, float y2, int colour);
-  void DrawCircle(float x, float y, float radius, int colour);
+  void DrawCircle(float x, float y, float radius, int colour) {
+    const int r = RoundToInt(radius);
+    if (r < 0 || colour < -1) CircleFault();
+    const int cx = RoundToInt(x), cy = RoundToInt(y);
+    // Every point lies within r across and the squeezed r up or down, so a
+    // circle wholly off the screen draws nothing. Most circles in the field
+    // are, so this test is inline.
+    const int ry = SqueezedHeight(r);
+    if (cx + r < 0 || cx - r >= kScreenWidth || cy + ry < 0 || cy - ry >= kScreenHeight) return;
+    DrawCircleAt(cx, cy, r, static_cast<std::uint8_t>(DrawColour(colour)));
+  }
   // Copies the screen rectangle between two corners (both included) into an
   // image block at the start of `destination`.
   void GetBlock(float x1, float y1, float x2, float y2, std::span<std::uint8_t> destination);
@@ -121,7 +131,11 @@ class Services {
   [[noreturn]] void FatalErrorReport(ErrorCode code, FaultLocation where, std::string detail = {});
 
  private:
-  int DrawColour(int colour) const;
+  int DrawColour(int colour) const { return colour == -1 ? foreground_ : (colour & 0xFF); }
+  // The vertical axis is squeezed by 213/256 so circles look round on a 4:3 monitor.
+  static int SqueezedHeight(int v) { return static_cast<int>((213ll * v + 128) / 256); }
+  [[noreturn]] void CircleFault();
+  void DrawCircleAt(int cx, int cy, int r, std::uint8_t colour);
   void Plot(int x, int y, std::uint8_t colour) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
       screen_.pixels[static_cast<std::size_t>(y) * kScreenWidth + x] = colour;

@@ -16,7 +16,18 @@ float Add(float a, double b) { return static_cast<float>(double(a) + b); }
 // Slots 1..shotCount; the count never exceeds the ring.
 int SlotsInUse(const GameState& s) { return std::min(RoundToInt(s.shotCount), kShotSlots); }
 
+// A shot is its centre pixel and circles of radius 1 and 2 around it; the
+// circles' vertical squeeze keeps them within 2 pixels up and down as well.
+constexpr int kShotReach = 2;
+
+bool ShotOffScreen(int cx, int cy) {
+  return cx + kShotReach < 0 || cx - kShotReach >= kScreenWidth || cy + kShotReach < 0 ||
+         cy - kShotReach >= kScreenHeight;
+}
+
 void DrawShot(Services& sv, float x, float y, int centre, int inner, int outer) {
+  // Most of the ring is out in the field, where none of its pixels would land.
+  if (ShotOffScreen(RoundToInt(x), RoundToInt(y))) return;
   sv.PlotPixel(x, y, centre);
   sv.DrawCircle(x, y, 1, inner);
   sv.DrawCircle(x, y, 2, outer);
@@ -64,7 +75,7 @@ void Game::UpdateShots() {
   for (int i = 1; i <= used; ++i) {
     float& x = s.shotX[i];
     float& y = s.shotY[i];
-    EraseShot(services_, x, y);
+    const float wasX = x, wasY = y;
 
     const motion::Axes axes = motion::HeadingAxes(s.shotHeading[i]);
     motion::Step(y, axes.down, kShotStep);
@@ -72,6 +83,11 @@ void Game::UpdateShots() {
     motion::ScrollPoint(x, y, scroll);
     motion::WrapPoint(x, y, h);
 
+    // Wiped where it was, then drawn where it is. Drawing over the very
+    // pixels just wiped leaves what the drawing alone leaves, so a shot that
+    // stays on the same pixel needs no wipe.
+    if (RoundToInt(x) != RoundToInt(wasX) || RoundToInt(y) != RoundToInt(wasY))
+      EraseShot(services_, wasX, wasY);
     DrawShot(services_, x, y, kCentreColour, kInnerColour, kOuterColour);
   }
 }
