@@ -142,7 +142,7 @@ void Services::CircleFault() {
 }
 
 void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
-  auto s = SqueezedHeight;
+  auto s = [](int v) { return SqueezedHeight(v); };
   auto walk = [&](auto plot) {
     int px = r, py = 0, d = 1 - r;
     for (;;) {

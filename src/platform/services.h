@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/errors.h"
 #include "platform/host.h"
@@ -70,11 +73,16 @@ inline int RoundToInt(double value) {
   constexpr double kFar = 1e6;
   if (!(value > -kFar)) return value != value ? static_cast<int>(kFar) : -static_cast<int>(kFar);
   if (value > kFar) return static_cast<int>(kFar);
-  // Within +-1e6, adding and taking away 1.5 * 2^52 rounds to a whole number
-  // in the current rounding mode, exactly as nearbyint does, but inline: the
-  // drawing calls this for every coordinate.
+  // Within +-1e6 the result fits an int. The drawing rounds every coordinate
+  // through here, so it is done inline, in the current rounding mode exactly
+  // as nearbyint: by the SSE2 conversion where there is one, elsewhere by
+  // adding and taking away 1.5 * 2^52.
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(value));
+#else
   constexpr double kShift = 0x1.8p52;
   return static_cast<int>((value + kShift) - kShift);
+#endif
 }
 
 // The number a text spells: decimal (sign, digits, point, exponent E or D) or
@@ -112,7 +120,9 @@ class Services {
     // circle wholly off the screen draws nothing. Most circles in the field
     // are, so this test is inline.
     const int ry = SqueezedHeight(r);
-    if (cx + r < 0 || cx - r >= kScreenWidth || cy + ry < 0 || cy - ry >= kScreenHeight) return;
+    // (One test of all four edges: which edge a point in the field lies
+    // beyond is too random for a branch on each.)
+    if ((cx + r < 0) | (cx - r >= kScreenWidth) | (cy + ry < 0) | (cy - ry >= kScreenHeight)) return;
     DrawCircleAt(cx, cy, r, static_cast<std::uint8_t>(DrawColour(colour)));
   }
   // Copies the screen rectangle between two corners (both included) into an

@@ -21,8 +21,9 @@ int SlotsInUse(const GameState& s) { return std::min(RoundToInt(s.shotCount), kS
 constexpr int kShotReach = 2;
 
 bool ShotOffScreen(int cx, int cy) {
-  return cx + kShotReach < 0 || cx - kShotReach >= kScreenWidth || cy + kShotReach < 0 ||
-         cy - kShotReach >= kScreenHeight;
+  // One test of all four edges, not a branch on each.
+  return (cx + kShotReach < 0) | (cx - kShotReach >= kScreenWidth) | (cy + kShotReach < 0) |
+         (cy - kShotReach >= kScreenHeight);
 }
 
 void DrawShot(Services& sv, float x, float y, int centre, int inner, int outer) {
