@@ -141,34 +141,76 @@ void Services::CircleFault() {
                    "circle with a negative radius or colour");
 }
 
-void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
-  auto s = [](int v) { return SqueezedHeight(v); };
-  auto walk = [&](auto plot) {
-    int px = r, py = 0, d = 1 - r;
-    for (;;) {
-      plot(cx + px, cy + s(py));
-      plot(cx - px, cy + s(py));
-      plot(cx + px, cy - s(py));
-      plot(cx - px, cy - s(py));
-      plot(cx + py, cy + s(px));
-      plot(cx - py, cy + s(px));
-      plot(cx + py, cy - s(px));
-      plot(cx - py, cy - s(px));
-      if (py >= px) break;
-      if (d >= 0) {
-        d = d - 2 * px + 2;
-        px = px - 1;
-      }
-      d = d + 2 * py + 3;
-      py = py + 1;
+namespace {
+
+// The midpoint walk of a circle of radius r around (0, 0): every point, some
+// more than once, passed to `plot` as (across, down).
+template <typename Plot>
+constexpr void WalkCircle(int r, Plot plot) {
+  constexpr auto s = SqueezedHeight;
+  int px = r, py = 0, d = 1 - r;
+  for (;;) {
+    plot(px, s(py));
+    plot(-px, s(py));
+    plot(px, -s(py));
+    plot(-px, -s(py));
+    plot(py, s(px));
+    plot(-py, s(px));
+    plot(py, -s(px));
+    plot(-py, -s(px));
+    if (py >= px) break;
+    if (d >= 0) {
+      d = d - 2 * px + 2;
+      px = px - 1;
     }
-  };
+    d = d + 2 * py + 3;
+    py = py + 1;
+  }
+}
+
+// The distinct points of a small circle, worked out once: shots, puffs and
+// near stars draw radii 0 to 2 hundreds of times a pass, and a circle is one
+// colour, so each of its pixels need be written only once.
+struct CirclePoints {
+  std::array<std::array<int, 2>, 32> at{};
+  int count = 0;
+};
+
+constexpr CirclePoints DistinctPoints(int r) {
+  CirclePoints c;
+  WalkCircle(r, [&c](int x, int y) {
+    for (int i = 0; i < c.count; ++i)
+      if (c.at[i][0] == x && c.at[i][1] == y) return;
+    c.at[c.count++] = {x, y};
+  });
+  return c;
+}
+
+constexpr std::array<CirclePoints, 4> kSmallCircles{DistinctPoints(0), DistinctPoints(1),
+                                                    DistinctPoints(2), DistinctPoints(3)};
+
+}  // namespace
+
+void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
+  const int ry = SqueezedHeight(r);
   // A circle wholly on the screen needs no clipping point by point.
-  if (cx - r >= 0 && cx + r < kScreenWidth && cy - s(r) >= 0 && cy + s(r) < kScreenHeight) {
-    std::uint8_t* pixels = screen_.pixels.data();
-    walk([&](int px, int py) { pixels[static_cast<std::size_t>(py) * kScreenWidth + px] = c; });
+  const bool whole = cx - r >= 0 && cx + r < kScreenWidth && cy - ry >= 0 && cy + ry < kScreenHeight;
+  std::uint8_t* pixels = screen_.pixels.data();
+  if (r < static_cast<int>(kSmallCircles.size())) {
+    const CirclePoints& points = kSmallCircles[static_cast<std::size_t>(r)];
+    for (int i = 0; i < points.count; ++i) {
+      const int x = cx + points.at[i][0], y = cy + points.at[i][1];
+      if (whole)
+        pixels[static_cast<std::size_t>(y) * kScreenWidth + x] = c;
+      else
+        Plot(x, y, c);
+    }
+  } else if (whole) {
+    WalkCircle(r, [&](int x, int y) {
+      pixels[static_cast<std::size_t>(cy + y) * kScreenWidth + cx + x] = c;
+    });
   } else {
-    walk([&](int px, int py) { Plot(px, py, c); });
+    WalkCircle(r, [&](int x, int y) { Plot(cx + x, cy + y, c); });
   }
 }
 

@@ -85,6 +85,10 @@ inline int RoundToInt(double value) {
 #endif
 }
 
+// How far a circle of radius v reaches up and down: the vertical axis is
+// squeezed by 213/256 so that circles look round on a 4:3 monitor.
+constexpr int SqueezedHeight(int v) { return static_cast<int>((213ll * v + 128) / 256); }
+
 // The number a text spells: decimal (sign, digits, point, exponent E or D) or
 // hexadecimal after "&h"/"&H". Leading blanks, tabs and line feeds are
 // skipped; reading stops at the first character that cannot continue the
@@ -142,8 +146,6 @@ class Services {
 
  private:
   int DrawColour(int colour) const { return colour == -1 ? foreground_ : (colour & 0xFF); }
-  // The vertical axis is squeezed by 213/256 so circles look round on a 4:3 monitor.
-  static int SqueezedHeight(int v) { return static_cast<int>((213ll * v + 128) / 256); }
   [[noreturn]] void CircleFault();
   void DrawCircleAt(int cx, int cy, int r, std::uint8_t colour);
   void Plot(int x, int y, std::uint8_t colour) {

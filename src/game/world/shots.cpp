@@ -20,15 +20,20 @@ int SlotsInUse(const GameState& s) { return std::min(RoundToInt(s.shotCount), kS
 // circles' vertical squeeze keeps them within 2 pixels up and down as well.
 constexpr int kShotReach = 2;
 
-bool ShotOffScreen(int cx, int cy) {
-  // One test of all four edges, not a branch on each.
-  return (cx + kShotReach < 0) | (cx - kShotReach >= kScreenWidth) | (cy + kShotReach < 0) |
-         (cy - kShotReach >= kScreenHeight);
-}
+// The pixel a shot is centred on, rounded as the drawing rounds it.
+struct Centre {
+  int x, y;
+  Centre(float fx, float fy) : x(RoundToInt(fx)), y(RoundToInt(fy)) {}
+  bool operator==(const Centre&) const = default;
+  // Most of the ring is out in the field, where none of a shot's pixels
+  // would land. (One test of all four edges, not a branch on each.)
+  bool OffScreen() const {
+    return (x + kShotReach < 0) | (x - kShotReach >= kScreenWidth) | (y + kShotReach < 0) |
+           (y - kShotReach >= kScreenHeight);
+  }
+};
 
 void DrawShot(Services& sv, float x, float y, int centre, int inner, int outer) {
-  // Most of the ring is out in the field, where none of its pixels would land.
-  if (ShotOffScreen(RoundToInt(x), RoundToInt(y))) return;
   sv.PlotPixel(x, y, centre);
   sv.DrawCircle(x, y, 1, inner);
   sv.DrawCircle(x, y, 2, outer);
@@ -55,7 +60,8 @@ void Game::FireShot() {
   // Every slot in use is wiped, the one about to be reused included. A slot
   // never used yet still stands at (0, 0), so the screen's corner gets wiped too.
   const int used = SlotsInUse(s);
-  for (int i = 1; i <= used; ++i) EraseShot(services_, s.shotX[i], s.shotY[i]);
+  for (int i = 1; i <= used; ++i)
+    if (!Centre(s.shotX[i], s.shotY[i]).OffScreen()) EraseShot(services_, s.shotX[i], s.shotY[i]);
 
   // Drawn by UpdateShots later in the same pass.
   const int slot = std::clamp(RoundToInt(s.shotCursor), 1, kShotSlots);
@@ -87,9 +93,9 @@ void Game::UpdateShots() {
     // Wiped where it was, then drawn where it is. Drawing over the very
     // pixels just wiped leaves what the drawing alone leaves, so a shot that
     // stays on the same pixel needs no wipe.
-    if (RoundToInt(x) != RoundToInt(wasX) || RoundToInt(y) != RoundToInt(wasY))
-      EraseShot(services_, wasX, wasY);
-    DrawShot(services_, x, y, kCentreColour, kInnerColour, kOuterColour);
+    const Centre was(wasX, wasY), now(x, y);
+    if (was != now && !was.OffScreen()) EraseShot(services_, wasX, wasY);
+    if (!now.OffScreen()) DrawShot(services_, x, y, kCentreColour, kInnerColour, kOuterColour);
   }
 }
 
