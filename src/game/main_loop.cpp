@@ -10,10 +10,6 @@ constexpr float kThrustCap = 0.5f;
 
 }  // namespace
 
-void Game::MainLoop() {
-  for (;;) RunPass();
-}
-
 void Game::RunPass() {
   GameState& s = state;
 
