@@ -58,15 +58,16 @@ void Game::StartUp() {
   LoadFrameStrip("earths.ani", s.shipFrames);
   LoadFrameStrip("dglf.ani", s.foeFrames);
   LoadImageFile("dglibi.put", s.libiSprite);
+  LoadImageFile("dgbisc.put", s.biscSprite);
   // A world sprite too large for its put zone would fail the put the first
-  // time it scrolled into view; refuse it now instead of in the middle of play.
+  // time it scrolled into view; refuse it now instead of in the middle of play,
+  // but only once every file has loaded, so that the loads' own faults come first.
   auto checkFits = [&](std::span<const std::uint8_t> area, int maxW, int maxH, const char* name) {
     if (ReadWord(area, 0) / 8 > maxW || ReadWord(area, 2) > maxH)
       sv.FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kSpriteTooLarge,
                           std::string(name) + ": sprite larger than its put zone allows");
   };
   checkFits(s.libiSprite, kLibiMaxWidth, kLibiMaxHeight, "dglibi.put");
-  LoadImageFile("dgbisc.put", s.biscSprite);
   checkFits(s.biscSprite, kBiscMaxWidth, kBiscMaxHeight, "dgbisc.put");
 
   sv.ClearScreen();
