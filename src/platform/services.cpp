@@ -51,15 +51,15 @@ double TextToNumber(std::string_view text) {
   while (i < text.size() && IsBlank(text[i])) ++i;
   if (i + 1 < text.size() && text[i] == '&' && (text[i + 1] == 'h' || text[i + 1] == 'H')) {
     // Hexadecimal constants are 16-bit when they fit in four digits, 32-bit
-    // otherwise, and signed either way (&HFFFF is -1).
+    // otherwise, and signed either way (&HFFFF is -1). Longer ones wrap: the
+    // last eight digits make the value.
     i += 2;
-    std::uint64_t v = 0;
+    std::uint32_t v = 0;
     int digits = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i, ++digits) {
-      if (digits < 8) v = v * 16 + static_cast<unsigned>(HexDigit(text[i]));
-    }
+    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i, ++digits)
+      v = v * 16 + static_cast<std::uint32_t>(HexDigit(text[i]));
     if (digits <= 4) return static_cast<double>(static_cast<std::int16_t>(v));
-    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+    return static_cast<double>(static_cast<std::int32_t>(v));
   }
   // Decimal: copy the longest prefix that forms a number and let strtod read it.
   std::string number;
