@@ -28,6 +28,7 @@ const char* UsageText() {
          "  --record FILE      write the seed and every key read, as a key script\n"
          "  --trace FILE       write the game state after start-up and after each pass (JSON Lines)\n"
          "  --screenshot FILE  at the end, write the screen as an indexed PNG\n"
+         "  --gif FILE         write the flight as an animated GIF (every second pass, lossless)\n"
          "  --data DIR         look for the data files in DIR instead of the current directory\n"
          "  --fps N            passes per second in the window (default 70; 0: unpaced)\n"
          "  --mute             no audio device (the chip is still written)\n"
@@ -132,6 +133,8 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
       error = path(o.traceFile);
     } else if (arg == "--screenshot") {
       error = path(o.screenshotFile);
+    } else if (arg == "--gif") {
+      error = path(o.gifFile);
     } else if (arg == "--data") {
       error = path(o.dataDir);
     } else if (arg == "--opl-log") {

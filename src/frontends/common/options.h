@@ -20,6 +20,7 @@ struct Options {
   std::string recordFile;
   std::string traceFile;
   std::string screenshotFile;
+  std::string gifFile;  // the flight as an animated GIF, every second pass
   std::string dataDir;  // empty: the current directory
   int fps = 70;         // passes per second in the window; 0 runs unpaced
   bool mute = false;

@@ -10,6 +10,7 @@
 
 #include "frontends/common/screenshot.h"
 #include "frontends/common/trace.h"
+#include "platform/palette.h"
 
 namespace veltribo {
 
@@ -62,6 +63,11 @@ std::optional<std::string> GameRunner::Prepare() {
   };
   if (auto e = open(options_.recordFile, record_)) return e;
   if (auto e = open(options_.traceFile, trace_)) return e;
+  if (!options_.gifFile.empty()) {
+    std::string error;
+    if (!gif_.Open(options_.gifFile, kScreenWidth, kScreenHeight, DefaultPalette(), &error))
+      return error;
+  }
   return std::nullopt;
 }
 
@@ -77,6 +83,7 @@ bool GameRunner::Start() {
     std::fflush(record_);
   }
   Trace(0);
+  gif_.AfterPass(0, game_.screen().pixels);
   if (options_.frames && *options_.frames == 0) Stop();
   return !ended_;
 }
@@ -103,6 +110,7 @@ bool GameRunner::Step() {
   for (auto* o : observers_) o->AfterPass(pass);
   pass_ = pass;
   Trace(pass);
+  gif_.AfterPass(pass, game_.screen().pixels);
   if (options_.frames && pass >= *options_.frames) Stop();
   return !ended_;
 }
@@ -148,6 +156,13 @@ int GameRunner::Finish(std::string* problem) {
   };
   closeChecked(record_, options_.recordFile);
   closeChecked(trace_, options_.traceFile);
+  if (gif_.isOpen()) {
+    std::string error;
+    if (!gif_.Close(&error)) {
+      *problem += error + "\n";
+      status = kExitFatal;
+    }
+  }
   if (!options_.screenshotFile.empty()) {
     std::string error;
     if (!WriteScreenshot(options_.screenshotFile, game_.screen(), &error)) {

@@ -11,6 +11,7 @@
 #include "frontends/common/desktop_host.h"
 #include "frontends/common/key_script.h"
 #include "frontends/common/options.h"
+#include "png/gif_writer.h"
 
 namespace veltribo {
 
@@ -70,6 +71,7 @@ class GameRunner {
   std::optional<double> scriptSeed_;
   std::FILE* record_ = nullptr;
   std::FILE* trace_ = nullptr;
+  ScreenRecording gif_;
   std::vector<PassObserver*> observers_;
   std::uint64_t pass_ = 0;
   bool ended_ = false;
