@@ -22,6 +22,9 @@ class FmHookup : public PortDevice, public PassObserver {
   // Plugs the card into the host's ports and the runner's passes.
   void Attach(DesktopHost& host, GameRunner& runner);
   void SetLive(fm::LiveOutput* live) { card_.SetLive(live); }
+  // The volume heard and recorded from now on, 0..100 (e.g. for window keys).
+  void SetVolume(int volume) { card_.SetVolume(volume); }
+  int volume() const { return card_.volume(); }
 
   void Out(std::uint16_t port, std::uint8_t value) override { card_.Out(port, value); }
   std::uint8_t In(std::uint16_t port) override { return card_.In(port); }

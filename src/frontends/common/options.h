@@ -24,6 +24,7 @@ struct Options {
   std::string dataDir;  // empty: the current directory
   int fps = 70;         // passes per second in the window; 0 runs unpaced
   bool mute = false;
+  std::optional<int> volume;  // 0..100; unset: the default of fm/volume.h
   std::string oplLogFile;
   std::string wavFile;
   // The window: its size as a multiple of 320x240, the whole screen instead,
