@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "support/fake_host.h"
 
 namespace veltribo::fuzz {

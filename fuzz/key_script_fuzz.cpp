@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/common/key_script.h"
+#include "formats/key_script.h"
 #include "fuzz_support.h"
 
 using namespace veltribo;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "sound/sfx_reader.h"
+#include "game/sound/sfx_reader.h"
 
 using namespace veltribo;
 

@@ -15,7 +15,7 @@ bool AdlibCard::Open(const CardOptions& options, std::string* error) {
   if (!options.wavFile.empty()) {
     if (!wav_.Open(options.wavFile, OplChip::kNativeRate, error)) return false;
     recorder_ = std::make_unique<OfflineRenderer>(
-        options.fps >= 1 ? options.fps : 70,
+        options.fps >= 1 ? options.fps : kPassesPerSecond,
         [this](std::span<const std::int16_t> samples) { wav_.Append(samples); });
   }
   SetVolume(options.volume);

@@ -10,6 +10,7 @@
 #include "fm/opl_log.h"
 #include "fm/volume.h"
 #include "fm/wav_writer.h"
+#include "platform/pass_rate.h"
 
 namespace veltribo::fm {
 
@@ -28,7 +29,7 @@ class LiveOutput {
 struct CardOptions {
   std::string oplLogFile;  // empty: no log
   std::string wavFile;     // empty: no recording
-  int fps = 70;            // passes per second the recording is made at; below 1: 70
+  int fps = kPassesPerSecond;  // passes per second the recording is made at; below 1: the usual rate
   int volume = kDefaultVolume;  // the recording holds what is heard at this volume
 };
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "img/pixel_text.h"
-#include "platform/palette.h"
-#include "png/png_io.h"
+#include "formats/palette.h"
+#include "io/png_io.h"
 
 namespace veltribo::art {
 namespace {

@@ -1,4 +1,4 @@
-#include "png/png_io.h"
+#include "io/png_io.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,5 +1,5 @@
 // The window's options on the command line.
-#include "frontends/common/options.h"
+#include "frontends/run/options.h"
 
 #include <gtest/gtest.h>
 

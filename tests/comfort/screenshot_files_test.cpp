@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "png/png_io.h"
+#include "io/png_io.h"
 
 namespace veltribo {
 namespace {

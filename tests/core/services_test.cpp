@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/palette.h"
+#include "formats/palette.h"
 #include "platform/services.h"
 #include "support/fake_host.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
-#include "png/gif_writer.h"
-#include "png/png_io.h"
+#include "formats/palette.h"
+#include "io/gif_writer.h"
+#include "io/png_io.h"
 
 namespace veltribo {
 namespace {

@@ -1,4 +1,4 @@
-#include "sound/sfx_reader.h"
+#include "game/sound/sfx_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "platform/host.h"
 
 namespace veltribo::testing {

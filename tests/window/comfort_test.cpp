@@ -2,8 +2,8 @@
 // the window's size and how the picture fills it.
 #include <set>
 
-#include "platform/palette.h"
-#include "png/png_io.h"
+#include "formats/palette.h"
+#include "io/png_io.h"
 #include "window_support.h"
 
 namespace veltribo::testing {

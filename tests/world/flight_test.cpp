@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "frontends/common/key_script.h"
-#include "frontends/common/trace.h"
+#include "formats/key_script.h"
+#include "frontends/run/trace.h"
 #include "world_fixture.h"
 
 namespace veltribo::testing {

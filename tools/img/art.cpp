@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "img/pixel_text.h"
-#include "platform/palette.h"
+#include "formats/palette.h"
 #include "platform/services.h"
-#include "png/png_io.h"
+#include "io/png_io.h"
 
 namespace veltribo::art {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/atomic_file.h"
+#include "io/atomic_file.h"
 
 namespace veltribo::art {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontends/common/screenshot.h"
+#include "frontends/run/screenshot.h"
 
 namespace veltribo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontends/common/options.h"
+#include "frontends/run/options.h"
 
 namespace veltribo {
 

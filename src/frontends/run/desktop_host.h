@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fm/adlib_card.h"
+#include "platform/host.h"
+
+namespace veltribo {
+
+// The real machine: data files from a folder, the local time of day, and the
+// AdLib card behind the FM ports.
+class DesktopHost : public Host {
+ public:
+  DesktopHost(std::string dataDir, fm::AdlibCard& card) : dataDir_(std::move(dataDir)), card_(card) {}
+
+  void SetDataDir(std::string dataDir) { dataDir_ = std::move(dataDir); }
+
+  double SecondsSinceMidnight() override;
+  OpenResult OpenFile(std::string_view name) override;
+  void PortOut(std::uint16_t port, std::uint8_t value) override;
+  std::uint8_t PortIn(std::uint16_t port) override;
+
+ private:
+  std::string dataDir_;
+  fm::AdlibCard& card_;
+};
+
+}  // namespace veltribo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/pass_rate.h"
+
+namespace veltribo {
+
+// A key the player made stand for one of the game's (both as the keyboard
+// queue holds them).
+struct KeyBinding {
+  std::string from, to;
+  friend bool operator==(const KeyBinding&, const KeyBinding&) = default;
+};
+
+// The command line. None of the options changes what the game does; they
+// choose where it runs and what is recorded around it.
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::optional<std::uint64_t> frames;  // end after this pass, as Esc would
+  std::optional<double> seed;
+  std::string keysFile;
+  std::string recordFile;
+  std::string traceFile;
+  std::string screenshotFile;
+  std::string gifFile;  // the flight as an animated GIF, every second pass
+  std::string dataDir;  // empty: the current directory
+  int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
+  bool mute = false;
+  std::optional<int> volume;  // 0..100; unset: the default of fm/volume.h
+  std::string oplLogFile;
+  std::string wavFile;
+  // The window: its size as a multiple of 320x240, the whole screen instead,
+  // the picture at whole multiples only, and blended instead of sharp pixels.
+  int scale = 3;
+  bool fullscreen = false;
+  bool integerScale = false;
+  bool smooth = false;
+  std::vector<KeyBinding> bindings;  // from the settings file
+  std::string configFile;            // --config: another settings file
+  bool writeConfig = false;          // --write-config: save the settings and exit
+};
+
+struct OptionsError {
+  std::string message;
+};
+
+// The command line over `base` (the settings file's values): what it names wins.
+std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args,
+                                                 Options base = {});
+
+const char* UsageText();
+
+}  // namespace veltribo

@@ -1,0 +1,87 @@
+#include <string>
+
+#include "game/game.h"
+
+namespace veltribo {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 7;
+
+// Reads until `size` bytes are in or the file ends; returns how many came.
+std::size_t ReadFully(InputFile& file, std::uint8_t* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::size_t n = file.Read(buffer + got, size - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+}  // namespace
+
+void Game::LoadImageFile(std::string_view fileName, std::span<std::uint8_t> area) {
+  Services& sv = services_;
+  const std::string name(fileName);
+  OpenResult opened = sv.host().OpenFile(fileName);
+  if (opened.status == OpenStatus::kPathNotFound || !opened.file) {
+    sv.FatalErrorReport(opened.status == OpenStatus::kPathNotFound ? ErrorCode::kPathNotFound
+                                                                   : ErrorCode::kFileNotFound,
+                        fault_site::kImageOpen, OpenFailureDetail(fileName, opened.status));
+  }
+  InputFile& file = *opened.file;
+
+  std::uint8_t header[kHeaderBytes];
+  if (ReadFully(file, header, kHeaderBytes) < kHeaderBytes)
+    sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageHeader,
+                        name + ": shorter than its 7-byte header");
+  // Tag, segment and offset play no part: the destination is always `area`.
+  const std::size_t length = static_cast<std::size_t>(header[5] | (header[6] << 8));
+
+  // Nothing is ever written beyond an area: a body too large for it is refused.
+  if (length > area.size())
+    sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageTooLarge,
+                        name + ": body of " + std::to_string(length) + " bytes exceeds its " +
+                            std::to_string(area.size()) + "-byte area");
+  // Read into a scratch copy first so that a short file leaves the area as it was.
+  std::array<std::uint8_t, 65535> body;
+  if (ReadFully(file, body.data(), length) < length)
+    sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageBody,
+                        name + ": ends before the length its header gives");
+  // The body must be a whole image block: both words present, the width a
+  // whole number of pixels and every pixel inside the body. An empty body
+  // loads nothing and leaves the area unchanged.
+  if (length > 0) {
+    bool wellFormed = length >= kBlockHeader;
+    if (wellFormed) {
+      const std::span<const std::uint8_t> b(body.data(), length);
+      const std::size_t widthBits = ReadWord(b, 0), height = ReadWord(b, 2);
+      wellFormed = widthBits % 8 == 0 && (widthBits / 8) * height <= length - kBlockHeader;
+    }
+    if (!wellFormed)
+      sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageBody,
+                          name + ": body is not a well-formed image block");
+  }
+  std::copy(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(length), area.begin());
+}
+
+void Game::LoadFrameStrip(std::string_view fileName, FrameBank& bank) {
+  LoadImageFile(fileName, state.loadBuffer);
+  try {
+    services_.PutBlock(0, 0, state.loadBuffer);
+  } catch (FatalError& e) {
+    e.detail = std::string(fileName) + ": strip does not fit on the screen";
+    throw;
+  }
+  CutFrames(bank);
+}
+
+void Game::CutFrames(FrameBank& bank) {
+  for (int i = 0; i <= 13; ++i) {
+    const auto slot = std::span<std::uint8_t>(bank).subspan(
+        static_cast<std::size_t>(i + 1) * kFrameBytes, kFrameBytes);
+    services_.GetBlock(static_cast<float>(16 * i), 0, static_cast<float>(16 * i + 15), 15, slot);
+  }
+}
+
+}  // namespace veltribo

@@ -1,0 +1,235 @@
+#include "io/png_io.h"
+
+#include "io/atomic_file.h"
+
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace veltribo {
+namespace {
+
+// libpng reports errors by longjmp. Every function below that calls setjmp
+// keeps only trivially destructible locals, so the jump skips no destructor;
+// all C++ objects live in the caller.
+struct PngJob {
+  std::FILE* file = nullptr;             // reading
+  std::vector<std::uint8_t>* encoded = nullptr;  // writing
+  char message[256] = {};
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+  std::snprintf(job->message, sizeof job->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void AppendEncoded(png_structp png, png_bytep data, png_size_t length) {
+  auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  try {
+    job->encoded->insert(job->encoded->end(), data, data + length);
+  } catch (...) {
+    png_error(png, "out of memory");
+  }
+}
+
+bool WriteCore(PngJob& job, int width, int height, const std::uint8_t* pixels,
+               const png_color* colours) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    std::snprintf(job.message, sizeof job.message, "cannot start the PNG writer");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    std::snprintf(job.message, sizeof job.message, "cannot start the PNG writer");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &job, AppendEncoded, nullptr);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 256);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// What the first pass over a PNG learns, before the pixels are read.
+struct PngHeader {
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colourType = 0;
+  int paletteSize = 0;
+  png_color palette[256] = {};
+};
+
+const char* ColourTypeName(int type) {
+  switch (type) {
+    case PNG_COLOR_TYPE_GRAY:
+      return "greyscale";
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return "greyscale with alpha";
+    case PNG_COLOR_TYPE_RGB:
+      return "RGB";
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return "RGBA";
+    default:
+      return "unknown";
+  }
+}
+
+// Reads the header and palette, and then, through `rowsFor`, the pixel rows
+// into storage the caller provides once the size is known.
+using RowsFor = png_bytepp (*)(void* context, png_uint_32 width, png_uint_32 height);
+
+bool ReadCore(PngJob& job, PngHeader& header, RowsFor rowsFor, void* context) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    std::snprintf(job.message, sizeof job.message, "cannot start the PNG reader");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    std::snprintf(job.message, sizeof job.message, "cannot start the PNG reader");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, job.file);
+  png_read_info(png, info);
+  int interlace = 0;
+  png_get_IHDR(png, info, &header.width, &header.height, &header.bitDepth, &header.colourType,
+               &interlace, nullptr, nullptr);
+  if (header.colourType != PNG_COLOR_TYPE_PALETTE || header.bitDepth > 8) {
+    std::snprintf(job.message, sizeof job.message,
+                  "not an indexed PNG (it is %s, %d bits per channel); save it with a palette",
+                  ColourTypeName(header.colourType), header.bitDepth);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) == 0 || count <= 0) {
+    std::snprintf(job.message, sizeof job.message, "indexed PNG without a palette");
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  header.paletteSize = count > 256 ? 256 : count;
+  std::memcpy(header.palette, colours,
+              sizeof(png_color) * static_cast<std::size_t>(header.paletteSize));
+  if (header.width > 16384 || header.height > 16384) {
+    std::snprintf(job.message, sizeof job.message, "image of %ux%u pixels is too large",
+                  static_cast<unsigned>(header.width), static_cast<unsigned>(header.height));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  // One byte per pixel whatever the bit depth; interlaced files are merged.
+  if (header.bitDepth < 8) png_set_packing(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  png_read_image(png, rowsFor(context, header.width, header.height));
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+struct RowStorage {
+  std::vector<std::uint8_t>* pixels;
+  std::vector<png_bytep> rows;
+};
+
+png_bytepp ProvideRows(void* context, png_uint_32 width, png_uint_32 height) {
+  auto& storage = *static_cast<RowStorage*>(context);
+  storage.pixels->assign(static_cast<std::size_t>(width) * height, 0);
+  storage.rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    storage.rows[y] = storage.pixels->data() + static_cast<std::size_t>(y) * width;
+  return storage.rows.data();
+}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels, const Palette& palette,
+                     std::string* error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    SetError(error, path + ": cannot write an image of " + std::to_string(width) + "x" +
+                        std::to_string(height) + " pixels");
+    return false;
+  }
+  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    SetError(error, path + ": " + std::to_string(pixels.size()) + " pixels given for a " +
+                        std::to_string(width) + "x" + std::to_string(height) + " image");
+    return false;
+  }
+  std::array<png_color, 256> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
+
+  std::vector<std::uint8_t> encoded;
+  PngJob job;
+  job.encoded = &encoded;
+  if (!WriteCore(job, width, height, pixels.data(), colours.data())) {
+    SetError(error, path + ": " + job.message);
+    return false;
+  }
+  return WriteFileAtomically(path, encoded, error);
+}
+
+std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error) {
+  PngJob job;
+  job.file = std::fopen(path.c_str(), "rb");
+  if (job.file == nullptr) {
+    SetError(error, path + ": cannot open: " + std::strerror(errno));
+    return std::nullopt;
+  }
+  std::array<unsigned char, 8> signature{};
+  const std::size_t got = std::fread(signature.data(), 1, signature.size(), job.file);
+  if (got != signature.size() || png_sig_cmp(signature.data(), 0, signature.size()) != 0) {
+    std::fclose(job.file);
+    SetError(error, path + ": not a PNG file");
+    return std::nullopt;
+  }
+  std::rewind(job.file);
+
+  IndexedImage image;
+  RowStorage storage{&image.pixels, {}};
+  PngHeader header;
+  const bool ok = ReadCore(job, header, ProvideRows, &storage);
+  std::fclose(job.file);
+  if (!ok) {
+    SetError(error, path + ": " + job.message);
+    return std::nullopt;
+  }
+  image.width = static_cast<int>(header.width);
+  image.height = static_cast<int>(header.height);
+  image.palette.reserve(static_cast<std::size_t>(header.paletteSize));
+  for (int i = 0; i < header.paletteSize; ++i)
+    image.palette.push_back(
+        Rgb{header.palette[i].red, header.palette[i].green, header.palette[i].blue});
+  return image;
+}
+
+}  // namespace veltribo
