@@ -79,6 +79,29 @@ TEST(PngIo, WriteThenReadKeepsEveryIndexAndTheWholePalette) {
   }
 }
 
+TEST(PngIo, RgbaWriteKeepsEveryChannel) {
+  const fs::path dir = ScratchDir();
+  const int width = 5, height = 3;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 53 + 7);
+  const std::string path = (dir / "icon.png").string();
+  std::string error;
+  ASSERT_TRUE(WriteRgbaPng(path, width, height, rgba, &error)) << error;
+  EXPECT_FALSE(WriteRgbaPng(path, width, height + 1, rgba, &error)) << "a short buffer written";
+
+  // Read back through libpng's own reader, as a desktop would.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+  EXPECT_EQ(image.width, static_cast<png_uint_32>(width));
+  EXPECT_EQ(image.height, static_cast<png_uint_32>(height));
+  EXPECT_EQ(image.format & PNG_FORMAT_FLAG_ALPHA, PNG_FORMAT_FLAG_ALPHA);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> back(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr)) << image.message;
+  EXPECT_EQ(back, rgba);
+}
+
 TEST(PngIo, ReadsPackedDepthsAndInterlacedFilesAsOneIndexPerPixel) {
   const fs::path dir = ScratchDir();
   // 5 pixels per row; expected indices per depth, and the rows packed MSB first.
