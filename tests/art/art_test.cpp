@@ -14,6 +14,7 @@
 #include "img/pixel_text.h"
 #include "formats/palette.h"
 #include "io/png_io.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo::art {
 namespace {
@@ -28,15 +29,6 @@ constexpr Asset kAssets[] = {{"earths.ani", "earths.ani.txt"},
                              {"dglf.ani", "dglf.ani.txt"},
                              {"dglibi.put", "dglibi.put.txt"},
                              {"dgbisc.put", "dgbisc.put.txt"}};
-
-fs::path ScratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("art_") + info->test_suite_name() + "_" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 Picture Source(const Asset& asset) {
   std::string error;
@@ -68,7 +60,7 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(Art, EverySourcePacksAndUnpacksLosslessly) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   for (const Asset& asset : kAssets) {
     const Picture source = Source(asset);
     std::string error;
@@ -173,7 +165,7 @@ TEST(Art, TheTwoShipsUseDifferentColours) {
 }
 
 TEST(ArtTool, RefusesBadInputAndWritesNothing) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   const std::string text = "veltribo-pixels 1\ncolour . 0\ncolour x 40\n";
   auto grid = [](int w, int h, char c) {
     std::string rows;
@@ -259,7 +251,7 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
 }
 
 TEST(ArtTool, SheetShowsEveryFrameAtFourTimesItsSize) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   const ToolRun run = Tool("sheet '" VELTRIBO_DATA_DIR "' " + Quoted(dir / "sheet.png"), dir);
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string error;

@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace veltribo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh, empty folder per test.
-fs::path ScratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("png_io_") + info->test_suite_name() + "_" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::vector<std::string> Listing(const fs::path& dir) {
   std::vector<std::string> names;
@@ -56,7 +48,7 @@ void WriteRawPng(const fs::path& path, int width, int height, int bitDepth, int 
 }
 
 TEST(PngIo, WriteThenReadKeepsEveryIndexAndTheWholePalette) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   struct Case {
     int width, height;
   };
@@ -80,7 +72,7 @@ TEST(PngIo, WriteThenReadKeepsEveryIndexAndTheWholePalette) {
 }
 
 TEST(PngIo, RgbaWriteKeepsEveryChannel) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   const int width = 5, height = 3;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
   for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 53 + 7);
@@ -103,7 +95,7 @@ TEST(PngIo, RgbaWriteKeepsEveryChannel) {
 }
 
 TEST(PngIo, ReadsPackedDepthsAndInterlacedFilesAsOneIndexPerPixel) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   // 5 pixels per row; expected indices per depth, and the rows packed MSB first.
   struct Case {
     int depth;
@@ -140,7 +132,7 @@ TEST(PngIo, ReadsPackedDepthsAndInterlacedFilesAsOneIndexPerPixel) {
 }
 
 TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   WriteRawPng(dir / "rgb.png", 2, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
               {{1, 2, 3, 4, 5, 6}});
   WriteRawPng(dir / "grey16.png", 1, 1, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {{1, 2}});
@@ -172,7 +164,7 @@ TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
 }
 
 TEST(PngIo, AFailedWriteLeavesNoFileBehind) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   fs::create_directory(dir / "taken.png");  // the target name is a folder: the rename fails
   const std::vector<std::uint8_t> four(4, 1);
   struct Case {
