@@ -87,15 +87,6 @@ double TextToNumber(std::string_view text) {
   return v;
 }
 
-std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-void WriteWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 void Services::SetGraphicsMode() {
   screen_.pixels.fill(0);
   screen_.graphicsMode = true;
@@ -225,8 +216,7 @@ void Services::GetBlock(float x1, float y1, float x2, float y2,
       destination.size() < kBlockHeader + w * h)
     FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kPutBlockOffScreen,
                      "block get outside the screen or its area");
-  WriteWord(destination, 0, static_cast<std::uint16_t>(w * 8));
-  WriteWord(destination, 2, static_cast<std::uint16_t>(h));
+  WriteBlockHeader(destination, static_cast<int>(w), static_cast<int>(h));
   for (std::size_t row = 0; row < h; ++row)
     std::memcpy(&destination[kBlockHeader + row * w],
                 &screen_.pixels[(static_cast<std::size_t>(ay) + row) * kScreenWidth + ax], w);
@@ -236,8 +226,8 @@ void Services::PutBlock(float x, float y, std::span<const std::uint8_t> block) {
   if (block.size() < kBlockHeader)
     FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kPutBlockOffScreen,
                      "block area too small");
-  const int w = ReadWord(block, 0) / 8;
-  const int h = ReadWord(block, 2);
+  const int w = BlockWidth(block);
+  const int h = BlockHeight(block);
   const int px = RoundToInt(x), py = RoundToInt(y);
   if (px < 0 || py < 0 || px + w - 1 > kScreenWidth - 1 || py + h - 1 > kScreenHeight - 1 ||
       block.size() < kBlockHeader + static_cast<std::size_t>(w) * static_cast<std::size_t>(h))

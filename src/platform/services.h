@@ -13,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/image_block.h"
 
 namespace veltribo {
 
@@ -158,10 +159,5 @@ class Services {
   RandomGenerator random_;
   int foreground_ = 15;
 };
-
-// Image block layout helpers: width word (pixels * 8), height word, pixels.
-inline constexpr std::size_t kBlockHeader = 4;
-std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset);
-void WriteWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value);
 
 }  // namespace veltribo

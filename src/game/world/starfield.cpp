@@ -2,6 +2,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "formats/image_file.h"
 #include "game/game.h"
 #include "game/motion.h"
 
@@ -27,8 +28,17 @@ struct WorldSprite {
   double boxWidth, boxHeight;  // erase box from (x, y) to (x + boxWidth, y + boxHeight)
 };
 
-constexpr WorldSprite kLibi{259, 150, 258, 149, 61, 50};
-constexpr WorldSprite kBisc{241, 156, 240, 155, 79, 44};
+// A sprite of the largest size its file may hold just fits on the screen at
+// the far corner of its zone.
+constexpr WorldSprite ZoneFor(const ImageRole& largest) {
+  const int right = kScreenWidth - largest.width, bottom = kScreenHeight - largest.height;
+  return {static_cast<float>(right),     static_cast<float>(bottom),
+          static_cast<float>(right - 1), static_cast<float>(bottom - 1),
+          double(largest.width),         double(largest.height)};
+}
+
+constexpr WorldSprite kLibi = ZoneFor(kWorldSprite1);
+constexpr WorldSprite kBisc = ZoneFor(kWorldSprite2);
 
 bool InPutZone(const WorldSprite& w, float x, float y) {
   return x > 2 && x < w.putRight && y > 2 && y < w.putBottom;
