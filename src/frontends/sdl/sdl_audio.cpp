@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frontends/sdl/quiet_stderr.h"
@@ -25,7 +26,7 @@ SdlAudio::SdlAudio(Passkey, Config config)
     : config_(std::move(config)),
       rate_(config_.sampleRate),
       frames_(config_.bufferFrames),
-      chip_(rate_),
+      chip_(),
       stream_(chip_, queue_),
       clock_(rate_, static_cast<std::uint64_t>(frames_)),
       feed_(queue_, clock_, static_cast<std::uint64_t>(frames_)) {}
@@ -39,14 +40,17 @@ bool SdlAudio::Start(std::string* warning) {
   want.callback = &SdlAudio::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  // SDL converts rate, format and channels for us; the buffer size is the
-  // device's own, so the stamps use the size it really has.
+  // SDL converts rate, format and channels for us (the rate with a
+  // band-limited resampler, far cleaner than interpolating between samples);
+  // the buffer size is the device's own, so the stamps use the size it
+  // really has.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
     *warning = std::string("no audio device (") + SDL_GetError() + "); the game runs silent";
     return false;
   }
   frames_ = have.samples;
+  SetVolume(config_.volume);
   clock_.SetBufferFrames(static_cast<std::uint64_t>(frames_));
   feed_.SetLead(static_cast<std::uint64_t>(frames_));
   SDL_PauseAudioDevice(device_, 0);
@@ -73,6 +77,11 @@ void SdlAudio::SetSlack(std::chrono::microseconds slack) {
 
 void SdlAudio::EndPass() {
   if (!lost_.load(std::memory_order_relaxed)) feed_.Flush();
+}
+
+void SdlAudio::SetVolume(int volume) {
+  volume_ = std::clamp(volume, fm::kMinVolume, fm::kMaxVolume);
+  chip_.SetGain(fm::VolumeGain(volume_));
 }
 
 bool SdlAudio::LoseDevice(std::uint32_t device) {
