@@ -5,7 +5,7 @@
 # passes with the live sound going to SDL's disk audio driver: the pass ends
 # come from the probe (bench/probe), the shots' onsets from the audio file.
 # Needs a bench build for the probe (cmake --preset bench).
-# Usage: bench/window_pacing.sh [SECONDS] VELTRIBO...
+# Usage: [ARGS="--smooth ..."] bench/window_pacing.sh [SECONDS] VELTRIBO...
 set -euo pipefail
 secs=${1:-20}; shift
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,15 +41,15 @@ def onsets(path):
 
 def spread(values, ideal):
     off = sorted(abs(v - ideal) for v in values)
-    return off[len(off) // 2], off[int(len(off) * 0.99)], off[-1]
+    return off[len(off) // 2], off[int(len(off) * 0.9)], off[-1]
 
-print(f"{'binary':<44} {'passes: median/p99/worst off 1/70 s':>36} {'shots: median/p99/worst off 1 s':>34} {'CPU':>8}")
+print(f"{'binary':<44} {'passes: median/p90/worst off 1/70 s':>36} {'shots: median/p90/worst off 1 s':>34} {'CPU':>8}")
 for n, binary in enumerate(sys.argv[1:]):
     probe, audio = f"{tmp}/probe{n}", f"{tmp}/audio{n}.raw"
     env = dict(os.environ, LD_PRELOAD=os.environ["PROBE_SO"], VELTRIBO_PROBE=probe,
                SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
     proc = subprocess.Popen([binary, "--data", os.environ["DATA"], "--keys", f"{tmp}/fire.keys",
-                             "--trace", f"{tmp}/t{n}.jsonl"], env=env,
+                             "--trace", f"{tmp}/t{n}.jsonl"] + os.environ.get("ARGS", "").split(), env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(3)
     c0, w0 = cpu(proc.pid), time.monotonic_ns()
@@ -61,8 +61,9 @@ for n, binary in enumerate(sys.argv[1:]):
     proc.terminate(); proc.wait()
     ends = [struct.unpack_from("<Q", b, 40 + 8 * (i % (1 << 16)))[0] for i in range(first, last)]
     passes = spread([(y - x) / 1e6 for x, y in zip(ends, ends[1:])], 1000 / 70)
-    # The disk driver keeps its own time, not quite the wall's: shots are
-    # compared with their own median spacing.
+    # The disk driver keeps its own time (it sleeps whole milliseconds per
+    # buffer), not quite the wall's: shots are compared with their own median
+    # spacing.
     on = onsets(audio)
     gaps = [(y - x) / rate * 1000 for x, y in zip(on, on[1:])]
     shots = spread(gaps, statistics.median(gaps)) if gaps else (0, 0, 0)

@@ -37,7 +37,7 @@ TEST(Keyboard, KeysWithoutACharacterReachTheGameAsThePcQueuesThem) {
       {SDLK_F3, KMOD_LCTRL, "ctrl-f3"}, {SDLK_F4, KMOD_LALT, "alt-f4"},
       {SDLK_LEFT, KMOD_LCTRL, "ctrl-left"}, {SDLK_HOME, KMOD_RCTRL, "ctrl-home"},
       {SDLK_UP, KMOD_LSHIFT, "up"}, {SDLK_UP, KMOD_LCTRL, ""}, {SDLK_UP, KMOD_LALT, ""},
-      {SDLK_x, KMOD_LALT, "alt-x"}, {SDLK_1, KMOD_LALT, "alt-1"}, {SDLK_MINUS, KMOD_LALT, "alt-minus"},
+      {SDLK_x, KMOD_LALT, "alt-x"}, {SDLK_q, KMOD_RALT, ""} /* AltGr: its text comes */, {SDLK_1, KMOD_LALT, "alt-1"}, {SDLK_MINUS, KMOD_LALT, "alt-minus"},
       {SDLK_a, KMOD_LCTRL, "0x01"}, {SDLK_z, KMOD_RCTRL, "0x1A"}, {SDLK_2, KMOD_LCTRL, "ctrl-2"},
       {SDLK_RETURN, KMOD_LCTRL, "0x0A"},
       // Printable keys come as text instead.

@@ -83,10 +83,12 @@ std::optional<std::string> GameKeyFor(const SDL_Keysym& k) {
     }
     return KeyFromName(name);
   }
-  // Ctrl or Alt with a character key: its control code, or 0 and the scan code.
+  // Ctrl or Alt with a character key: its control code, or 0 and the scan
+  // code. Only the left Alt: the right one is AltGr on many layouts, which
+  // types characters (AltGr+Q is @ on a German keyboard).
   const bool letter = k.sym >= SDLK_a && k.sym <= SDLK_z;
   const bool digit = k.sym >= SDLK_0 && k.sym <= SDLK_9;
-  if (alt) {
+  if (k.mod & KMOD_LALT) {
     if (letter || digit) return KeyFromName("alt-" + std::string(1, static_cast<char>(k.sym)));
     if (k.sym == SDLK_MINUS) return KeyFromName("alt-minus");
     if (k.sym == SDLK_EQUALS) return KeyFromName("alt-equals");

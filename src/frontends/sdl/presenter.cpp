@@ -90,7 +90,7 @@ class RendererPresenter : public Presenter {
   }
   void Invalidate() override {}  // every Show draws the whole window
   bool waitsForRefresh() const override { return vsync_; }
-  const char* path() const override { return "gpu"; }
+  std::chrono::microseconds longestShow() const override { return RefreshPeriod(window_); }
 
  private:
   SDL_Window* window_;
@@ -132,7 +132,7 @@ class SurfacePresenter : public Presenter {
   }
   void Invalidate() override { scaler_.Invalidate(); }
   bool waitsForRefresh() const override { return false; }
-  const char* path() const override { return "software"; }
+  std::chrono::microseconds longestShow() const override { return std::chrono::milliseconds(3); }
 
  private:
   SDL_Window* window_;

@@ -32,8 +32,10 @@ class Presenter {
   virtual void Invalidate() = 0;
   // True when Show waits for the display's refresh.
   virtual bool waitsForRefresh() const = 0;
-  // "gpu" or "software", for the figures.
-  virtual const char* path() const = 0;
+  // How long a Show may hold the thread up: the renderer's may wait for the
+  // refresh or draw a whole frame in software GL (--smooth), the surface's
+  // sends a few rows.
+  virtual std::chrono::microseconds longestShow() const = 0;
 };
 
 // The display's refresh period, 60 Hz when it does not say.

@@ -267,9 +267,8 @@ int Window::Run() {
     std::string warning;
     audio_ = SdlAudio::Open(&warning);
     if (audio_) {
-      // A pass may run late by a present that waits for the display.
-      audio_->SetSlack(presenter_->waitsForRefresh() ? RefreshPeriod(window_)
-                                                      : std::chrono::microseconds(3000));
+      // A pass may run late by as long as a present holds the thread up.
+      audio_->SetSlack(presenter_->longestShow());
       run_->SetLiveSound(audio_.get());
     } else {
       std::fprintf(stderr, "veltribo: %s\n", warning.c_str());
