@@ -34,13 +34,14 @@ passes=2000000
 window=0
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null &&
    [ -f "$build/bench/present_probe.so" ]; then
-  echo "window under Xvfb (about $((secs + 40)) s)..." >&2
+  echo "window under Xvfb (about $((2 * secs + 50)) s)..." >&2
   . "$here/bench/xvfb.sh"
   start_display "$tmp"
   window=1
 fi
 
 VELTRIBO=$build/veltribo DATA=$build/data PROBE_SO=$build/bench/present_probe.so TMP=$tmp \
+  BARE=$build/bench/bench_bare_window \
   SECS=$secs PASSES=$passes WINDOW=$window python3 - <<'PY'
 import json, os, statistics, subprocess, time
 
@@ -90,9 +91,11 @@ def window_rows(started):
     probe = f"{tmp}/probe"
     env["VELTRIBO_PROBE"] = probe
     ring = 1 << 16
-    def launch(keys=None):
-        # The probe sees a pass end when its trace line is written.
-        cmd = [os.environ["VELTRIBO"], "--data", os.environ["DATA"], "--mute", "--trace", f"{tmp}/w.trace"]
+    def launch(keys=None, trace=False):
+        cmd = [os.environ["VELTRIBO"], "--data", os.environ["DATA"], "--mute"]
+        # The probe sees a pass end when its trace line is written; the trace
+        # costs about 0.1 ms a pass itself, so the CPU is taken without it.
+        if trace: cmd += ["--trace", f"{tmp}/w.trace"]
         if keys: cmd += ["--keys", keys]
         if os.path.exists(probe): os.remove(probe)
         t0 = time.monotonic_ns()
@@ -123,30 +126,21 @@ def window_rows(started):
     keys = f"{tmp}/fly.keys"
     with open(keys, "w") as k:
         k.write("1 up\n200 right\n201 right\n900 left\n")
-    proc, _ = launch(keys)
-    pid = proc.pid
+    def ran_in(pid, tid):
+        with open(f"/proc/{pid}/task/{tid}/schedstat") as s:
+            return int(s.read().split()[0])
+    def whole(pid):
+        return sum(ran_in(pid, t) for t in os.listdir(f"/proc/{pid}/task"))
+
+    # The pass intervals, from a flight with --trace.
+    proc, _ = launch(keys, trace=True)
     if not wait_for(lambda h: h[4] > 140):
         raise RuntimeError("no pass of the window was seen (the probe sees each one write its trace line)")
     time.sleep(2)
-    def ran(tid):
-        with open(f"/proc/{pid}/task/{tid}/schedstat") as s:
-            return int(s.read().split()[0])
-    def all_threads():
-        return sum(ran(t) for t in os.listdir(f"/proc/{pid}/task"))
-    h0 = header(read()); game = h0[3]
-    # The passes and the presents run on the main thread, or the passes on one of their own.
-    mine = {game, pid}
-    g0, m0, r0, a0, w0 = ran(game), sum(ran(t) for t in mine), h0[2], all_threads(), time.monotonic_ns()
-    time.sleep(secs)
+    h0 = header(read())
+    time.sleep(min(secs, 15))
     b1 = read(); h1 = header(b1)
-    g1, m1, r1, a1, w1 = ran(game), sum(ran(t) for t in mine), h1[2], all_threads(), time.monotonic_ns()
-    elapsed = (w1 - w0)
-    own = ((m1 - m0) - (r1 - r0)) / elapsed * 100
-    row(f"window at 70/s, the game's own CPU over {secs:.0f} s of flight (passes + presenting, outside the display calls)",
-        f"{own:.2f} % of a core", "< 1 %", own < 1)
-    row("  the thread that runs the passes", f"{(g1 - g0) / elapsed * 100:.2f} %", "", True)
-    row("  the display calls (driver, excluded above)", f"{(r1 - r0) / elapsed * 100:.2f} %", "", True)
-    row("  whole process, all threads", f"{(a1 - a0) / elapsed * 100:.2f} %", "", True)
+    proc.kill(); proc.wait()
     stamps = [struct.unpack_from("<Q", b1, 40 + 8 * (i % ring))[0] for i in range(h0[4], h1[4])]
     gaps = [(b - a) / 1e6 for a, b in zip(stamps, stamps[1:])]
     if gaps:
@@ -154,12 +148,44 @@ def window_rows(started):
         worst = max(abs(g - 1000 / 70) for g in gaps)
         row(f"pass intervals within 2 ms of 1/70 s ({len(gaps)} intervals)", f"{within:.2f} % (worst {worst:.2f} ms off)",
             ">= 99 %", within >= 99)
+
+    # The CPU, from the same flight without it. The passes and the presents
+    # run on the main thread.
+    proc, _ = launch(keys)
+    pid = proc.pid
+    if not wait_for(lambda h: h[1] > 0):
+        raise RuntimeError("the window never presented")
+    time.sleep(2)
+    m0, r0, a0, w0 = ran_in(pid, pid), header(read())[2], whole(pid), time.monotonic_ns()
+    time.sleep(secs)
+    m1, r1, a1, w1 = ran_in(pid, pid), header(read())[2], whole(pid), time.monotonic_ns()
+    elapsed = (w1 - w0)
+    own = ((m1 - m0) - (r1 - r0)) / elapsed * 100
+    row(f"window at 70/s, the game's own CPU over {secs:.0f} s of flight (passes + presenting, outside the display calls)",
+        f"{own:.2f} % of a core", "< 1 %", own < 1)
+    row("  the display calls (driver, excluded above)", f"{(r1 - r0) / elapsed * 100:.2f} %", "", True)
+    flying = (a1 - a0) / elapsed * 100
+    # The reference: a bare SDL2 window presenting a 320x200 texture at the
+    # same 960x720 and 70/s through SDL's renderer, measured right after.
+    bare_secs = min(secs, 15)
+    bare = subprocess.Popen([os.environ["BARE"], str(bare_secs + 3), "70"], env=dict(os.environ),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    started.append(bare)
+    time.sleep(2)
+    c0, s0 = whole(bare.pid), time.monotonic_ns()
+    time.sleep(bare_secs)
+    c1, s1 = whole(bare.pid), time.monotonic_ns()
+    bare.kill(); bare.wait()
+    ref = (c1 - c0) / (s1 - s0) * 100
+    row("window in flight at 960x720, whole process (all threads, the renderer's included)",
+        f"{flying:.2f} % of a core = {flying / ref:.3f} of a bare SDL2 window ({ref:.1f} %)",
+        "<= 0.25 of the bare window", flying <= ref / 4)
     subprocess.run(["xdotool", "search", "--sync", "--name", "^veltribo$", "windowminimize"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
     time.sleep(1)
-    a0, t0 = all_threads(), time.monotonic_ns()
+    a0, t0 = whole(pid), time.monotonic_ns()
     time.sleep(min(secs, 20))
-    a1, t1 = all_threads(), time.monotonic_ns()
+    a1, t1 = whole(pid), time.monotonic_ns()
     mini = (a1 - a0) / (t1 - t0) * 100
     row("window minimised, whole process", f"{mini:.2f} % of a core", "< 2 %", mini < 2)
     proc.kill(); proc.wait()

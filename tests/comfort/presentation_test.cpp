@@ -95,7 +95,7 @@ TEST(SurfaceScaler, EverySizeShowsThePixelUnderEachCentreWithBlackAround) {
                {1, 1, false},     {1000, 700, true},  {320, 240, false}, {2561, 1440, false}};
   for (const auto& s : sizes) {
     Scaled scaled(s.w, s.h, s.whole);
-    EXPECT_EQ(scaled.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{0, s.h}}));
+    EXPECT_EQ(scaled.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{0, s.h, 0, s.w}}));
     scaled.ExpectShows(game, 320, 200);
   }
   // The error screen's 640x400 text goes through the same scaling.
@@ -110,12 +110,22 @@ TEST(SurfaceScaler, OnlyTheRowsOfChangedPictureRowsAreWritten) {
   Scaled scaled(960, 720, false);
   scaled.Draw(game, 320, 200);
   EXPECT_TRUE(scaled.Draw(game, 320, 200).empty()) << "nothing changed";
-  // Picture row 10 is surface rows 36..39 (3.6 rows each), 11 is 40..42, 199 is 716..719.
+  // Picture row 10 is surface rows 36..39 (3.6 rows each), 11 is 40..42, 199
+  // is 716..719; picture column 5 is surface columns 15..17 (3 each), 301 ends at 905.
   game[10 * 320 + 5] ^= 1;
   game[11 * 320 + 300] ^= 1;
+  game[11 * 320 + 301] ^= 1;
   game[199 * 320] ^= 1;
-  EXPECT_EQ(scaled.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{36, 7}, {716, 4}}));
+  EXPECT_EQ(scaled.Draw(game, 320, 200),
+            (std::vector<SurfaceScaler::Band>{{36, 7, 15, 906 - 15}, {716, 4, 0, 3}}));
   scaled.ExpectShows(game, 320, 200);
+  // Where the picture does not fill the surface, the spans are offset by the border.
+  Scaled wide(1200, 600, false);  // the picture at 200..999, 2.5 columns each
+  wide.Draw(game, 320, 200);
+  game[0] ^= 1;
+  game[319] ^= 1;
+  EXPECT_EQ(wide.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{0, 3, 200, 800}}));
+  wide.ExpectShows(game, 320, 200);
 }
 
 }  // namespace

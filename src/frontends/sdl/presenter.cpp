@@ -127,7 +127,7 @@ class SurfacePresenter : public Presenter {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (rows.empty()) return;
     rects_.clear();
-    for (const auto& band : rows) rects_.push_back({0, band.first, surface->w, band.count});
+    for (const auto& band : rows) rects_.push_back({band.x, band.first, band.width, band.count});
     SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
   void Invalidate() override { scaler_.Invalidate(); }

@@ -1,5 +1,6 @@
 #include "frontends/sdl/surface_scaler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frontends/sdl/presentation.h"
@@ -49,27 +50,44 @@ std::vector<SurfaceScaler::Band> SurfaceScaler::Draw(const std::uint8_t* pixels,
     }
     full_ = false;
   }
+  const int columns = static_cast<int>(columns_.size());
   for (int sy = 0; sy < ph; ++sy) {
     const std::uint8_t* line = pixels + static_cast<std::size_t>(sy) * pw;
     std::uint8_t* was = shown_.data() + static_cast<std::size_t>(sy) * pw;
-    if (!full && std::memcmp(line, was, static_cast<std::size_t>(pw)) == 0) continue;
-    std::memcpy(was, line, static_cast<std::size_t>(pw));
+    // The span of the row that changed: a star or two moved, mostly.
+    int lo = 0, hi = pw - 1;
+    if (!full) {
+      if (std::memcmp(line, was, static_cast<std::size_t>(pw)) == 0) continue;
+      while (line[lo] == was[lo]) ++lo;
+      while (line[hi] == was[hi]) --hi;
+    }
+    std::memcpy(was + lo, line + lo, static_cast<std::size_t>(hi - lo + 1));
     const int count = rowCount_[sy];
-    if (count == 0) continue;
+    if (count == 0 || columns == 0) continue;
+    // The surface columns that show picture columns lo..hi.
+    const int d0 = static_cast<int>(std::lower_bound(columns_.begin(), columns_.end(), lo) - columns_.begin());
+    const int d1 = static_cast<int>(std::upper_bound(columns_.begin(), columns_.end(), hi) - columns_.begin());
+    if (d0 >= d1) continue;
     const int first = firstRow_[sy];
     auto* out = reinterpret_cast<std::uint32_t*>(surface + static_cast<std::ptrdiff_t>(first) * pitch) + x0_;
-    for (std::size_t x = 0; x < columns_.size(); ++x) out[x] = colours_[line[columns_[x]]];
+    for (int d = d0; d < d1; ++d) out[d] = colours_[line[columns_[d]]];
     for (int k = 1; k < count; ++k)
-      std::memcpy(surface + static_cast<std::ptrdiff_t>(first + k) * pitch + x0_ * 4, out,
-                  columns_.size() * 4);
-    if (!full) {
-      if (!bands.empty() && bands.back().first + bands.back().count == first)
-        bands.back().count += count;
-      else
-        bands.push_back({first, count});
+      std::memcpy(surface + static_cast<std::ptrdiff_t>(first + k) * pitch + (x0_ + d0) * 4, out + d0,
+                  static_cast<std::size_t>(d1 - d0) * 4);
+    if (full) continue;
+    Band band{first, count, x0_ + d0, d1 - d0};
+    if (!bands.empty() && bands.back().first + bands.back().count == first) {
+      // Rows next to each other go as one band over both spans.
+      Band& last = bands.back();
+      const int right = std::max(last.x + last.width, band.x + band.width);
+      last.x = std::min(last.x, band.x);
+      last.width = right - last.x;
+      last.count += count;
+    } else {
+      bands.push_back(band);
     }
   }
-  if (full) bands.push_back({0, height_});
+  if (full) bands.push_back({0, height_, 0, width_});
   return bands;
 }
 

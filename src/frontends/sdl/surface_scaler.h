@@ -9,11 +9,13 @@ namespace veltribo {
 // Draws indexed pictures into a 32-bit surface at 4:3 (PresentationRect),
 // black around, each surface pixel showing the picture's pixel under its
 // centre, as a GPU's nearest sampling does. It keeps the picture it drew, so
-// that the next Draw writes only the surface rows of picture rows that changed.
+// that the next Draw writes only the surface pixels of the span of each
+// picture row that changed.
 class SurfaceScaler {
  public:
+  // Surface rows first..first+count-1, columns x..x+width-1.
   struct Band {
-    int first = 0, count = 0;  // surface rows
+    int first = 0, count = 0, x = 0, width = 0;
     friend bool operator==(const Band&, const Band&) = default;
   };
 
@@ -23,7 +25,7 @@ class SurfaceScaler {
   // The next Draw draws everything.
   void Invalidate() { full_ = true; }
   // Draws the picture into `surface` (rows `pitch` bytes apart) and returns
-  // the bands of surface rows written, in order.
+  // the bands written, in order of their rows.
   std::vector<Band> Draw(const std::uint8_t* pixels, int width, int height, std::uint8_t* surface,
                          int pitch);
 
