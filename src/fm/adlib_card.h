@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "fm/adlib_ports.h"
 #include "fm/offline_renderer.h"
@@ -24,8 +23,8 @@ class LiveOutput {
 };
 
 struct CardOptions {
-  std::string oplLogFile;  // empty: no log
-  std::string wavFile;     // empty: no recording
+  ByteSink* oplLog = nullptr;  // null: no log
+  ByteSink* wav = nullptr;     // null: no recording
   int fps = kPassesPerSecond;  // passes per second the recording is made at; below 1: the usual rate
   int wavRate = 48000;
 };
@@ -38,8 +37,8 @@ class AdlibCard {
   AdlibCard(const AdlibCard&) = delete;
   AdlibCard& operator=(const AdlibCard&) = delete;
 
-  // Opens the log and the recording. False and *error when one cannot be.
-  bool Open(const CardOptions& options, std::string* error);
+  // Starts the log and the recording into the sinks given.
+  void Open(const CardOptions& options);
   void SetLive(LiveOutput* live) { live_ = live; }
 
   void Out(std::uint16_t port, std::uint8_t value) { ports_.Out(port, value); }
@@ -48,9 +47,9 @@ class AdlibCard {
   void BeginPass(std::uint64_t pass) { pass_ = pass; }
   void EndPass(std::uint64_t pass);
 
-  // Completes the log and the recording. False and *error (one line per
-  // file, each ending in a line feed) when one could not be written.
-  bool Close(std::string* error);
+  // Completes the recording's header; an error when it outgrew the format.
+  // The sinks themselves are the caller's to complete.
+  Status Close();
 
  private:
   void Deliver(std::uint8_t reg, std::uint8_t value);
@@ -58,9 +57,8 @@ class AdlibCard {
   AdlibPorts ports_;
   LiveOutput* live_ = nullptr;
   std::uint64_t pass_ = 0;  // start-up until the first pass begins
-  OplLog log_;
-  bool logging_ = false;
-  WavWriter wav_;
+  std::optional<OplLog> log_;
+  std::optional<WavWriter> wav_;
   std::unique_ptr<OfflineRenderer> recorder_;
 };
 

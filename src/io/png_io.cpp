@@ -171,19 +171,15 @@ void SetError(std::string* error, const std::string& text) {
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels, const Palette& palette,
-                     std::string* error) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-    SetError(error, path + ": cannot write an image of " + std::to_string(width) + "x" +
-                        std::to_string(height) + " pixels");
-    return false;
-  }
-  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    SetError(error, path + ": " + std::to_string(pixels.size()) + " pixels given for a " +
-                        std::to_string(width) + "x" + std::to_string(height) + " image");
-    return false;
-  }
+Result<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height,
+                                                   std::span<const std::uint8_t> pixels,
+                                                   const Palette& palette) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    return Error{"cannot write an image of " + std::to_string(width) + "x" +
+                 std::to_string(height) + " pixels"};
+  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return Error{std::to_string(pixels.size()) + " pixels given for a " + std::to_string(width) +
+                 "x" + std::to_string(height) + " image"};
   std::array<png_color, 256> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i)
     colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
@@ -191,11 +187,15 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
   std::vector<std::uint8_t> encoded;
   PngJob job;
   job.encoded = &encoded;
-  if (!WriteCore(job, width, height, pixels.data(), colours.data())) {
-    SetError(error, path + ": " + job.message);
-    return false;
-  }
-  return WriteFileAtomically(path, encoded, error);
+  if (!WriteCore(job, width, height, pixels.data(), colours.data())) return Error{job.message};
+  return encoded;
+}
+
+Status WriteIndexedPng(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels, const Palette& palette) {
+  auto encoded = EncodeIndexedPng(width, height, pixels, palette);
+  if (!encoded) return Error{path + ": " + encoded.message()};
+  return WriteWholeFile(path, *encoded);
 }
 
 std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error) {

@@ -192,10 +192,10 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
     Palette moved = DefaultPalette();
     moved[40] = Rgb{1, 2, 3};
     const std::vector<std::uint8_t> uses40 = {0, 40, 40, 0};
-    ASSERT_TRUE(WriteIndexedPng((dir / "moved.png").string(), 2, 2, uses40, moved, nullptr));
+    ASSERT_TRUE(WriteIndexedPng((dir / "moved.png").string(), 2, 2, uses40, moved));
     moved[40] = DefaultPalette()[40];
     moved[200] = Rgb{1, 2, 3};
-    ASSERT_TRUE(WriteIndexedPng((dir / "unused.png").string(), 2, 2, uses40, moved, nullptr));
+    ASSERT_TRUE(WriteIndexedPng((dir / "unused.png").string(), 2, 2, uses40, moved));
   }
   auto file = [&](const std::string& name, std::vector<std::uint8_t> bytes) {
     std::ofstream(dir / name, std::ios::binary)
@@ -225,7 +225,7 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"pack {d}/unused.png {d}/dgbisc.put", 0, ""},
       {"pack {d}/missing.png {d}/dgbisc.put", 1, "cannot open"},
       {"pack {d}/small.txt {d}/picture.bin", 2, "no role for \"picture.bin\""},
-      {"pack {d}/small.txt {d}/nowhere/dgbisc.put", 1, "cannot create a file there"},
+      {"pack {d}/small.txt {d}/nowhere/dgbisc.put", 1, "nowhere does not exist"},
       {"unpack {d}/short.put {d}/out.png", 1, "shorter than the 7-byte header"},
       {"unpack {d}/cut.put {d}/out.png", 1, "body of 12 bytes but only 5 follow"},
       {"unpack {d}/odd.put {d}/out.png", 1, "not a whole number of pixels"},

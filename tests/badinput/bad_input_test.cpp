@@ -260,13 +260,13 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
        "\x1a", 2, "", "veltribo: k.keys:1: expected 'seed N' or 'PASS KEY', got '\\x1A'\n"},
       {"very long key script line", [](BadInput&) {}, "--data data --frames 3 --keys k.keys",
        "1" + std::string(100000, 'x') + "\n", 2, "",
-       "veltribo: k.keys:1: expected 'seed N' or 'PASS KEY', got '"
-       "1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'\n"},
+       "veltribo: k.keys:1: line longer than 4096 bytes\n"},
       {"pass number beyond 64 bits", [](BadInput&) {}, "--data data --frames 3 --keys k.keys",
        "18446744073709551616 up\n", 2, "",
        "veltribo: k.keys:1: pass number expected, not '18446744073709551616'\n"},
       {"seed that is not finite", [](BadInput&) {}, "--data data --frames 3 --keys k.keys",
-       "seed inf\n", 2, "", "veltribo: k.keys:1: seed must be a number, not 'inf'\n"},
+       "seed inf\n", 2, "",
+       "veltribo: k.keys:1: seed must be a number between -2^53 and 2^53, not 'inf'\n"},
       {"CR LF line ends in a key script are fine", [](BadInput&) {},
        "--data data --frames 3 --keys k.keys", "1 up\r\n2 left\r\n", 0, "", ""},
       {"frames beyond 64 bits", [](BadInput&) {}, "--data data --frames 18446744073709551616",
@@ -275,17 +275,18 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
            kUsage},
       {"seed beyond what a double holds exactly", [](BadInput&) {},
        "--data data --seed 9007199254740993", std::nullopt, 2, "",
-       std::string("veltribo: --seed needs a whole number, not '9007199254740993'\n") + kUsage},
+       std::string(
+           "veltribo: --seed needs a number between -2^53 and 2^53, not '9007199254740993'\n") +
+           kUsage},
       {"empty file name", [](BadInput&) {}, "--data data --keys=", std::nullopt, 2, "",
        std::string("veltribo: option --keys needs a file name\n") + kUsage},
       {"a word that is no option", [](BadInput&) {}, "--data data frames", std::nullopt, 2, "",
        std::string("veltribo: unknown option 'frames'\n") + kUsage},
       {"WAV into a missing folder", [](BadInput&) {}, "--data data --frames 1 --wav no/a.wav",
-       std::nullopt, 2, "", "veltribo: cannot write no/a.wav: No such file or directory\n"},
+       std::nullopt, 2, "", "veltribo: cannot write no/a.wav: the folder no does not exist\n"},
       {"screenshot into a missing folder", [](BadInput&) {},
-       "--data data --frames 1 --screenshot no/s.png", std::nullopt, 1, "",
-       "veltribo: cannot write screenshot no/s.png: cannot create a file there: No such file or "
-       "directory\n"},
+       "--data data --frames 1 --screenshot no/s.png", std::nullopt, 2, "",
+       "veltribo: cannot write no/s.png: the folder no does not exist\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

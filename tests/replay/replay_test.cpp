@@ -44,8 +44,8 @@ TEST(Replay, FlightWithShotsTracesAndDrawsAsBefore) {
   const auto text = ReadTextFile(VELTRIBO_SOURCE_DIR "/tests/data/flight.keys", &error);
   ASSERT_TRUE(text) << error;
   auto parsed = ParseKeyScript(*text, "flight.keys");
-  ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed));
-  auto& script = std::get<KeyScript>(parsed);
+  ASSERT_TRUE(parsed) << parsed.message();
+  auto& script = *parsed;
   KeyScriptPlayer player(script.keys);
 
   fm::AdlibCard card;

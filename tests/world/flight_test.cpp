@@ -23,9 +23,8 @@ KeyScript FlightScript() {
   std::stringstream text;
   text << in.rdbuf();
   auto parsed = ParseKeyScript(text.str(), path);
-  if (auto* error = std::get_if<KeyScriptError>(&parsed)) ADD_FAILURE() << error->message;
-  auto* script = std::get_if<KeyScript>(&parsed);
-  return script ? *script : KeyScript{};
+  if (!parsed) ADD_FAILURE() << parsed.message();
+  return parsed ? *parsed : KeyScript{};
 }
 
 bool Whole(float v, float lo, float hi) { return v == std::floor(v) && v >= lo && v <= hi; }

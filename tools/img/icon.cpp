@@ -73,7 +73,9 @@ bool WriteIconPng(const std::string& path, const Picture& picture, std::string* 
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
-  return WriteFileAtomically(path, bytes, error);
+  auto written = WriteWholeFile(path, bytes);
+  if (!written) *error = written.message();
+  return written.ok();
 }
 
 }  // namespace veltribo::art

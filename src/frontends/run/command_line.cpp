@@ -22,10 +22,10 @@ int WriteSettings(const std::string& path, const Options& options) {
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   const std::string text = SettingsText(options);
-  std::string error;
-  if (!WriteFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                           &error)) {
-    std::fprintf(stderr, "veltribo: cannot write settings %s\n", error.c_str());
+  if (Status written =
+          WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+      !written) {
+    std::fprintf(stderr, "veltribo: %s\n", written.message().c_str());
     return kExitFatal;
   }
   std::printf("%s\n", path.c_str());
