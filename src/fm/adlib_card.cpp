@@ -1,5 +1,7 @@
 #include "fm/adlib_card.h"
 
+#include <algorithm>
+
 namespace veltribo::fm {
 
 AdlibCard::AdlibCard()
@@ -8,11 +10,23 @@ AdlibCard::AdlibCard()
 void AdlibCard::Open(const CardOptions& options) {
   if (options.oplLog) log_.emplace(*options.oplLog);
   if (options.wav) {
-    wav_.emplace(*options.wav, options.wavRate);
+    wav_.emplace(*options.wav, OplChip::kNativeRate);
     recorder_ = std::make_unique<OfflineRenderer>(
-        options.wavRate, options.fps >= 1 ? options.fps : kPassesPerSecond,
+        options.fps >= 1 ? options.fps : kPassesPerSecond,
         [this](std::span<const std::int16_t> samples) { wav_->Append(samples); });
   }
+  SetVolume(options.volume);
+}
+
+void AdlibCard::SetLive(LiveOutput* live) {
+  live_ = live;
+  if (live_) live_->SetVolume(volume_);
+}
+
+void AdlibCard::SetVolume(int volume) {
+  volume_ = std::clamp(volume, kMinVolume, kMaxVolume);
+  if (recorder_) recorder_->SetGain(VolumeGain(volume_));
+  if (live_) live_->SetVolume(volume_);
 }
 
 void AdlibCard::Deliver(std::uint8_t reg, std::uint8_t value) {

@@ -7,6 +7,7 @@
 #include "fm/adlib_ports.h"
 #include "fm/offline_renderer.h"
 #include "fm/opl_log.h"
+#include "fm/volume.h"
 #include "fm/wav_writer.h"
 #include "platform/pass_rate.h"
 
@@ -20,13 +21,15 @@ class LiveOutput {
   virtual void Write(std::uint8_t reg, std::uint8_t value) = 0;
   // Once a pass, after its writes.
   virtual void EndPass() {}
+  // 0..100, see volume.h. Any thread.
+  virtual void SetVolume(int /*volume*/) {}
 };
 
 struct CardOptions {
   ByteSink* oplLog = nullptr;  // null: no log
   ByteSink* wav = nullptr;     // null: no recording
   int fps = kPassesPerSecond;  // passes per second the recording is made at; below 1: the usual rate
-  int wavRate = 48000;
+  int volume = kDefaultVolume;  // the recording holds what is heard at this volume
 };
 
 // The AdLib card the game's FM ports reach, and everything listening to it:
@@ -39,7 +42,11 @@ class AdlibCard {
 
   // Starts the log and the recording into the sinks given.
   void Open(const CardOptions& options);
-  void SetLive(LiveOutput* live) { live_ = live; }
+  void SetLive(LiveOutput* live);
+  // The volume of everything that sounds: the live chip and the recording,
+  // from the next sample on. 0..100, see volume.h.
+  void SetVolume(int volume);
+  int volume() const { return volume_; }
 
   void Out(std::uint16_t port, std::uint8_t value) { ports_.Out(port, value); }
   std::uint8_t In(std::uint16_t port) const { return ports_.In(port); }
@@ -56,6 +63,7 @@ class AdlibCard {
 
   AdlibPorts ports_;
   LiveOutput* live_ = nullptr;
+  int volume_ = kDefaultVolume;
   std::uint64_t pass_ = 0;  // start-up until the first pass begins
   std::optional<OplLog> log_;
   std::optional<WavWriter> wav_;

@@ -22,13 +22,32 @@ struct IndexedImage {
 Result<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height,
                                                    std::span<const std::uint8_t> pixels,
                                                    const Palette& palette);
-// Writes one as an output (see io/output_file.h): a file replaced whole or not
-// at all. "PATH: reason" on failure.
+// Writes one as an output (see io/output_file.h): a file is replaced whole or
+// not at all. "cannot write PATH: reason" on failure.
 Status WriteIndexedPng(const std::string& path, int width, int height,
                        std::span<const std::uint8_t> pixels, const Palette& palette);
+
+// Writes an 8-bit RGBA PNG, four bytes a pixel (red, green, blue, alpha), the
+// same way.
+Status WriteRgbaPng(const std::string& path, int width, int height,
+                    std::span<const std::uint8_t> rgba);
 
 // Reads an indexed (palette) PNG of bit depth 1..8; refuses anything else with
 // a clear *error.
 std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error);
+
+struct Rgba {
+  std::uint8_t r, g, b, a;
+};
+
+struct ColourImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgba> pixels;  // row by row
+};
+
+// Reads any PNG (grey, RGB, with or without alpha, indexed, 16 bits) as 8-bit
+// RGBA colours, as an image editor would show it.
+std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* error);
 
 }  // namespace veltribo

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/fake_host.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo::testing {
 
@@ -25,17 +26,10 @@ struct RunResult {
 class BinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veltribo-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     FakeHost images;
     AddTestImages(images);
     for (const auto& [name, bytes] : images.files) WriteBytes("data/" + name, bytes);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
   }
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
@@ -78,7 +72,8 @@ class BinaryTest : public ::testing::Test {
     return r;
   }
 
-  fs::path dir_;
+  ScratchFolder scratch_{"veltribo-e2e"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 // The text of a JSON field's value in a trace line ("name":VALUE).

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "formats/palette.h"
 #include "frontends/run/data_folder.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
@@ -62,7 +63,7 @@ Status Run::CheckOutputs() const {
   const NamedFile outputs[] = {
       {"--record", options_.recordFile},         {"--trace", options_.traceFile},
       {"--opl-log", options_.oplLogFile},        {"--wav", options_.wavFile},
-      {"--screenshot", options_.screenshotFile},
+      {"--screenshot", options_.screenshotFile}, {"--gif", options_.gifFile},
   };
   std::vector<NamedFile> inputs{{"the key script", options_.keysFile}};
   const std::string& dir = host_.dataDir();
@@ -82,13 +83,20 @@ Status Run::OpenOutputs() {
   for (auto [path, out] : {std::pair{&options_.recordFile, &record_},
                            {&options_.traceFile, &trace_},
                            {&options_.oplLogFile, &oplLog_},
-                           {&options_.wavFile, &wav_}})
+                           {&options_.wavFile, &wav_},
+                           {&options_.gifFile, &gifFile_}})
     if (Status opened = open(*path, *out); !opened) return opened;
+  if (gifFile_) {
+    if (Status started = gif_.Open(*gifFile_, kScreenWidth, kScreenHeight, DefaultPalette());
+        !started)
+      return Error{"cannot write " + options_.gifFile + ": " + started.message()};
+  }
   fm::CardOptions card;
   card.oplLog = oplLog_ ? &*oplLog_ : nullptr;
   card.wav = wav_ ? &*wav_ : nullptr;
   // Unpaced, the recording still needs a pass rate: the game's usual one.
   card.fps = options_.fps > 0 ? options_.fps : kPassesPerSecond;
+  card.volume = options_.volume.value_or(fm::kDefaultVolume);
   card_.Open(card);
   return {};
 }
@@ -106,6 +114,7 @@ bool Run::Start() {
     record_->Write(std::string("# veltribo key recording\n") + seed);
   }
   Trace(0);
+  gif_.AfterPass(0, game_.screen().pixels);
   FlushStreams();
   if (options_.frames && *options_.frames == 0) Stop();
   return !ended_;
@@ -142,6 +151,7 @@ bool Run::Step() {
   AfterPass(pass);
   pass_ = pass;
   Trace(pass);
+  gif_.AfterPass(pass, game_.screen().pixels);
   FlushStreams();
   if (options_.frames && pass >= *options_.frames) Stop();
   return !ended_;
@@ -175,7 +185,7 @@ void Run::Trace(std::uint64_t pass) {
 
 void Run::FlushStreams() {
   // A pipe's reader sees each pass as it ends; a file is only read once complete.
-  for (auto* out : {&record_, &trace_, &oplLog_, &wav_})
+  for (auto* out : {&record_, &trace_, &oplLog_, &wav_, &gifFile_})
     if (*out && !(*out)->seekable()) (*out)->Flush();
 }
 
@@ -195,6 +205,13 @@ int Run::Finish(Report report) {
   Commit(trace_, problem);
   Commit(oplLog_, problem);
   Commit(wav_, problem);
+  if (gif_.isOpen()) {
+    if (Status recorded = gif_.Close(); !recorded) {
+      problem += "cannot write " + options_.gifFile + ": " + recorded.message() + "\n";
+      gifFile_.reset();
+    }
+  }
+  Commit(gifFile_, problem);
   if (!options_.screenshotFile.empty()) {
     if (Status shot = WriteScreenshot(options_.screenshotFile, game_.screen()); !shot)
       problem += shot.message() + "\n";

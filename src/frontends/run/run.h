@@ -10,6 +10,7 @@
 #include "frontends/run/desktop_host.h"
 #include "frontends/run/options.h"
 #include "game/game.h"
+#include "io/gif_writer.h"
 #include "io/output_file.h"
 
 namespace veltribo {
@@ -44,6 +45,9 @@ class Run {
 
   // The chip heard live, if the frontend has an audio device.
   void SetLiveSound(fm::LiveOutput* live) { card_.SetLive(live); }
+  // The volume heard and recorded from now on, 0..100 (e.g. for window keys).
+  void SetVolume(int volume) { card_.SetVolume(volume); }
+  int volume() const { return card_.volume(); }
   void AddObserver(PassObserver* observer) { observers_.push_back(observer); }
 
   // Start-up. False if the game ended (a fault while loading).
@@ -91,6 +95,8 @@ class Run {
   std::optional<OutputFile> trace_;
   std::optional<OutputFile> oplLog_;
   std::optional<OutputFile> wav_;
+  std::optional<OutputFile> gifFile_;
+  ScreenRecording gif_;
   std::vector<PassObserver*> observers_;
   std::uint64_t pass_ = 0;
   bool ended_ = false;
