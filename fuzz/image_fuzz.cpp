@@ -40,10 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // first, and every ship heading drawn once.
   // (A sprite is put while 2 < x < 320 - its largest width, and likewise down.)
   auto last = [](int screen, int largest) { return static_cast<float>(screen - largest) - 0.1f; };
-  const float corners[2][4] = {
-      {last(kScreenWidth, kWorldSprite1.width), last(kScreenHeight, kWorldSprite1.height),
-       last(kScreenWidth, kWorldSprite2.width), last(kScreenHeight, kWorldSprite2.height)},
-      {2.1f, 2.1f, 2.1f, 2.1f}};
+  const float corners[2][4] = {{last(kScreenWidth, kWorldSprite1.width),
+                                last(kScreenHeight, kWorldSprite1.height),
+                                last(kScreenWidth, kWorldSprite2.width),
+                                last(kScreenHeight, kWorldSprite2.height)},
+                               {2.1f, 2.1f, 2.1f, 2.1f}};
   try {
     for (const auto& c : corners) {
       s.starX[1] = c[0];

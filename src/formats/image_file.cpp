@@ -64,8 +64,8 @@ ParsedImageFile ParseImageFile(std::span<const std::uint8_t> bytes) {
   const std::size_t length = header->length;
   if (bytes.size() - kImageFileHeader < length)
     return {std::nullopt, "the header gives a body of " + std::to_string(length) +
-                              " bytes but only " + std::to_string(bytes.size() - kImageFileHeader) +
-                              " follow"};
+                              " bytes but only " +
+                              std::to_string(bytes.size() - kImageFileHeader) + " follow"};
   const auto body = bytes.subspan(kImageFileHeader, length);
   if (std::string fault = ImageBlockFault(body); !fault.empty()) return {std::nullopt, fault};
   const int width = BlockWidth(body), height = BlockHeight(body);

@@ -73,14 +73,16 @@ inline constexpr int kStripFrames = 14;
 inline constexpr int kFrameSize = 16;
 
 inline constexpr ImageRole kShipStrip{"earths.ani", "the player's ship, fourteen 16x16 frames",
-                                      kStripFrames* kFrameSize, kFrameSize, true};
+                                      kStripFrames * kFrameSize, kFrameSize, true};
 inline constexpr ImageRole kFoeStrip{"dglf.ani", "the opponent's ship, fourteen 16x16 frames",
-                                     kStripFrames* kFrameSize, kFrameSize, true};
+                                     kStripFrames * kFrameSize, kFrameSize, true};
 // The largest world sprites that their put zones keep wholly on the screen.
-inline constexpr ImageRole kWorldSprite1{
-    "dglibi.put", "world sprite 1, the body the ships bounce off", 61, 50, false};
-inline constexpr ImageRole kWorldSprite2{
-    "dgbisc.put", "world sprite 2, the landmark the ships fly over", 79, 44, false};
+inline constexpr ImageRole kWorldSprite1{"dglibi.put",
+                                         "world sprite 1, the body the ships bounce off", 61, 50,
+                                         false};
+inline constexpr ImageRole kWorldSprite2{"dgbisc.put",
+                                         "world sprite 2, the landmark the ships fly over", 79, 44,
+                                         false};
 
 // Empty when a picture of this size suits the role, otherwise why not.
 std::string CheckImageRole(const ImageRole& role, int width, int height);

@@ -185,8 +185,7 @@ constexpr std::array<CirclePoints, 4> kSmallCircles{DistinctPoints(0), DistinctP
 void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
   const int ry = SqueezedHeight(r);
   // A circle wholly on the screen needs no clipping point by point.
-  const bool whole =
-      cx - r >= 0 && cx + r < kScreenWidth && cy - ry >= 0 && cy + ry < kScreenHeight;
+  const bool whole = cx - r >= 0 && cx + r < kScreenWidth && cy - ry >= 0 && cy + ry < kScreenHeight;
   std::uint8_t* pixels = screen_.pixels.data();
   if (r < static_cast<int>(kSmallCircles.size())) {
     const CirclePoints& points = kSmallCircles[static_cast<std::size_t>(r)];

@@ -73,10 +73,10 @@ inline int RoundToInt(double value) {
   constexpr double kFar = 1e6;
   if (!(value > -kFar)) return value != value ? static_cast<int>(kFar) : -static_cast<int>(kFar);
   if (value > kFar) return static_cast<int>(kFar);
-    // Within +-1e6 the result fits an int. The drawing rounds every coordinate
-    // through here, so it is done inline, in the current rounding mode exactly
-    // as nearbyint: by the SSE2 conversion where there is one, elsewhere by
-    // adding and taking away 1.5 * 2^52.
+  // Within +-1e6 the result fits an int. The drawing rounds every coordinate
+  // through here, so it is done inline, in the current rounding mode exactly
+  // as nearbyint: by the SSE2 conversion where there is one, elsewhere by
+  // adding and taking away 1.5 * 2^52.
 #if defined(__SSE2__)
   return _mm_cvtsd_si32(_mm_set_sd(value));
 #else
@@ -126,8 +126,7 @@ class Services {
     const int ry = SqueezedHeight(r);
     // (One test of all four edges: which edge a point in the field lies
     // beyond is too random for a branch on each.)
-    if ((cx + r < 0) | (cx - r >= kScreenWidth) | (cy + ry < 0) | (cy - ry >= kScreenHeight))
-      return;
+    if ((cx + r < 0) | (cx - r >= kScreenWidth) | (cy + ry < 0) | (cy - ry >= kScreenHeight)) return;
     DrawCircleAt(cx, cy, r, static_cast<std::uint8_t>(DrawColour(colour)));
   }
   // Copies the screen rectangle between two corners (both included) into an

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/palette.h"
 #include "img/pixel_text.h"
+#include "formats/palette.h"
 #include "io/png_io.h"
 #include "support/scratch_folder.h"
 
@@ -267,8 +267,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   ASSERT_TRUE(WriteIndexedPng((dir / "original.png").string(), 3, 2, original, standard));
   ASSERT_TRUE(WriteIndexedPng((dir / "lowest.png").string(), 3, 2, lowest, standard));
 
-  auto writePng = [&](const std::string& name, png_uint_32 format,
-                      const std::vector<std::uint8_t>& bytes,
+  auto writePng = [&](const std::string& name, png_uint_32 format, const std::vector<std::uint8_t>& bytes,
                       const std::vector<std::uint8_t>& colourMap = {}) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -292,8 +291,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     // The whole palette back to front.
     Palette reversed;
     std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < 256; ++i)
-      reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
+    for (int i = 0; i < 256; ++i) reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
     for (auto p : original) pixels.push_back(static_cast<std::uint8_t>(255 - p));
     ASSERT_TRUE(WriteIndexedPng((dir / "reordered.png").string(), 3, 2, pixels, reversed));
   }
@@ -315,16 +313,11 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   auto trimmedOff = join({rgb(16), rgb(40), rgb(31), {9, 9, 9}});
   writePng("trimmed-off.png", PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 1, 3, 0}, trimmedOff);
 
-  ASSERT_EQ(
-      Tool("pack " + Quoted(dir / "lowest.png") + " " + Quoted(dir / "want.put") + " --role free",
-           dir)
-          .status,
-      0);
+  ASSERT_EQ(Tool("pack " + Quoted(dir / "lowest.png") + " " + Quoted(dir / "want.put") + " --role free", dir).status, 0);
   const auto want = ReadWholeFile((dir / "want.put").string(), nullptr);
   ASSERT_TRUE(want);
   const std::string offText = "(" + std::to_string(standard[7].r) + ", " +
-                              std::to_string(standard[7].g) + ", " +
-                              std::to_string(standard[7].b ^ 1) + ")";
+                              std::to_string(standard[7].g) + ", " + std::to_string(standard[7].b ^ 1) + ")";
   const struct {
     const char* file;
     std::string message;  // empty: packs to the original's bytes
@@ -333,8 +326,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
       {"trimmed.png", ""},
       {"rgb.png", ""},
       {"rgba.png", ""},
-      {"off.png",
-       "off.png: pixel (1, 1) has colour " + offText + ", which is outside the game's palette"},
+      {"off.png", "off.png: pixel (1, 1) has colour " + offText + ", which is outside the game's palette"},
       {"clear.png", "clear.png: pixel (2, 0) has colour (" + std::to_string(standard[31].r) + ", " +
                         std::to_string(standard[31].g) + ", " + std::to_string(standard[31].b) +
                         ", alpha 0), which is outside the game's palette"},
@@ -342,8 +334,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   };
   for (const auto& c : cases) {
     fs::remove(dir / "out.put");
-    const ToolRun run =
-        Tool("pack " + Quoted(dir / c.file) + " " + Quoted(dir / "out.put") + " --role free", dir);
+    const ToolRun run = Tool("pack " + Quoted(dir / c.file) + " " + Quoted(dir / "out.put") + " --role free", dir);
     if (c.message.empty()) {
       EXPECT_EQ(run.status, 0) << c.file << "\n" << run.errors;
       EXPECT_EQ(ReadWholeFile((dir / "out.put").string(), nullptr), want) << c.file;
@@ -354,13 +345,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     }
   }
   // A file in the default palette keeps its own indices: 16 stays 16, not 0.
-  ASSERT_EQ(
-      Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free",
-           dir)
-          .status,
-      0);
-  ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status,
-            0);
+  ASSERT_EQ(Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free", dir).status, 0);
+  ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status, 0);
   const auto back = ReadIndexedPng((dir / "back.png").string(), nullptr);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixels, original);

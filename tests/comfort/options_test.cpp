@@ -69,8 +69,9 @@ TEST(WindowOptions, RefuseBadValues) {
 
 TEST(WindowOptions, AreListedInTheHelp) {
   const std::string help = UsageText();
-  for (const char* option : {"--scale N", "--fullscreen", "--integer-scale", "--smooth",
-                             "--volume N", "--gif FILE", "F12", "Pause", "gamepad"})
+  for (const char* option :
+       {"--scale N", "--fullscreen", "--integer-scale", "--smooth", "--volume N", "--gif FILE",
+        "F12", "Pause", "gamepad"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

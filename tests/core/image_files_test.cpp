@@ -56,17 +56,12 @@ const LoadCase kLoadCases[] = {
     {"empty file", "dglf.ani", [](FakeHost& h) { h.SetFile("dglf.ani", {}); },
      ErrorCode::kBadFileMode},
     {"short header", "dglibi.put",
-     [](FakeHost& h) {
-       h.SetFile("dglibi.put", {0xFD, 0, 0, 0, 0, 4});
-     },
-     ErrorCode::kBadFileMode},
+     [](FakeHost& h) { h.SetFile("dglibi.put", {0xFD, 0, 0, 0, 0, 4}); }, ErrorCode::kBadFileMode},
     {"short body", "earths.ani",
      [](FakeHost& h) { h.SetFile("earths.ani", Truncated(h.files["earths.ani"], 500)); },
      ErrorCode::kBadFileMode},
     {"strip body larger than its area", "earths.ani",
-     [](FakeHost& h) {
-       h.SetFile("earths.ani", MakeImageFile(MakeBlock(320, 63, [](int, int) { return 1; })));
-     },
+     [](FakeHost& h) { h.SetFile("earths.ani", MakeImageFile(MakeBlock(320, 63, [](int, int) { return 1; }))); },
      ErrorCode::kBadFileMode},
     {"sprite body larger than its area", "dglibi.put",
      [](FakeHost& h) { h.SetFile("dglibi.put", MakeImageFile(Sprite(64, 63))); },
@@ -86,14 +81,9 @@ const LoadCase kLoadCases[] = {
      },
      ErrorCode::kBadFileMode},
     {"body of three bytes", "dglibi.put",
-     [](FakeHost& h) {
-       h.SetFile("dglibi.put", MakeImageFile({8, 0, 1}));
-     },
-     ErrorCode::kBadFileMode},
+     [](FakeHost& h) { h.SetFile("dglibi.put", MakeImageFile({8, 0, 1})); }, ErrorCode::kBadFileMode},
     {"strip wider than the screen", "earths.ani",
-     [](FakeHost& h) {
-       h.SetFile("earths.ani", MakeImageFile(MakeBlock(321, 16, [](int, int) { return 1; })));
-     },
+     [](FakeHost& h) { h.SetFile("earths.ani", MakeImageFile(MakeBlock(321, 16, [](int, int) { return 1; }))); },
      ErrorCode::kIllegalFunctionCall},
     {"sprite 1 too wide for its put zone", "dglibi.put",
      [](FakeHost& h) { h.SetFile("dglibi.put", MakeImageFile(Sprite(62, 20))); },

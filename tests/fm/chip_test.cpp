@@ -93,9 +93,8 @@ TEST_P(OplChipTone, PitchFollowsFnumberAndBlockNeitherSilentNorClipped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, OplChipTone,
-                         ::testing::Values(ToneCase{0x141, 4}, ToneCase{0x2AE, 5},
-                                           ToneCase{0x1CA, 2}, ToneCase{0x3FF, 6},
-                                           ToneCase{0x080, 3}));
+                         ::testing::Values(ToneCase{0x141, 4}, ToneCase{0x2AE, 5}, ToneCase{0x1CA, 2},
+                                           ToneCase{0x3FF, 6}, ToneCase{0x080, 3}));
 
 // A shot writes key off, the set-up and key on again: the note restarts
 // after it has died away, every time.
@@ -133,8 +132,7 @@ TEST(OplChip, GainScalesAndSaturates) {
     int mismatches = 0;
     for (std::size_t i = 0; i < want.size(); ++i) {
       const long expected = std::clamp(std::lround(want[i] * gain), -32768L, 32767L);
-      if (std::abs(got[i] - expected) > (gain == 0.5 ? 1 : 0))
-        ++mismatches;  // halves round to even
+      if (std::abs(got[i] - expected) > (gain == 0.5 ? 1 : 0)) ++mismatches;  // halves round to even
     }
     EXPECT_EQ(mismatches, 0) << "gain " << gain;
   }

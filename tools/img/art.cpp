@@ -62,8 +62,7 @@ std::optional<Picture> LoadPngSource(const std::string& path, std::string* error
         return std::nullopt;
       }
       if (!map[index]) {
-        SetError(error,
-                 NotInPalette(Where(path, at, image->width), RgbText(image->palette[index])));
+        SetError(error, NotInPalette(Where(path, at, image->width), RgbText(image->palette[index])));
         return std::nullopt;
       }
       image->pixels[at] = *map[index];
@@ -79,10 +78,10 @@ std::optional<Picture> LoadPngSource(const std::string& path, std::string* error
     const auto index = c.a == 255 ? DefaultIndexOf(rgb) : std::nullopt;
     if (!index) {
       // The game's screen has no see-through colours.
-      const std::string colour = c.a == 255 ? RgbText(rgb)
-                                            : "(" + std::to_string(c.r) + ", " +
-                                                  std::to_string(c.g) + ", " + std::to_string(c.b) +
-                                                  ", alpha " + std::to_string(c.a) + ")";
+      const std::string colour =
+          c.a == 255 ? RgbText(rgb)
+                     : "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
+                           std::to_string(c.b) + ", alpha " + std::to_string(c.a) + ")";
       SetError(error, NotInPalette(Where(path, at, image->width), colour));
       return std::nullopt;
     }
@@ -165,7 +164,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
 }
 
 bool WritePicturePng(const std::string& path, const Picture& picture, std::string* error) {
-  auto written =
+  const Status written =
       WriteIndexedPng(path, picture.width, picture.height, picture.pixels, DefaultPalette());
   if (!written && error != nullptr) *error = written.message();
   return written.ok();

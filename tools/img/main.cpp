@@ -44,8 +44,7 @@ std::string RoleLines() {
   return lines;
 }
 
-constexpr const char* kUsageTail =
-    R"(        A strip's frame k faces heading k (1 north, clockwise by 45 degrees).
+constexpr const char* kUsageTail = R"(        A strip's frame k faces heading k (1 north, clockwise by 45 degrees).
 unpack  Writes the picture of any image file as an indexed PNG in the
         default palette.
 sheet   Draws every frame of both strips and both world sprites of DATA_DIR
@@ -110,8 +109,7 @@ int Pack(const std::vector<std::string>& args) {
   std::string error;
   const auto picture = LoadSource(source, &error);
   if (!picture) return Fail(error);
-  if (const std::string wrong = CheckImageRole(*role, picture->width, picture->height);
-      !wrong.empty())
+  if (const std::string wrong = CheckImageRole(*role, picture->width, picture->height); !wrong.empty())
     return Fail(source + ": " + wrong);
   if (auto written = WriteWholeFile(output, PackMemoryImage(*picture)); !written)
     return Fail(written.message());
@@ -143,8 +141,7 @@ int Sheet(const std::vector<std::string>& args) {
     std::string error;
     auto picture = LoadImageFile(path, &error);
     if (!picture) return Fail(error);
-    if (const std::string wrong =
-            CheckImageRole(*FindRole(file.name), picture->width, picture->height);
+    if (const std::string wrong = CheckImageRole(*FindRole(file.name), picture->width, picture->height);
         !wrong.empty())
       return Fail(path + ": " + wrong);
     *file.picture = std::move(*picture);
@@ -167,9 +164,8 @@ int Icon(const std::vector<std::string>& args) {
   auto bytes = ReadWholeFile(args[0], &error);
   if (!bytes) return Fail(error);
   // An image file starts with its tag; anything else is a source.
-  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag
-                   ? LoadImageFile(args[0], &error)
-                   : LoadSource(args[0], &error);
+  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0], &error)
+                                                      : LoadSource(args[0], &error);
   if (!strip) return Fail(error);
   auto icon = IconFromStrip(*strip, 1, size, &error);
   if (!icon) return Fail(args[0] + ": " + error);

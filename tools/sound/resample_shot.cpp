@@ -29,8 +29,7 @@ bool WriteWav(const std::string& path, int rate, const std::vector<std::int16_t>
     for (int i = 0; i < n; ++i) out.put(static_cast<char>(v >> (8 * i)));
   };
   const auto bytes = static_cast<std::uint32_t>(s.size() * 2);
-  out.write("RIFF", 4), put(36 + bytes, 4), out.write("WAVEfmt ", 8), put(16, 4), put(1, 2),
-      put(1, 2);
+  out.write("RIFF", 4), put(36 + bytes, 4), out.write("WAVEfmt ", 8), put(16, 4), put(1, 2), put(1, 2);
   put(static_cast<std::uint32_t>(rate), 4), put(static_cast<std::uint32_t>(rate) * 2, 4), put(2, 2),
       put(16, 2);
   out.write("data", 4), put(bytes, 4);
@@ -63,8 +62,7 @@ std::vector<std::int16_t> BySdl(const std::vector<std::int16_t>& in, int from, i
 
 // Level in dBFS of a Hann-windowed stretch at `hz`, by a direct transform:
 // fine enough in frequency to part a harmonic from an image 40 Hz away.
-double Level(const std::vector<std::int16_t>& s, std::size_t from, std::size_t n, int rate,
-             double hz) {
+double Level(const std::vector<std::int16_t>& s, std::size_t from, std::size_t n, int rate, double hz) {
   double re = 0, im = 0, window = 0;
   const double step = 2 * M_PI * hz / rate;
   for (std::size_t i = 0; i < n; ++i) {
@@ -92,19 +90,16 @@ bool Plot(const std::string& path, int rate, const std::vector<std::int16_t>& a,
   for (int khz = 0; khz <= rate / 2000; khz += 2)
     for (int y = 0; y < kH; ++y) dot(int(khz * 2000.0 / rate * 2 * (kW - 1) / 2.0), y, 60, 60, 60);
   // 14 ms into the file (after the first pass) for a quarter of a second.
-  const auto from = static_cast<std::size_t>(rate * 14 / 1000),
-             n = static_cast<std::size_t>(rate / 4);
+  const auto from = static_cast<std::size_t>(rate * 14 / 1000), n = static_cast<std::size_t>(rate / 4);
   if (a.size() < from + n || b.size() < from + n) return false;
   for (const auto* s : {&a, &b}) {
     const bool red = s == &a;
     int lastY = -1;
     for (int x = 0; x < kW; ++x) {
       double db = -1000;  // the highest of the bins under this column
-      for (int k = 0; k < 8; ++k)
-        db = std::max(db, Level(*s, from, n, rate, (x + k / 8.0) * rate / 2.0 / kW));
+      for (int k = 0; k < 8; ++k) db = std::max(db, Level(*s, from, n, rate, (x + k / 8.0) * rate / 2.0 / kW));
       const int y = std::clamp(int((kTop - db) / (kTop - kBottom) * (kH - 1)), 0, kH - 1);
-      for (int yy = std::min(y, lastY < 0 ? y : lastY); yy <= std::max(y, lastY < 0 ? y : lastY);
-           ++yy)
+      for (int yy = std::min(y, lastY < 0 ? y : lastY); yy <= std::max(y, lastY < 0 ? y : lastY); ++yy)
         red ? dot(x, yy, 230, 40, 40) : dot(x, yy, 255, 255, 255);
       lastY = y;
     }
@@ -130,10 +125,8 @@ int main(int argc, char** argv) {
   }
   const int from = static_cast<int>(Le(b, 24, 4)), to = std::stoi(argv[2]);
   std::vector<std::int16_t> in;
-  for (std::size_t at = 44; at + 1 < b.size(); at += 2)
-    in.push_back(static_cast<std::int16_t>(Le(b, at, 2)));
+  for (std::size_t at = 44; at + 1 < b.size(); at += 2) in.push_back(static_cast<std::int16_t>(Le(b, at, 2)));
   const auto linear = Linear(in, from, to), sdl = BySdl(in, from, to);
-  const bool ok =
-      WriteWav(argv[3], to, linear) && WriteWav(argv[4], to, sdl) && Plot(argv[5], to, linear, sdl);
+  const bool ok = WriteWav(argv[3], to, linear) && WriteWav(argv[4], to, sdl) && Plot(argv[5], to, linear, sdl);
   return ok ? 0 : 1;
 }

@@ -39,8 +39,8 @@ std::optional<std::string> Apply(std::string_view key, std::string_view value,
     int n = 0;
     auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (ec != std::errc() || p != value.data() + value.size() || n < low || n > high)
-      return "'" + std::string(key) + "' needs a whole number from " + std::to_string(low) +
-             " to " + std::to_string(high) + ", not '" + ShownText(value) + "'";
+      return "'" + std::string(key) + "' needs a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not '" + ShownText(value) + "'";
     target = n;
     return std::nullopt;
   };

@@ -54,8 +54,8 @@ void Game::MoveExhaust() {
   Services& sv = services_;
   const int count = PuffsToWalk(s);
   // Puffs scroll at twice the far stars' pace, added in one step.
-  const motion::Scroll scroll =
-      motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast, s.thrustSouth, s.thrustWest, 2);
+  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
+                                                     s.thrustSouth, s.thrustWest, 2);
   const double shipX = s.shipX, shipY = s.shipY;
 
   for (int i = 1; i <= count; ++i) {

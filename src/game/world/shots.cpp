@@ -75,8 +75,8 @@ void Game::UpdateShots() {
   const float h = s.fieldHalfSize;
   // Runs before this pass's thrust update, so the scroll uses the thrust the
   // previous pass left.
-  const motion::Scroll scroll =
-      motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast, s.thrustSouth, s.thrustWest, 2);
+  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
+                                                     s.thrustSouth, s.thrustWest, 2);
 
   const int used = SlotsInUse(s);
   for (int i = 1; i <= used; ++i) {

@@ -32,8 +32,9 @@ struct WorldSprite {
 // the far corner of its zone.
 constexpr WorldSprite ZoneFor(const ImageRole& largest) {
   const int right = kScreenWidth - largest.width, bottom = kScreenHeight - largest.height;
-  return {static_cast<float>(right),      static_cast<float>(bottom), static_cast<float>(right - 1),
-          static_cast<float>(bottom - 1), double(largest.width),      double(largest.height)};
+  return {static_cast<float>(right),     static_cast<float>(bottom),
+          static_cast<float>(right - 1), static_cast<float>(bottom - 1),
+          double(largest.width),         double(largest.height)};
 }
 
 constexpr WorldSprite kLibi = ZoneFor(kWorldSprite1);
@@ -57,8 +58,8 @@ void Game::UpdateStarfield() {
   const int count = std::min(static_cast<int>(std::floor(s.starCount)), kMaxStars);
   const double nearBound = std::floor(double(s.starCount) / 4);
   const float h = s.fieldHalfSize;
-  const motion::Scroll scroll =
-      motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast, s.thrustSouth, s.thrustWest, 1);
+  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
+                                                     s.thrustSouth, s.thrustWest, 1);
 
   // Stars numbered below the bound are near ones: each step twice, and a ring.
   auto update = [&](int i, auto nearness) {
@@ -92,8 +93,7 @@ void Game::UpdateStarfield() {
     if (near && shown) sv.DrawCircle(x, y, 1, kRingColour);
   };
   // The near stars come first, so the two kinds run as two loops.
-  const int lastNear =
-      nearBound >= 1 ? static_cast<int>(std::min(nearBound - 1, double(count))) : 0;
+  const int lastNear = nearBound >= 1 ? static_cast<int>(std::min(nearBound - 1, double(count))) : 0;
   int i = 1;
   for (; i <= lastNear; ++i) update(i, std::true_type{});
   for (; i <= count; ++i) update(i, std::false_type{});
