@@ -104,14 +104,14 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
       // Image files: missing, empty, short, oversize and malformed.
       {"missing strip", [](BadInput& t) { fs::remove(t.Path("data/earths.ani")); },
        "--data data --frames 1", std::nullopt, 1, kNotFoundImage,
-       "veltribo: earths.ani: cannot be opened\n"},
+       "veltribo: earths.ani: No such file or directory (in the folder data)\n"},
       {"strip that is a folder",
        [](BadInput& t) {
          fs::remove(t.Path("data/dglf.ani"));
          fs::create_directory(t.Path("data/dglf.ani"));
        },
        "--data data --frames 1", std::nullopt, 1, kNotFoundImage,
-       "veltribo: dglf.ani: cannot be opened\n"},
+       "veltribo: dglf.ani: not a file but a folder (in the folder data)\n"},
       {"empty strip", [](BadInput& t) { t.Data("dglf.ani", {}); }, "--data data --frames 1",
        std::nullopt, 1, kShortHeader, "veltribo: dglf.ani: shorter than its 7-byte header\n"},
       {"sprite of six bytes",
@@ -163,12 +163,12 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
        "veltribo: dglibi.put: body is not a well-formed image block\n"},
       {"data folder that is a file", [](BadInput&) {}, "--data data/earths.ani --frames 1",
        std::nullopt, 1, "\nPath not found in module VELTRIBO at address 1B07:0042\n",
-       "veltribo: earths.ani: its folder does not exist\n"},
+       "veltribo: earths.ani: the folder data/earths.ani does not exist\n"},
 
       // The sound file, read on the first shot.
       {"missing sound file", [](BadInput& t) { fs::remove(t.Path("data/Various.sfx")); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kNotFoundSound,
-       "veltribo: Various.sfx: cannot be opened\n"},
+       "veltribo: Various.sfx: No such file or directory (in the folder data)\n"},
       {"empty sound file", [](BadInput& t) { t.DataText("Various.sfx", ""); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kPastEnd,
        "veltribo: Various.sfx: no item for sound line 14\n"},
@@ -198,7 +198,7 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
          fs::create_directory(t.Path("data/Various.sfx"));
        },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kNotFoundSound,
-       "veltribo: Various.sfx: cannot be opened\n"},
+       "veltribo: Various.sfx: not a file but a folder (in the folder data)\n"},
       // Faults in the sound lines that are no failure: the game plays on.
       {"NULs and a lone line feed inside the lines",
        [](BadInput& t) {

@@ -131,10 +131,11 @@ TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nFile not found in module VELTRIBO at address 1B07:0042\n");
   // One line says where the game looked, and what to do.
-  EXPECT_EQ(r.err, "veltribo: earths.ani: cannot be opened\n"
-                   "veltribo: no folder holds all five data files (looked in " + dir_.string() + ", " +
-                   Path("bin/data").string() + ", " + (dir_ / "share/veltribo/data").string() +
-                   "); use --data DIR\n");
+  EXPECT_EQ(r.err,
+            "veltribo: earths.ani: No such file or directory (in the current folder)\n"
+            "veltribo: no folder holds all five data files (looked in " +
+                dir_.string() + ", " + Path("bin/data").string() + ", " +
+                (dir_ / "share/veltribo/data").string() + "); use --data DIR\n");
   const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, "\nPath not found in module VELTRIBO at address 1B07:0042\n");

@@ -1,6 +1,8 @@
 #include "frontends/run/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "frontends/run/exit_status.h"
@@ -14,6 +16,15 @@ int Refuse(const std::string& message, bool hint) {
   std::fprintf(stderr, "veltribo: %s\n", message.c_str());
   if (hint) std::fputs("Try 'veltribo --help' for more information.\n", stderr);
   return kExitUsage;
+}
+
+// What was printed on standard output reached it, or the reason it did not.
+int Written(const char* what) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+  std::fprintf(stderr, "veltribo: cannot write %s: %s\n", what,
+               std::strerror(errno != 0 ? errno : EIO));
+  return kExitFatal;
 }
 
 int WriteSettings(const std::string& path, const Options& options) {
@@ -42,11 +53,11 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   const Options& given = std::get<Options>(first);
   if (given.help) {
     std::fputs(UsageText(), stdout);
-    return kExitOk;
+    return Written("the help");
   }
   if (given.version) {
     std::printf("veltribo %.*s\n", static_cast<int>(version.size()), version.data());
-    return kExitOk;
+    return Written("the version");
   }
   const bool named = !given.configFile.empty();
   const std::string path = named ? given.configFile : DefaultSettingsPath();
