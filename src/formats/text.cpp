@@ -27,4 +27,21 @@ std::string ShownText(std::string_view text) {
   return out;
 }
 
+std::string ShownPath(std::string_view path) {
+  constexpr std::size_t kMaxShown = 1024;
+  std::string out;
+  for (std::size_t i = 0; i < path.size() && i < kMaxShown; ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c >= ' ' && c != 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  if (path.size() > kMaxShown) out += "...";
+  return out;
+}
+
 }  // namespace veltribo
