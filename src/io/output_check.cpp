@@ -26,8 +26,8 @@ Status CheckOutputs(std::span<const NamedFile> outputs, std::span<const NamedFil
     for (std::size_t i = 0; i < seen.size(); ++i) {
       if (seen[i].identity != id) continue;
       if (i < inputCount)
-        return Error{"cannot write " + ShownPath(output.path) + ": it is " + seen[i].file->what +
-                     ", an input"};
+        return Error{"cannot write " + ShownPath(output.path) + ": it is also an input (" +
+                     seen[i].file->what + ")"};
       return Error{"cannot write " + ShownPath(output.path) + ": named for both " +
                    seen[i].file->what + " and " + output.what};
     }

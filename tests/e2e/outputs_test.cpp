@@ -108,13 +108,14 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
        [](const fs::path&) {},
        "--frames 2 --trace '" + data + "/earths.ani'",
        2,
-       "veltribo: cannot write " + data + "/earths.ani: it is the data file earths.ani, an input\n",
+       "veltribo: cannot write " + data +
+           "/earths.ani: it is also an input (the data file earths.ani)\n",
        {}},
       {"an output that is the key script being played",
        [](const fs::path& d) { Write(d / "k.keys", kKeys); },
        "--frames 2 --keys k.keys --trace k.keys",
        2,
-       "veltribo: cannot write k.keys: it is the key script, an input\n",
+       "veltribo: cannot write k.keys: it is also an input (the key script)\n",
        {{"k.keys", kKeys}}},
       {"a refused start leaves every existing output as it was",
        [](const fs::path& d) {

@@ -142,8 +142,8 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
       {{{"--trace", d + std::string(256, 'n')}}, "File name too long"},
       {{{"--trace", d + "new"}, {"--record", d + "./new"}}, "named for both --trace and --record"},
       {{{"--trace", d + "taken"}, {"--wav", d + "alias"}}, "named for both --trace and --wav"},
-      {{{"--trace", d + "data.bin"}}, "it is the data file, an input"},
-      {{{"--trace", d + "keys"}}, "it is the key script, an input"},
+      {{{"--trace", d + "data.bin"}}, "it is also an input (the data file)"},
+      {{{"--trace", d + "keys"}}, "it is also an input (the key script)"},
   };
   const NamedFile inputs[] = {{"the data file", d + "data.bin"}, {"the key script", d + "keys"}};
   for (const Case& c : cases) {
