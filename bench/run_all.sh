@@ -72,8 +72,9 @@ row("64000-byte screen copy (same run)", f"{copy / 1000:.2f} us", "(reference)",
 
 f = medians(f"{tmp}/fm.json")
 for name, b in f.items():
-    rate, frames = name.split("/")[1:3]
-    row(f"chip, shot sound at {rate} Hz, {frames}-frame buffers", f"{b['sound_s_per_cpu_s']:.0f}x real time",
+    frames, gain = name.split("/")[1:3]
+    row(f"chip, shot sound at 49716 Hz, {frames}-frame buffers, gain {int(gain) / 100:.2f}",
+        f"{b['sound_s_per_cpu_s']:.0f}x real time",
         ">= 100x", b["sound_s_per_cpu_s"] >= 100)
 
 def runs(path):

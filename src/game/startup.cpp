@@ -51,15 +51,16 @@ void Game::StartUp() {
   LoadFrameStrip(kShipStrip.name, s.shipFrames);
   LoadFrameStrip(kFoeStrip.name, s.foeFrames);
   LoadImageFile(kWorldSprite1.name, s.libiSprite);
+  LoadImageFile(kWorldSprite2.name, s.biscSprite);
   // A world sprite too large for its put zone would fail the put the first
-  // time it scrolled into view; refuse it now instead of in the middle of play.
+  // time it scrolled into view; refuse it now instead of in the middle of play,
+  // but only once every file has loaded, so that the loads' own faults come first.
   auto checkFits = [&](std::span<const std::uint8_t> area, const ImageRole& role) {
     if (!role.Fits(BlockWidth(area), BlockHeight(area)))
       sv.FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kSpriteTooLarge,
                           std::string(role.name) + ": sprite larger than its put zone allows");
   };
   checkFits(s.libiSprite, kWorldSprite1);
-  LoadImageFile(kWorldSprite2.name, s.biscSprite);
   checkFits(s.biscSprite, kWorldSprite2);
 
   sv.ClearScreen();

@@ -252,4 +252,31 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
   return image;
 }
 
+std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    SetError(error, path + ": " + image.message);
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  if (image.width > 16384 || image.height > 16384) {
+    SetError(error, path + ": image of " + std::to_string(image.width) + "x" +
+                        std::to_string(image.height) + " pixels is too large");
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  ColourImage out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+    SetError(error, path + ": " + image.message);
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return out;
+}
+
 }  // namespace veltribo

@@ -33,4 +33,18 @@ bool WriteRgbaPng(const std::string& path, int width, int height,
 // a clear *error.
 std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error);
 
+struct Rgba {
+  std::uint8_t r, g, b, a;
+};
+
+struct ColourImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgba> pixels;  // row by row
+};
+
+// Reads any PNG (grey, RGB, with or without alpha, indexed, 16 bits) as 8-bit
+// RGBA colours, as an image editor would show it.
+std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* error);
+
 }  // namespace veltribo

@@ -22,33 +22,72 @@ std::string RgbText(const Rgb& c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-std::optional<Picture> LoadPngSource(const std::string& path, std::string* error) {
-  auto image = ReadIndexedPng(path, error);
-  if (!image) return std::nullopt;
+// The lowest index of the default palette with this colour. Some colours
+// appear twice (black at 0, 16 and 248..255, white at 15 and 31); nothing in
+// the game reads pixels back, so which one is taken shows only in the file.
+std::optional<std::uint8_t> DefaultIndexOf(const Rgb& colour) {
   const Palette& standard = DefaultPalette();
-  // Only the colours the picture uses must agree with the default palette;
-  // the game shows indices, so any other entry would change on screen.
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) {
-      const std::uint8_t index =
-          image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
-                        static_cast<std::size_t>(x)];
-      const std::string where = path + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") uses index " + std::to_string(index);
+  for (std::size_t i = 0; i < standard.size(); ++i)
+    if (standard[i] == colour) return static_cast<std::uint8_t>(i);
+  return std::nullopt;
+}
+
+std::string Where(const std::string& path, std::size_t at, int width) {
+  return path + ": pixel (" + std::to_string(at % static_cast<std::size_t>(width)) + ", " +
+         std::to_string(at / static_cast<std::size_t>(width)) + ")";
+}
+
+std::string NotInPalette(const std::string& where, const std::string& colour) {
+  return where + " has colour " + colour + ", which is outside the game's palette";
+}
+
+// Image editors reorder, trim or rebuild a palette when they save, or save
+// colours instead: every pixel is matched to the default palette by its
+// colour. An index whose colour is the default one at that index stays as it
+// is, so a file this tool wrote comes back exactly.
+std::optional<Picture> LoadPngSource(const std::string& path, std::string* error) {
+  std::string indexedError;
+  if (auto image = ReadIndexedPng(path, &indexedError)) {
+    const Palette& standard = DefaultPalette();
+    std::array<std::optional<std::uint8_t>, 256> map{};
+    for (std::size_t i = 0; i < image->palette.size(); ++i)
+      map[i] = image->palette[i] == standard[i] ? std::optional(static_cast<std::uint8_t>(i))
+                                                : DefaultIndexOf(image->palette[i]);
+    for (std::size_t at = 0; at < image->pixels.size(); ++at) {
+      const std::uint8_t index = image->pixels[at];
       if (index >= image->palette.size()) {
-        SetError(error, where + ", beyond the " + std::to_string(image->palette.size()) +
+        SetError(error, Where(path, at, image->width) + " uses index " + std::to_string(index) +
+                            ", beyond the " + std::to_string(image->palette.size()) +
                             " entries of the file's palette");
         return std::nullopt;
       }
-      if (!(image->palette[index] == standard[index])) {
-        SetError(error, where + " with colour " + RgbText(image->palette[index]) +
-                            ", but the default palette has " + RgbText(standard[index]) +
-                            " there: the colour is outside the game's palette");
+      if (!map[index]) {
+        SetError(error, NotInPalette(Where(path, at, image->width), RgbText(image->palette[index])));
         return std::nullopt;
       }
+      image->pixels[at] = *map[index];
     }
+    return Picture{image->width, image->height, std::move(image->pixels)};
   }
-  return Picture{image->width, image->height, std::move(image->pixels)};
+  auto image = ReadColourPng(path, error);
+  if (!image) return std::nullopt;
+  Picture picture = BlankPicture(image->width, image->height);
+  for (std::size_t at = 0; at < image->pixels.size(); ++at) {
+    const Rgba& c = image->pixels[at];
+    const Rgb rgb{c.r, c.g, c.b};
+    const auto index = c.a == 255 ? DefaultIndexOf(rgb) : std::nullopt;
+    if (!index) {
+      // The game's screen has no see-through colours.
+      const std::string colour =
+          c.a == 255 ? RgbText(rgb)
+                     : "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
+                           std::to_string(c.b) + ", alpha " + std::to_string(c.a) + ")";
+      SetError(error, NotInPalette(Where(path, at, image->width), colour));
+      return std::nullopt;
+    }
+    picture.pixels[at] = *index;
+  }
+  return picture;
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ std::vector<std::uint8_t> PackMemoryImage(const Picture& picture);
 // The picture of an image file; refuses a short or malformed one.
 std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, std::string* error);
 
-// A source: an indexed PNG in the default palette or a veltribo-pixels text
-// file (see pixel_text.h), told apart by content.
+// A source: a PNG whose pixels are all opaque colours of the default palette
+// (indexed in any palette order, or RGB/RGBA) or a veltribo-pixels text file
+// (see pixel_text.h), told apart by content.
 std::optional<Picture> LoadSource(const std::string& path, std::string* error);
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string* error);

@@ -22,9 +22,11 @@ constexpr const char* kUsageHead = R"(usage:
   veltribo-img icon STRIP SIZE OUTPUT.png
   veltribo-img --help
 
-pack    Reads SOURCE, an indexed PNG in the default VGA palette or a
-        veltribo-pixels text file, checks it against its role and writes it
-        as an image file (tag 0xFD, segment, offset, length, image block).
+pack    Reads SOURCE, a PNG or a veltribo-pixels text file, checks it
+        against its role and writes it as an image file (tag 0xFD, segment,
+        offset, length, image block). A PNG may be indexed in any palette
+        order or RGB/RGBA: every pixel must be an opaque colour of the
+        default VGA palette.
         The role is OUTPUT's file name unless --role names it:
 )";
 
