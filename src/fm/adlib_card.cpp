@@ -4,8 +4,14 @@
 
 namespace veltribo::fm {
 
-AdlibCard::AdlibCard()
-    : ports_([this](std::uint8_t reg, std::uint8_t value) { Deliver(reg, value); }) {}
+void AdlibCard::Out(std::uint16_t port, std::uint8_t value) {
+  if (port == kAddressPort) {
+    latched_ = value;
+  } else if (port == kDataPort) {
+    // The latch stays: a second value to 0x389 goes to the same register.
+    Deliver(latched_, value);
+  }
+}
 
 bool AdlibCard::Open(const CardOptions& options, std::string* error) {
   if (!options.oplLogFile.empty()) {
