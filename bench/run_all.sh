@@ -187,6 +187,6 @@ for r in rows:
 missed = [r[0].strip() for r in rows if r[3] == "MISSED"]
 if missed:
     print(f"\n{len(missed)} figure(s) missed the target: " + "; ".join(missed) +
-          ".\nWhy, and what is being done about it: docs/performance.md.")
+          ".\nWhy: docs/performance.md (Targets missed, and why).")
     raise SystemExit(1)
 PY
