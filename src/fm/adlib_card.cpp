@@ -4,8 +4,14 @@
 
 namespace veltribo::fm {
 
-AdlibCard::AdlibCard()
-    : ports_([this](std::uint8_t reg, std::uint8_t value) { Deliver(reg, value); }) {}
+void AdlibCard::Out(std::uint16_t port, std::uint8_t value) {
+  if (port == kAddressPort) {
+    latched_ = value;
+  } else if (port == kDataPort) {
+    // The latch stays: a second value to 0x389 goes to the same register.
+    Deliver(latched_, value);
+  }
+}
 
 void AdlibCard::Open(const CardOptions& options) {
   if (options.oplLog) log_.emplace(*options.oplLog);

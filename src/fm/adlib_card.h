@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "fm/adlib_ports.h"
 #include "fm/offline_renderer.h"
 #include "fm/opl_log.h"
 #include "fm/volume.h"
@@ -13,8 +12,9 @@
 
 namespace veltribo::fm {
 
-// A chip that sounds live (the audio device's end); the card hands it every
-// register write as the game makes it.
+// Where the card sends the writes to be heard live, each as the game makes
+// it: a LiveChip (live_chip.h) on a device that asks for samples from its own
+// thread, or whatever else a frontend plays the chip with.
 class LiveOutput {
  public:
   virtual ~LiveOutput() = default;
@@ -32,11 +32,22 @@ struct CardOptions {
   int volume = kDefaultVolume;  // the recording holds what is heard at this volume
 };
 
-// The AdLib card the game's FM ports reach, and everything listening to it:
-// the live chip, the register log and the recording rendered pass by pass.
+// The AdLib card the game's FM ports reach, and everything listening to it.
+// Its two ports: 0x388 selects a register (and reads back the chip's status),
+// 0x389 carries the value for the selected register. Each completed register
+// write goes to the register log, the recording rendered pass by pass, and
+// the live chip.
 class AdlibCard {
  public:
-  AdlibCard();
+  static constexpr std::uint16_t kAddressPort = 0x388;
+  static constexpr std::uint16_t kDataPort = 0x389;
+  // A YM3812 reads 0x06 while neither timer has run out: the timer and IRQ
+  // flags (bits 7..5) are clear and the chip drives bits 2 and 1 high.
+  static constexpr std::uint8_t kIdleStatus = 0x06;
+  // An unused port on the bus floats high.
+  static constexpr std::uint8_t kOpenBus = 0xFF;
+
+  AdlibCard() = default;
   AdlibCard(const AdlibCard&) = delete;
   AdlibCard& operator=(const AdlibCard&) = delete;
 
@@ -48,8 +59,13 @@ class AdlibCard {
   void SetVolume(int volume);
   int volume() const { return volume_; }
 
-  void Out(std::uint16_t port, std::uint8_t value) { ports_.Out(port, value); }
-  std::uint8_t In(std::uint16_t port) const { return ports_.In(port); }
+  void Out(std::uint16_t port, std::uint8_t value);
+  // The timers are never started by anything here, so the status never
+  // changes. 0x389 is write-only on an OPL2 card.
+  std::uint8_t In(std::uint16_t port) const {
+    return port == kAddressPort ? kIdleStatus : kOpenBus;
+  }
+  std::uint8_t latchedRegister() const { return latched_; }
 
   void BeginPass(std::uint64_t pass) { pass_ = pass; }
   void EndPass(std::uint64_t pass);
@@ -61,7 +77,7 @@ class AdlibCard {
  private:
   void Deliver(std::uint8_t reg, std::uint8_t value);
 
-  AdlibPorts ports_;
+  std::uint8_t latched_ = 0;
   LiveOutput* live_ = nullptr;
   int volume_ = kDefaultVolume;
   std::uint64_t pass_ = 0;  // start-up until the first pass begins
