@@ -248,6 +248,22 @@ TEST_F(Outputs, ADiskThatFillsKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(Read(folder / "names.txt"), "t\n");
 }
 
+TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
+  ScratchFolder folder("veltribo-out-limit");
+  Write(folder / "t", "old");
+  // Files may grow to 512 bytes: the messages fit, the help and a trace do not.
+  const std::string limit = "trap '' XFSZ; ulimit -f 1; ";
+  auto run = [&](const std::string& args) {
+    return Status(std::system((limit + Command(folder, args)).c_str()));
+  };
+  EXPECT_EQ(run("--help"), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write the help: File too large\n");
+  EXPECT_EQ(run("--frames 5 --trace t"), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
+  EXPECT_EQ(Read(folder / "t"), "old");
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+}
+
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
