@@ -117,6 +117,12 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
        2,
        "veltribo: cannot write k.keys: it is also an input (the key script)\n",
        {{"k.keys", kKeys}}},
+      {"an output that is the settings file",
+       [](const fs::path& d) { Write(d / "s.conf", "scale = 2\n"); },
+       "--frames 2 --config s.conf --trace s.conf",
+       2,
+       "veltribo: cannot write s.conf: it is also an input (the settings file)\n",
+       {{"s.conf", "scale = 2\n"}}},
       {"a refused start leaves every existing output as it was",
        [](const fs::path& d) {
          for (const char* f : {"t", "r", "o"}) Write(d / f, std::string("old ") + f);
