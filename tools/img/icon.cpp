@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "formats/palette.h"
@@ -74,6 +75,29 @@ bool WriteIconPng(const std::string& path, const Picture& picture, std::string* 
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
   return WriteFileAtomically(path, bytes, error);
+}
+
+std::string IconSvg(const Picture& picture, int size) {
+  const Palette& palette = DefaultPalette();
+  char colour[8];
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(size) +
+                    "\" height=\"" + std::to_string(size) + "\" viewBox=\"0 0 " +
+                    std::to_string(picture.width) + " " + std::to_string(picture.height) +
+                    "\" shape-rendering=\"crispEdges\">\n";
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width;) {
+      const std::uint8_t index = picture.At(x, y);
+      int run = 1;
+      while (x + run < picture.width && picture.At(x + run, y) == index) ++run;
+      if (index != 0) {
+        const Rgb& c = palette[index];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.r, c.g, c.b);
+        svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+               std::to_string(run) + "\" height=\"1\" fill=\"" + colour + "\"/>\n";
+      }
+      x += run;
+    }
+  return svg + "</svg>\n";
 }
 
 }  // namespace veltribo::art
