@@ -24,6 +24,11 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, const Palette& palette,
                      std::string* error);
 
+// Writes an 8-bit RGBA PNG, four bytes a pixel (red, green, blue, alpha), the
+// same way.
+bool WriteRgbaPng(const std::string& path, int width, int height,
+                  std::span<const std::uint8_t> rgba, std::string* error);
+
 // Reads an indexed (palette) PNG of bit depth 1..8; refuses anything else with
 // a clear *error.
 std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error);

@@ -15,6 +15,7 @@
 #include "img/pixel_text.h"
 #include "formats/palette.h"
 #include "io/png_io.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo::art {
 namespace {
@@ -29,15 +30,6 @@ constexpr Asset kAssets[] = {{"earths.ani", "earths.ani.txt"},
                              {"dglf.ani", "dglf.ani.txt"},
                              {"dglibi.put", "dglibi.put.txt"},
                              {"dgbisc.put", "dgbisc.put.txt"}};
-
-fs::path ScratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("art_") + info->test_suite_name() + "_" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 Picture Source(const Asset& asset) {
   std::string error;
@@ -69,7 +61,7 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(Art, EverySourcePacksAndUnpacksLosslessly) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   for (const Asset& asset : kAssets) {
     const Picture source = Source(asset);
     std::string error;
@@ -105,7 +97,7 @@ TEST(Art, GeneratedDataFilesMatchTheirSourcesAndLimits) {
     const auto picture = UnpackMemoryImage(*bytes, &error);
     ASSERT_TRUE(picture) << asset.dataFile << ": " << error;
     EXPECT_EQ(*picture, Source(asset)) << asset.dataFile << " is stale or differs from its source";
-    EXPECT_EQ(CheckRole(*FindRole(asset.dataFile), picture->width, picture->height), "");
+    EXPECT_EQ(CheckImageRole(*FindRole(asset.dataFile), picture->width, picture->height), "");
     EXPECT_EQ(bytes->size(), 7u + 4u + picture->pixels.size());
   }
 }
@@ -174,7 +166,7 @@ TEST(Art, TheTwoShipsUseDifferentColours) {
 }
 
 TEST(ArtTool, RefusesBadInputAndWritesNothing) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   const std::string text = "veltribo-pixels 1\ncolour . 0\ncolour x 40\n";
   auto grid = [](int w, int h, char c) {
     std::string rows;
@@ -265,7 +257,8 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
 // index it was, so it takes the lower one. A colour the palette does not hold
 // is refused, naming the pixel and the colour.
 TEST(ArtTool, TakesWhatImageEditorsSave) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder scratch("veltribo-art");
+  const fs::path& dir = scratch.path();
   const Palette& standard = DefaultPalette();
   // A 3x2 picture using black at index 16 (black also sits at 0), white at
   // 31 (also at 15), and two colours found once.
@@ -360,7 +353,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
 }
 
 TEST(ArtTool, SheetShowsEveryFrameAtFourTimesItsSize) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   const ToolRun run = Tool("sheet '" VELTRIBO_DATA_DIR "' " + Quoted(dir / "sheet.png"), dir);
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string error;

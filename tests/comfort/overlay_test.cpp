@@ -123,8 +123,9 @@ TEST(BoundKey, ABoundKeyIsTheGamesKeyEveryOtherItself) {
 TEST(ShipIcon, FrameOneOfTheShippedShipInWholeSquaresWithClearSpaceAround) {
   std::ifstream in(VELTRIBO_DATA_DIR "/earths.ani", std::ios::binary);
   const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-  const auto strip = ReadImageFile(file, nullptr);
-  ASSERT_TRUE(strip);
+  const auto parsed = ParseImageFile(file);
+  ASSERT_TRUE(parsed.image) << parsed.fault;
+  const ImageFileView* strip = &*parsed.image;
   const auto icon = ShipIcon(file, 64);
   ASSERT_TRUE(icon);
   ASSERT_EQ(icon->size(), 64u * 64u);

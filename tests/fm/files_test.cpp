@@ -9,6 +9,7 @@
 #include "fm/opl_log.h"
 #include "fm/wav_writer.h"
 #include "fm_signal.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo::fm {
 namespace {
@@ -35,19 +36,12 @@ std::vector<std::int16_t> WavSamples(const std::vector<std::uint8_t>& b) {
 
 class FmFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veltribo_fm_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::size_t FilesInDir() const {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  fs::path dir_;
+  veltribo::testing::ScratchFolder scratch_{"veltribo-fm"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FmFiles, WavHeaderAndDataAreComplete) {

@@ -15,18 +15,8 @@
 namespace veltribo::art {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 7;
-constexpr std::uint8_t kTag = 0xFD;
-// Where the tool pretends the block was saved from; the game ignores both.
-constexpr std::uint16_t kSegment = 0x1000;
-constexpr std::uint16_t kOffset = 0x0000;
-
 void SetError(std::string* error, std::string text) {
   if (error != nullptr) *error = std::move(text);
-}
-
-std::string Size(int width, int height) {
-  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 std::string RgbText(const Rgb& c) {
@@ -111,11 +101,11 @@ Picture BlankPicture(int width, int height, std::uint8_t colour) {
 
 std::span<const Role> Roles() {
   static constexpr std::array<Role, 5> kRoles = {{
-      {"earths.ani", "the player's ship, fourteen 16x16 frames", 224, 16, true},
-      {"dglf.ani", "the opponent's ship, fourteen 16x16 frames", 224, 16, true},
-      {"dglibi.put", "world sprite 1, the body the ships bounce off", 61, 50, false},
-      {"dgbisc.put", "world sprite 2, the landmark the ships fly over", 79, 44, false},
-      {"free", "any picture that fits on the screen", 320, 200, false},
+      kShipStrip,
+      kFoeStrip,
+      kWorldSprite1,
+      kWorldSprite2,
+      {"free", "any picture that fits on the screen", kScreenWidth, kScreenHeight, false},
   }};
   return kRoles;
 }
@@ -126,37 +116,19 @@ const Role* FindRole(std::string_view name) {
   return nullptr;
 }
 
-std::string CheckRole(const Role& role, int width, int height) {
-  if (width < 1 || height < 1) return "an empty picture (" + Size(width, height) + ")";
-  if (role.strip) {
-    if (width != role.width || height != role.height)
-      return std::string(role.name) + " must be exactly " + Size(role.width, role.height) +
-             " (fourteen 16x16 frames side by side), not " + Size(width, height);
-  } else if (width > role.width || height > role.height) {
-    return std::string(role.name) + " may be at most " + Size(role.width, role.height) + ", not " +
-           Size(width, height);
-  }
-  return {};
-}
-
 std::vector<std::uint8_t> PackMemoryImage(const Picture& picture) {
-  const std::size_t length = kBlockHeader + picture.pixels.size();
-  std::vector<std::uint8_t> bytes(kHeaderBytes + length);
-  bytes[0] = kTag;
-  WriteWord(bytes, 1, kSegment);
-  WriteWord(bytes, 3, kOffset);
-  WriteWord(bytes, 5, static_cast<std::uint16_t>(length));
-  const std::span<std::uint8_t> body = std::span(bytes).subspan(kHeaderBytes);
-  WriteWord(body, 0, static_cast<std::uint16_t>(picture.width * 8));
-  WriteWord(body, 2, static_cast<std::uint16_t>(picture.height));
-  std::copy(picture.pixels.begin(), picture.pixels.end(), body.begin() + kBlockHeader);
-  return bytes;
+  return PackImageFile(PackImageBlock(picture.width, picture.height, picture.pixels));
 }
 
 std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, std::string* error) {
-  auto block = ReadImageFile(bytes, error);
-  if (!block) return std::nullopt;
-  return Picture{block->width, block->height, std::move(block->pixels)};
+  const ParsedImageFile parsed = ParseImageFile(bytes);
+  if (!parsed.image) {
+    SetError(error, parsed.fault);
+    return std::nullopt;
+  }
+  const ImageFileView& image = *parsed.image;
+  return Picture{image.width, image.height,
+                 std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.end())};
 }
 
 std::optional<Picture> LoadSource(const std::string& path, std::string* error) {
