@@ -49,11 +49,11 @@ TEST_F(Overlay, IsInTheWindowsPictureButNotInScreenshotsOrTheTrace) {
   ASSERT_TRUE(shot);
   EXPECT_GT(Paused(*shot), 100) << "PAUSED";
   EXPECT_GT(Card(*shot), 1000);
-  // F12 while paused, then closed: no pass runs after the screenshot.
+  // F12 while paused, then ended by a signal: no pass runs after the screenshot.
   X("xdotool key F12");
   std::this_thread::sleep_for(400ms);
   Signal(SIGTERM);
-  ASSERT_EQ(WaitForExit(), 0);
+  ASSERT_EQ(WaitForExit(), 128 + SIGTERM);
 
   // The same flight headless, to the same pass, draws the same screen and
   // traces the same states.

@@ -113,7 +113,8 @@ int Pack(const std::vector<std::string>& args) {
   if (!picture) return Fail(error);
   if (const std::string wrong = CheckImageRole(*role, picture->width, picture->height); !wrong.empty())
     return Fail(source + ": " + wrong);
-  if (!WriteFileAtomically(output, PackMemoryImage(*picture), &error)) return Fail(error);
+  if (auto written = WriteWholeFile(output, PackMemoryImage(*picture)); !written)
+    return Fail(written.message());
   return 0;
 }
 
@@ -175,8 +176,8 @@ int Icon(const std::vector<std::string>& args) {
   if (svg) {
     // The frame's own 16 pixels; SIZE is only the size the file gives itself.
     const std::string text = IconSvg(*IconFromStrip(*strip, 1, 16, &error), size);
-    if (!WriteFileAtomically(output, std::vector<std::uint8_t>(text.begin(), text.end()), &error))
-      return Fail(error);
+    const std::vector<std::uint8_t> svgBytes(text.begin(), text.end());
+    if (auto written = WriteWholeFile(output, svgBytes); !written) return Fail(written.message());
     return 0;
   }
   if (!WriteIconPng(output, *icon, &error)) return Fail(error);
