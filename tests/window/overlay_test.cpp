@@ -1,6 +1,10 @@
 // The window's overlay (the card of the controls, PAUSED, the volume note)
 // under a real X server: in the window's picture, never in the game's screen.
+// And the window's icon.
+#include <sstream>
+
 #include "formats/palette.h"
+#include "frontends/sdl/ship_icon.h"
 #include "io/png_io.h"
 #include "window_support.h"
 
@@ -97,6 +101,29 @@ TEST_F(Overlay, TheCardGoesAtTheFirstKeyPlayedAndF1BringsItBack) {
   ASSERT_TRUE(shot);
   EXPECT_EQ(TextPixels(*shot, 0, 0, shot->width, shot->height), 0);
   X("xdotool key Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(Overlay, TheWindowsIconIsTheShipOfItsDataFolder) {
+  if (!Have("xprop")) GTEST_SKIP() << "needs xprop";
+  const std::string w = Launch("--seed 5");
+  ASSERT_FALSE(w.empty()) << "no window";
+  // _NET_WM_ICON: width, height, then a 0xAARRGGBB number a pixel.
+  std::string text =
+      Shell(server_->env() + "xprop -id " + w + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+  ASSERT_EQ(text.rfind("_NET_WM_ICON = ", 0), 0u) << text;
+  std::replace(text.begin(), text.end(), ',', ' ');
+  std::istringstream in(text.substr(15));
+  std::vector<std::uint32_t> icon;
+  for (std::uint64_t v; in >> v;) icon.push_back(static_cast<std::uint32_t>(v));
+  const std::string strip = ReadText("data/earths.ani");
+  const auto want = ShipIcon(std::vector<std::uint8_t>(strip.begin(), strip.end()), 64);
+  ASSERT_TRUE(want);
+  ASSERT_EQ(icon.size(), 2 + want->size());
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  EXPECT_TRUE(std::equal(want->begin(), want->end(), icon.begin() + 2));
+  X("xdotool windowfocus --sync " + w + " key Escape");
   EXPECT_EQ(WaitForExit(), 0);
 }
 
