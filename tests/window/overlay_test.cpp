@@ -104,6 +104,18 @@ TEST_F(Overlay, TheCardGoesAtTheFirstKeyPlayedAndF1BringsItBack) {
   EXPECT_EQ(WaitForExit(), 0);
 }
 
+TEST_F(Overlay, AKeyScriptsFirstKeyTakesTheCardToo) {
+  WriteText("k.keys", "35 up\n");
+  const std::string w = Launch("--seed 5 --keys k.keys");
+  ASSERT_FALSE(w.empty()) << "no window";
+  std::this_thread::sleep_for(1500ms);
+  auto shot = Grab(w);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(Card(*shot), 0);
+  X("xdotool windowfocus --sync " + w + " key Escape");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
 TEST_F(Overlay, TheWindowsIconIsTheShipOfItsDataFolder) {
   if (!Have("xprop")) GTEST_SKIP() << "needs xprop";
   const std::string w = Launch("--seed 5");

@@ -170,6 +170,7 @@ class Window {
   void SaveScreenshot();
   void RequestClose();
   void GiveGame(std::string key);
+  void TakeCard();
   bool HandleOverlayKey(SDL_Keycode key);
   bool HandlePadEvent(const SDL_Event& e);
   void Present(const std::uint8_t* pixels, int w, int h, SDL_Texture* texture);
@@ -203,6 +204,8 @@ class Window {
   bool overlayChanged_ = false;  // present again, even with no new pass
   VolumeKnob knob_;
   std::atomic<int> volumeForGame_{-1};  // for the recording, from the next pass; -1: none
+  std::atomic<bool> gameReadAKey_{false};  // the first key, also from a key script
+  bool cardTaken_ = false;                 // the first key has taken the card
 };
 
 Window::~Window() {
@@ -284,6 +287,7 @@ void Window::GameThread() {
       if (const int volume = volumeForGame_.exchange(-1); volume >= 0) run.SetVolume(volume);
       for (auto& key : inbox_.Take()) run.keyboard().Push(std::move(key));
       if (!run.Step()) break;
+      if (!run.state().lastKey.empty()) gameReadAKey_.store(true, std::memory_order_relaxed);
       // The window thread picks the newest frame up at its next present; the
       // passes never wait for it or wake it.
       frames_.Publish(run.screen());
@@ -325,11 +329,15 @@ void Window::SetPaused(bool paused) {
 
 void Window::GiveGame(std::string key) {
   inbox_.Push(std::move(key));
-  // The card of the controls stays until the player plays.
-  if (overlay_->cardShown()) {
-    overlay_->HideCard();
-    overlayChanged_ = true;
-  }
+  TakeCard();
+}
+
+// The card of the controls stays until the game is given a key.
+void Window::TakeCard() {
+  cardTaken_ = true;
+  if (!overlay_->cardShown()) return;
+  overlay_->HideCard();
+  overlayChanged_ = true;
 }
 
 // F1 shows or hides the controls; F8, F9 and F10 mute, lower and raise the
@@ -563,6 +571,7 @@ int Window::Run() {
     if (gameEnded_) break;
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) continue;
     const auto now = Clock::now();
+    if (!cardTaken_ && gameReadAKey_.load(std::memory_order_relaxed)) TakeCard();  // a key script's
     const auto overlayDue = overlay_->NextChange();
     if (overlayChanged_ || (overlayDue && now >= *overlayDue)) dirty = true;
     overlayChanged_ = false;
