@@ -8,7 +8,6 @@
 
 #include "game/game.h"
 #include "frontends/run/desktop_host.h"
-#include "frontends/run/fm_hookup.h"
 
 namespace {
 
@@ -17,11 +16,10 @@ using namespace veltribo;
 // The game as the headless runner has it: the data files from disk and the
 // AdLib card behind the FM ports.
 struct RealGame {
-  DesktopHost host{VELTRIBO_DATA_DIR};
-  FmHookup fm;
+  fm::AdlibCard card;
+  DesktopHost host{VELTRIBO_DATA_DIR, card};
   Game game{host};
   RealGame() {
-    host.SetPortDevice(&fm);
     game.OverrideSeed(4242);
     game.StartUp();
   }

@@ -13,7 +13,7 @@ bool AdlibCard::Open(const CardOptions& options, std::string* error) {
   if (!options.wavFile.empty()) {
     if (!wav_.Open(options.wavFile, options.wavRate, error)) return false;
     recorder_ = std::make_unique<OfflineRenderer>(
-        options.wavRate, options.fps >= 1 ? options.fps : 70,
+        options.wavRate, options.fps >= 1 ? options.fps : kPassesPerSecond,
         [this](std::span<const std::int16_t> samples) { wav_.Append(samples); });
   }
   return true;

@@ -9,6 +9,7 @@
 #include "fm/offline_renderer.h"
 #include "fm/opl_log.h"
 #include "fm/wav_writer.h"
+#include "platform/pass_rate.h"
 
 namespace veltribo::fm {
 
@@ -25,7 +26,7 @@ class LiveOutput {
 struct CardOptions {
   std::string oplLogFile;  // empty: no log
   std::string wavFile;     // empty: no recording
-  int fps = 70;            // passes per second the recording is made at; below 1: 70
+  int fps = kPassesPerSecond;  // passes per second the recording is made at; below 1: the usual rate
   int wavRate = 48000;
 };
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "frontends/run/options.h"
-#include "frontends/run/runner.h"
+#include "frontends/run/exit_status.h"
 #include "frontends/headless/headless.h"
 #if VELTRIBO_HAVE_SDL
 #include "frontends/sdl/window.h"

@@ -8,7 +8,7 @@
 #include "game/game.h"
 #include "frontends/run/desktop_host.h"
 #include "formats/key_script.h"
-#include "frontends/run/runner.h"
+#include "frontends/run/text_file.h"
 #include "frontends/run/trace.h"
 
 namespace veltribo {
@@ -48,7 +48,8 @@ TEST(Replay, FlightWithShotsTracesAndDrawsAsBefore) {
   auto& script = std::get<KeyScript>(parsed);
   KeyScriptPlayer player(script.keys);
 
-  DesktopHost host(VELTRIBO_DATA_DIR);
+  fm::AdlibCard card;
+  DesktopHost host(VELTRIBO_DATA_DIR, card);
   Game game(host);
   game.OverrideSeed(*script.seed);
   game.StartUp();

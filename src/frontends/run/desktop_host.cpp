@@ -68,13 +68,8 @@ OpenResult DesktopHost::OpenFile(std::string_view name) {
   return {OpenStatus::kOk, std::make_unique<PosixFile>(fd)};
 }
 
-void DesktopHost::PortOut(std::uint16_t port, std::uint8_t value) {
-  if (ports_) ports_->Out(port, value);
-}
+void DesktopHost::PortOut(std::uint16_t port, std::uint8_t value) { card_.Out(port, value); }
 
-std::uint8_t DesktopHost::PortIn(std::uint16_t port) {
-  if (ports_) return ports_->In(port);
-  return 0xFF;  // nothing on the bus
-}
+std::uint8_t DesktopHost::PortIn(std::uint16_t port) { return card_.In(port); }
 
 }  // namespace veltribo

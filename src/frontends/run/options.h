@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/pass_rate.h"
+
 namespace veltribo {
 
 // The command line. None of the options changes what the game does; they
@@ -21,7 +23,7 @@ struct Options {
   std::string traceFile;
   std::string screenshotFile;
   std::string dataDir;  // empty: the current directory
-  int fps = 70;         // passes per second in the window; 0 runs unpaced
+  int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
   bool mute = false;
   std::string oplLogFile;
   std::string wavFile;

@@ -20,8 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/run/fm_hookup.h"
-#include "frontends/run/runner.h"
+#include "frontends/run/exit_status.h"
+#include "frontends/run/report.h"
+#include "frontends/run/run.h"
 #include "frontends/sdl/gamepad.h"
 #include "frontends/sdl/presentation.h"
 #include "frontends/sdl/screenshot_files.h"
@@ -187,9 +188,7 @@ class Window {
   bool dropResumeText_ = false;  // the text of the key that ended a pause
   ScreenshotSaver screenshots_{"."};
   std::optional<Gamepads> pads_;
-  std::optional<DesktopHost> host_;
-  std::optional<GameRunner> runner_;
-  FmHookup fm_;
+  std::optional<veltribo::Run> run_;
   std::unique_ptr<SdlAudio> audio_;
 };
 
@@ -252,9 +251,9 @@ bool Window::Open(std::string* error) {
 void Window::GameThread() {
   // Named so that tools (top -H, /proc) can tell the passes from the drawing.
   pthread_setname_np(pthread_self(), "veltribo-game");
-  GameRunner& runner = *runner_;
-  if (runner.Start()) {
-    frames_.Publish(runner.game().screen());
+  veltribo::Run& run = *run_;
+  if (run.Start()) {
+    frames_.Publish(run.screen());
     const bool paced = options_.fps > 0;
     const auto period = paced ? std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(1.0 / options_.fps))
@@ -264,14 +263,14 @@ void Window::GameThread() {
       // After a pause the schedule starts afresh: no catching up.
       if (gate_.WaitWhilePaused()) deadline = Clock::now();
       if (closeRequested_) {
-        runner.Stop();
+        run.Stop();
         break;
       }
-      for (auto& key : inbox_.Take()) runner.keyboard().Push(std::move(key));
-      if (!runner.Step()) break;
+      for (auto& key : inbox_.Take()) run.keyboard().Push(std::move(key));
+      if (!run.Step()) break;
       // The window thread picks the newest frame up at its next present; the
       // passes never wait for it or wake it.
-      frames_.Publish(runner.game().screen());
+      frames_.Publish(run.screen());
       if (!paced) continue;
       // Keep to an absolute schedule so the rate does not drift; after a
       // stall, start afresh rather than race through the missed passes.
@@ -457,26 +456,17 @@ void Window::ShowFatalScreen(const FatalError& error, bool interactive) {
 }
 
 int Window::Run() {
-  host_.emplace(options_.dataDir);
-  runner_.emplace(options_, *host_);
-  if (auto problem = runner_->Prepare()) {
-    std::fprintf(stderr, "veltribo: %s\n", problem->c_str());
-    return kExitUsage;
-  }
-  if (auto problem = fm_.Open(options_)) {
-    std::fprintf(stderr, "veltribo: %s\n", problem->c_str());
-    return kExitUsage;
-  }
+  run_.emplace(options_);
+  if (!run_->Prepare()) return kExitUsage;
   // Without a device the game runs silent; --wav and --opl-log still work.
   if (!options_.mute) {
     std::string warning;
     audio_ = SdlAudio::Open(&warning);
     if (audio_)
-      fm_.SetLive(audio_.get());
+      run_->SetLiveSound(audio_.get());
     else
       std::fprintf(stderr, "veltribo: %s\n", warning.c_str());
   }
-  fm_.Attach(*host_, *runner_);
   std::thread game([this] { GameThread(); });
 
   std::array<std::uint8_t, kScreenBytes> frame{};
@@ -529,15 +519,8 @@ int Window::Run() {
   }
   game.join();
 
-  std::string problem;
-  int status = runner_->Finish(&problem);
-  if (!fm_.Close(&problem)) status = kExitFatal;
-  if (const auto& fatal = runner_->fatal()) {
-    if (!fatal->detail.empty()) std::fprintf(stderr, "veltribo: %s\n", fatal->detail.c_str());
-    PrintFatalReport(*fatal, false);
-    ShowFatalScreen(*fatal, ConsoleIsInteractive());
-  }
-  if (!problem.empty()) std::fprintf(stderr, "veltribo: %s", problem.c_str());
+  const int status = run_->Finish(veltribo::Run::Report::kPrintOnly);
+  if (const auto& fatal = run_->fatal()) ShowFatalScreen(*fatal, ConsoleIsInteractive());
   return status;
 }
 
