@@ -27,7 +27,8 @@
   let dropNextKey = false;
   let shippedSfx = null;   // the Various.sfx bytes as shipped
   let sfxEdited = false;
-  let keyScript = '';
+  let keyScript = null;   // the text of the keys= script
+  const errors = [];       // the run's lines on standard error
   let firstPictureShown = false;
   window.veltribo = { firstPictureMs: null, soundLatenciesMs: [], passes: 0 };
 
@@ -284,6 +285,7 @@
 
   // ---- drawing -------------------------------------------------------------
   function draw() {
+    if (!vt._vt_screen()) return;
     const screen = vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000);
     for (let i = 0; i < 64000; ++i) pixels32[i] = palette32[screen[i]];
     ctx2d.putImageData(image, 0, 0);
@@ -354,11 +356,17 @@
     $('text').hidden = true;
     canvas.hidden = false;
     setPaused(false);
-    const length = vt.lengthBytesUTF8(keyScript) + 1;
-    const at = vt._malloc(length);
-    vt.stringToUTF8(keyScript, at, length);
-    vt._vt_start(options.seed ?? NaN, at, options.frames ?? -1);
-    vt._free(at);
+    if (keyScript !== null) vt.FS.writeFile('/keys', keyScript);
+    errors.length = 0;
+    if (vt._vt_start(options.seed ?? NaN, keyScript !== null ? 1 : 0, options.frames ?? -1) !== 0) {
+      // Refused before the game started (a malformed key script): the reason is on standard error.
+      running = false;
+      if (options.frames !== null) publishResult(vt._vt_status(), errors.join('\n'));
+      $('text').textContent = errors.join('\n') + '\n';
+      $('text').hidden = false;
+      canvas.hidden = true;
+      return;
+    }
     collectWrites(0);
     running = true;
     draw();
@@ -385,10 +393,6 @@
       $('restore').hidden = !sfxEdited;
       $('text').addEventListener('click', offerAgain, { once: true });
       if (sfxEdited) offerAgain();
-    } else if (status === 2) {
-      $('text').textContent = 'veltribo: ' + report + '\n';
-      $('text').hidden = false;
-      canvas.hidden = true;
     } else {
       offerAgain();
     }
@@ -403,9 +407,9 @@
 
   // The outcome for tests: one JSON object in a <pre>.
   function publishResult(status, report) {
-    const screen = vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000);
+    const screen = vt._vt_screen() ? vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000) : [];
     let hex = '';
-    for (let i = 0; i < 64000; ++i) hex += (screen[i] < 16 ? '0' : '') + screen[i].toString(16);
+    for (let i = 0; i < screen.length; ++i) hex += (screen[i] < 16 ? '0' : '') + screen[i].toString(16);
     const pre = document.createElement('pre');
     pre.id = 'veltribo-result';
     pre.hidden = true;
@@ -423,9 +427,13 @@
 
   async function load() {
     const [module, files, keys, chip] = await Promise.all([
-      createVeltribo({ locateFile: (name) => name }),
+      createVeltribo({
+        locateFile: (name) => name,
+        print: (line) => console.log(line),
+        printErr: (line) => { errors.push(line); console.warn(line); },
+      }),
       Promise.all(kDataFiles.map((name) => fetchBytes('data/' + name))),
-      options.keys ? fetch(options.keys).then((r) => (r.ok ? r.text() : Promise.reject(new Error(`${options.keys}: ${r.status} ${r.statusText}`)))) : '',
+      options.keys ? fetch(options.keys).then((r) => (r.ok ? r.text() : Promise.reject(new Error(`cannot read key script ${options.keys}: ${r.status} ${r.statusText}`)))) : null,
       options.mute ? null : fetchBytes('chip.wasm'),
     ]);
     vt = module;
