@@ -42,6 +42,8 @@ int status = 0;
 std::string report;
 std::string state;  // the last trace line, without its line feed
 
+// As the run's --trace: a line after start-up and after each pass that ran
+// to its end, none for a pass a fault or Esc broke off.
 void Trace() {
   state = TraceLine(run->passesDone(), run->state());
   if (!state.empty() && state.back() == '\n') state.pop_back();
@@ -81,7 +83,8 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, int keys, double frames) {
   }
   run->SetLiveSound(&live);
   const bool started = run->Start();
-  Trace();
+  state.clear();
+  if (!run->fatal()) Trace();
   if (!started) Finish();
   return 0;
 }
@@ -89,8 +92,9 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, int keys, double frames) {
 // One pass; 0 once the run has ended.
 EMSCRIPTEN_KEEPALIVE int vt_step() {
   if (!run || run->ended()) return 0;
+  const std::uint64_t before = run->passesDone();
   const bool more = run->Step();
-  Trace();
+  if (run->passesDone() != before) Trace();
   if (!more) Finish();
   return more;
 }

@@ -30,7 +30,9 @@
   let keyScript = null;   // the text of the keys= script
   const errors = [];       // the run's lines on standard error
   let firstPictureShown = false;
-  window.veltribo = { firstPictureMs: null, soundLatenciesMs: [], passes: 0 };
+  // What tests and measurements read: when the first picture was drawn, each
+  // key-to-sound latency heard, the passes done, the newest pass's FM writes.
+  window.veltribo = { firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null };
 
   // ---- keys ---------------------------------------------------------------
   // The game's keys as the keyboard queue holds them: extended keys are the
@@ -268,6 +270,7 @@
     if (bytes === 0) return;
     const w = vt.HEAPU8.slice(vt._vt_writes(), vt._vt_writes() + bytes);
     vt._vt_clear_writes();
+    window.veltribo.lastWrites = { pass, writes: Array.from(w) };
     for (let i = 0; i < w.length; i += 2) { registers[w[i]] = w[i + 1]; written[w[i]] = 1; }
     if (audio) pendingWrites.push([pass, w]);
   }

@@ -1,0 +1,304 @@
+// The page in a real browser (Debian's chromium, headless) against the
+// headless runner: the same key script and seed give the same screen and the
+// same state, a missing or malformed data file the same report, and keys,
+// the sound file and the chip's worklet work as a player meets them.
+// Needs build/web/site (scripts/web) and build/release (the native build).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile, execFileSync, spawn } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import puppeteer from 'puppeteer-core';
+import { pngIndices } from './indexed_png.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const site = join(root, 'build/web/site');
+const veltribo = join(root, 'build/release/veltribo');
+const nativeData = join(root, 'build/release/data');
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const scratch = mkdtempSync(join(tmpdir(), 'veltribo-web-'));
+const browserFlags = [
+  '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+];
+
+// ---- helpers --------------------------------------------------------------
+// Equal texts, or where they first part (the screens and states are long).
+function sameText(actual, expected, what) {
+  if (actual === expected) return;
+  let i = 0;
+  while (i < actual.length && actual[i] === expected[i]) ++i;
+  assert.fail(`${what} differ at character ${i} of ${expected.length}: ` +
+    `page ...${actual.slice(Math.max(0, i - 40), i + 40)}... desktop ...${expected.slice(Math.max(0, i - 40), i + 40)}...`);
+}
+function writeScratch(name, text) {
+  writeFileSync(join(scratch, name), text);
+  return join(scratch, name);
+}
+
+// The site on a free port; `hide` answers 404 for those paths. Scripts
+// written to the scratch folder are served under /t/.
+async function serve({ hide = [], dir = site } = {}) {
+  const args = [join(root, 'src/frontends/web/serve.mjs'), dir, '0', '--mount', `/t=${scratch}`];
+  for (const path of hide) args.push('--hide', path);
+  const server = spawn('node', args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((ok, fail) => {
+    server.stdout.once('data', (line) => ok(String(line).match(/http:\S+/)[0]));
+    server.once('exit', (code) => fail(new Error(`the server ended (${code})`)));
+  });
+  return { address, close: () => server.kill() };
+}
+
+// The outcome as a plain `chromium --headless --dump-dom` reads it.
+async function pageResult(address, query) {
+  const profile = mkdtempSync(join(scratch, 'profile-'));
+  try {
+    const { stdout } = await promisify(execFile)(chromium, [
+      '--headless', ...browserFlags, `--user-data-dir=${profile}`, '--virtual-time-budget=120000',
+      '--dump-dom', `${address}?${query}`,
+    ], { maxBuffer: 64 << 20, timeout: 120000 });
+    const m = stdout.match(/<pre id="veltribo-result"[^>]*>(.*?)<\/pre>/s);
+    assert.ok(m, `no result in the page for ${query}`);
+    const text = m[1].replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+    return JSON.parse(text);
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The headless runner's outcome for the same flight.
+function nativeResult({ keys, seed, frames, data = nativeData }) {
+  const shot = join(scratch, 'native.png');
+  const trace = join(scratch, 'native.jsonl');
+  const args = ['--headless', '--data', data, '--frames', String(frames), '--screenshot', shot, '--trace', trace];
+  if (keys) args.push('--keys', keys);
+  if (seed !== undefined) args.push('--seed', String(seed));
+  let status = 0, report;
+  try {
+    report = execFileSync(veltribo, args, { encoding: 'latin1', stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch (e) {
+    status = e.status;
+    report = e.stdout;
+  }
+  const lines = readFileSync(trace, 'latin1').trimEnd().split('\n');
+  return {
+    status, report,
+    screen: Buffer.from(pngIndices(readFileSync(shot)).indices).toString('hex'),
+    state: lines[lines.length - 1],
+  };
+}
+
+function dataWith(changes) {
+  const dir = mkdtempSync(join(scratch, 'data-'));
+  cpSync(nativeData, dir, { recursive: true });
+  for (const [name, bytes] of Object.entries(changes)) {
+    if (bytes === null) unlinkSync(join(dir, name));
+    else writeFileSync(join(dir, name), bytes);
+  }
+  return dir;
+}
+
+// A long flight that turns, thrusts and fires all the way: contacts,
+// bounces and the weapon's limit on the way.
+function longFlight(passes) {
+  const lines = ['seed 11', '1 up'];
+  const keys = ['right', 'down', 'up', 'down', 'left', 'down', 'right', 'right', 'down', 'up'];
+  for (let p = 5, i = 0; p <= passes; p += 7, ++i) lines.push(`${p} ${keys[i % keys.length]}`);
+  return lines.join('\n') + '\n';
+}
+
+after(() => rmSync(scratch, { recursive: true, force: true }));
+
+// ---- the screen, bit for bit ------------------------------------------------
+describe('the page computes as the headless runner does', () => {
+  let server;
+  before(async () => { server = await serve(); });
+  after(() => server.close());
+
+  const play = join(root, 'docs/play.keys');
+  const cases = [
+    { name: 'the README flight', keys: play, frames: 170 },
+    { name: 'a URL seed over the script\'s', keys: play, seed: 5, frames: 170 },
+    { name: 'start-up only', seed: 3, frames: 0 },
+    { name: 'a long flight with shots', script: longFlight(3000), frames: 3000 },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      let keys = c.keys;
+      if (c.script) keys = writeScratch('long.keys', c.script);
+      if (keys) cpSync(keys, join(scratch, 'flight.keys'));
+      const query = [keys ? 'keys=/t/flight.keys' : '', c.seed !== undefined ? `seed=${c.seed}` : '',
+        `frames=${c.frames}`, 'fps=0', 'mute=1'].filter(Boolean).join('&');
+      const page = await pageResult(server.address, query);
+      const native = nativeResult({ keys, seed: c.seed, frames: c.frames });
+      assert.equal(page.status, 0);
+      assert.equal(page.report, '');
+      sameText(page.state, native.state, 'the states');
+      sameText(page.screen, native.screen, 'the screens');
+    });
+  }
+});
+
+// ---- faults -----------------------------------------------------------------
+describe('a fault gives the desktop\'s report', () => {
+  const cases = [
+    { name: 'a missing ship strip', file: 'dglf.ani', bytes: null, keys: '' },
+    { name: 'a missing sound file, at the first shot', file: 'Various.sfx', bytes: null, keys: '1 down\n' },
+    { name: 'a sound file that ends early', file: 'Various.sfx', bytes: '&h09\r\n', keys: '1 down\n' },
+  ];
+  for (const c of cases) {
+    test(c.name, async (t) => {
+      const data = dataWith({ [c.file]: c.bytes });
+      const keys = writeScratch('fault.keys', c.keys);
+      let server;
+      if (c.bytes === null) {
+        server = await serve({ hide: [`data/${c.file}`] });
+      } else {
+        // A copy of the site with the changed file.
+        const copy = mkdtempSync(join(scratch, 'site-'));
+        cpSync(site, copy, { recursive: true });
+        writeFileSync(join(copy, 'data', c.file), c.bytes);
+        server = await serve({ dir: copy });
+      }
+      t.after(() => server.close());
+      const page = await pageResult(server.address, 'keys=/t/fault.keys&seed=7&frames=20&fps=0&mute=1');
+      const native = nativeResult({ keys, seed: 7, frames: 20, data });
+      assert.equal(native.status, 1);
+      assert.equal(page.status, 1);
+      assert.equal(page.report, native.report);
+      sameText(page.state, native.state, 'the states');
+      sameText(page.screen, native.screen, 'the screens');
+    });
+  }
+});
+
+// ---- as a player meets it ---------------------------------------------------
+describe('in a browser a player drives', () => {
+  let server, browser;
+  before(async () => {
+    server = await serve();
+    browser = await puppeteer.launch({
+      executablePath: chromium, headless: true,
+      userDataDir: mkdtempSync(join(scratch, 'profile-')),
+      args: [...browserFlags, '--autoplay-policy=no-user-gesture-required'],
+    });
+  });
+  after(async () => { await browser?.close(); server.close(); });
+
+  async function open(query) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(`${server.address}?${query}`);
+    await page.waitForFunction(() => window.veltribo.firstPictureMs !== null);
+    return { page, errors };
+  }
+  const result = async (page) => {
+    await page.waitForSelector('#veltribo-result', { timeout: 10000 });
+    return JSON.parse(await page.$eval('#veltribo-result', (e) => e.textContent));
+  };
+  const passesNow = (page) => page.evaluate(() => window.veltribo.passes);
+  const passesBeyond = (page, n) => page.waitForFunction((m) => window.veltribo.passes > m, {}, n);
+
+  test('arrows steer, Esc ends the flight, and it can be flown again', async () => {
+    const { page, errors } = await open('seed=7&frames=1000000&mute=1');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    await passesBeyond(page, (await passesNow(page)) + 10);
+    await page.keyboard.press('Escape');
+    const end = await result(page);
+    const state = JSON.parse(end.state);
+    assert.equal(end.status, 0);
+    assert.equal(state.shipHeading, 3);
+    assert.ok(state.throttle > 0, 'the engine is on');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
+    await page.click('#again');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
+    await passesBeyond(page, 5);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('Pause holds the passes until a key, which goes nowhere else', async () => {
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    await page.keyboard.press('Pause');
+    const held = await passesNow(page);
+    await new Promise((ok) => setTimeout(ok, 200));
+    assert.equal(await passesNow(page), held);
+    await page.keyboard.press('ArrowUp');  // ends the pause only: the engine stays off
+    await passesBeyond(page, held + 10);
+    await page.keyboard.press('Escape');
+    assert.equal(JSON.parse((await result(page)).state).throttle, 0);
+    await page.close();
+  });
+
+  test('the on-screen buttons are the game keys on a touch screen', async () => {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: { width: 800, height: 600, hasTouch: true, isMobile: true }, userAgent: '' });
+    await page.goto(`${server.address}?seed=7&frames=1000000&mute=1`);
+    await page.waitForFunction(() => window.veltribo.firstPictureMs !== null);
+    await page.waitForSelector('#touch:not([hidden])');
+    await page.tap('#touch [data-key="up"]');
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    await page.keyboard.press('Escape');
+    assert.ok(JSON.parse((await result(page)).state).throttle > 0);
+    await page.close();
+  });
+
+  test('an edit of the sound file is heard on the next shot', async () => {
+    const shipped = readFileSync(join(nativeData, 'Various.sfx'), 'latin1');
+    const edited = shipped.replace('&h36', '&h3A');  // the shot's note an octave lower
+    assert.notEqual(edited, shipped);
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    await page.$eval('#sfx-text', (e, text) => {
+      e.value = text;
+      e.dispatchEvent(new Event('input'));
+    }, edited.replace(/\r\n/g, '\n'));
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => window.veltribo.lastWrites?.writes.length > 0);
+    const shot = await page.evaluate(() => window.veltribo.lastWrites.writes);
+    // The desktop's writes for the same file.
+    const log = join(scratch, 'edited.log');
+    execFileSync(veltribo, ['--headless', '--data', dataWith({ 'Various.sfx': edited }), '--frames', '2',
+      '--keys', writeScratch('shot.keys', '1 down\n'), '--opl-log', log]);
+    const expected = readFileSync(log, 'latin1').trim().split('\n').flatMap((l) => l.split(' ').slice(1).map((h) => parseInt(h, 16)));
+    assert.deepEqual(shot, expected);
+    await page.close();
+  });
+
+  test('a malformed edit ends the game with its report, and the shipped file can be restored', async () => {
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    const shipped = await page.$eval('#sfx-text', (e) => e.value);
+    await page.$eval('#sfx-text', (e) => { e.value = '&h09\n'; e.dispatchEvent(new Event('input')); });
+    await page.keyboard.press('ArrowDown');
+    const end = await result(page);
+    const native = nativeResult({ keys: writeScratch('bad.keys', '1 down\n'), seed: 7, frames: 5,
+      data: dataWith({ 'Various.sfx': '&h09\r\n' }) });
+    assert.equal(end.status, 1);
+    assert.equal(end.report, native.report);
+    assert.equal(await page.$eval('#text', (e) => e.hidden), false);
+    await page.waitForSelector('#restore:not([hidden])');
+    await page.click('#restore');
+    assert.equal(await page.$eval('#sfx-text', (e) => e.value), shipped);
+    await page.click('#again');
+    await page.keyboard.press('ArrowDown');
+    await passesBeyond(page, 20);
+    assert.equal(await page.$('#ended:not([hidden])'), null);
+    await page.close();
+  });
+
+  test('a shot sounds through the chip in the audio worklet', async () => {
+    const { page, errors } = await open('seed=7&frames=1000000');
+    await page.keyboard.press('ArrowDown');  // the first key starts the sound; this shot may come before it
+    await page.waitForFunction(() => document.getElementById('sound').textContent === '');
+    await new Promise((ok) => setTimeout(ok, 300));  // weapon energy back
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => window.veltribo.soundLatenciesMs.length > 0, { timeout: 5000 });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
