@@ -298,6 +298,8 @@ describe('in a browser a player drives', () => {
     await new Promise((ok) => setTimeout(ok, 300));  // weapon energy back
     await page.keyboard.press('ArrowDown');
     await page.waitForFunction(() => window.veltribo.soundLatenciesMs.length > 0, { timeout: 5000 });
+    const [onset] = await page.evaluate(() => window.veltribo.soundLatenciesMs);
+    assert.ok(onset.rendered > 0, 'the note starts after its key');
     assert.deepEqual(errors, []);
     await page.close();
   });

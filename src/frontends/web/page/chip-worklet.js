@@ -1,8 +1,11 @@
 // The FM chip on the audio thread: the same emulator as the desktop's,
 // compiled to a plain wasm module, fed the game's register writes. Each
-// pass's writes are stamped with their pass and sound at that pass's place
-// on an even 70-a-second grid, one lead after the first of them arrived, so
-// the sound keeps its rhythm whatever the display's rate.
+// pass's writes come stamped with their pass and sound at that pass's place
+// on an even 70-a-second grid, so the sound keeps its rhythm whatever the
+// display's rate. The grid sits one lead after the writes' arrival; a pass
+// that arrives late moves it later, one that arrives far too early moves it
+// back, so it settles just behind the latest arrivals: a jitter buffer as
+// short as the page's frames allow.
 class ChipProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -16,6 +19,9 @@ class ChipProcessor extends AudioWorkletProcessor {
     this.buffer = this.chip.chip_open(sampleRate);
     this.samplesPerPass = sampleRate / passesPerSecond;
     this.lead = Math.round(lead * sampleRate);
+    // How far ahead of its place a write may arrive before the grid moves
+    // back: a display frame of jitter.
+    this.slack = Math.round(sampleRate / 50);
     this.origin = null;  // the frame of pass 0 on the grid
     this.writes = [];    // [frame, register, value], in order
     this.next = 0;
@@ -31,7 +37,7 @@ class ChipProcessor extends AudioWorkletProcessor {
       let at = this.origin === null ? -1 : this.origin + pass * this.samplesPerPass;
       // Late (the page fell behind, or came back from a pause) or far ahead
       // (the page's clock ran fast): the grid starts afresh from now.
-      if (at < currentFrame || at > currentFrame + 4 * this.lead + sampleRate / 10) {
+      if (at < currentFrame || at > currentFrame + this.lead + this.slack) {
         this.origin = currentFrame + this.lead - pass * this.samplesPerPass;
         at = currentFrame + this.lead;
       }

@@ -12,7 +12,7 @@
     mute: params.get('mute') === '1',
   };
   const kDataFiles = ['earths.ani', 'dglf.ani', 'dglibi.put', 'dgbisc.put', 'Various.sfx'];
-  const kSoundLead = 0.02;  // seconds a pass's writes are scheduled ahead: one display frame and a bit
+  const kSoundLead = 0.01;  // seconds a pass's writes are scheduled ahead of their arrival
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -31,7 +31,7 @@
   const errors = [];       // the run's lines on standard error
   let firstPictureShown = false;
   // What tests and measurements read: when the first picture was drawn, each
-  // key-to-sound latency heard, the passes done, the newest pass's FM writes.
+  // key-to-sound latency (to the worklet's sample, and to the speaker), the passes done, the newest pass's FM writes.
   window.veltribo = { firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null };
 
   // ---- keys ---------------------------------------------------------------
@@ -62,10 +62,10 @@
   }
   const kModifiers = new Set(['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock', 'ScrollLock', 'OS']);
 
-  let lastKeyAt = null;  // when the newest key reached the page, for the sound's latency
+  let lastKeyAt = null;  // the audio clock when the newest key reached the page
   function queueKey(key) {
     if (!running || !vt) return;
-    lastKeyAt = performance.now();
+    if (audio) lastKeyAt = audio.context.currentTime;
     vt._vt_key(key[0], key.length > 1 ? key[1] : -1);
   }
 
@@ -252,13 +252,12 @@
     }
     audioStarting = false;
   }
-  // The worklet tells when a note it started is heard: from the newest key
-  // to that moment is the key-to-sound latency.
+  // The worklet tells at which sample a note started: from the newest key
+  // to there, and on through the device's own latency, is key to sound.
   function noteOnset(context, { onsetFrame }) {
     if (lastKeyAt === null) return;
-    const stamp = context.getOutputTimestamp();
-    const heard = stamp.performanceTime + (onsetFrame / context.sampleRate - stamp.contextTime) * 1000;
-    window.veltribo.soundLatenciesMs.push(heard - lastKeyAt);
+    const rendered = (onsetFrame / context.sampleRate - lastKeyAt) * 1000;
+    window.veltribo.soundLatenciesMs.push({ rendered, heard: rendered + context.outputLatency * 1000 });
     lastKeyAt = null;
   }
   // Every register as last written: a chip that starts late (audio waits
