@@ -26,8 +26,6 @@ class WavWriter {
   // Removes the temporary file without touching the target.
   void Abandon();
 
-  bool isOpen() const { return file_ != nullptr; }
-  std::uint64_t samplesWritten() const { return samples_; }
 
  private:
   std::FILE* file_ = nullptr;

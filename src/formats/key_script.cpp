@@ -1,18 +1,13 @@
 #include "formats/key_script.h"
 
+#include "formats/text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace veltribo {
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 std::optional<std::string> KeyFromName(std::string_view name) {
   struct Named {
@@ -35,27 +30,6 @@ std::optional<std::string> KeyFromName(std::string_view name) {
   }
   return std::nullopt;
 }
-
-// Text of the script as a message quotes it: control and other bytes as \xNN,
-// so that a NUL cannot cut the message short, and a long line cut to a prefix.
-std::string Shown(std::string_view text) {
-  constexpr std::size_t kMaxShown = 40;
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= ' ' && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  if (text.size() > kMaxShown) out += "...";
-  return out;
-}
-
-}  // namespace
 
 std::string KeyName(std::string_view key) {
   static const std::pair<std::string_view, std::string_view> kNames[] = {
@@ -90,34 +64,34 @@ std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text,
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
 
     // A '#' starts a comment, except as the key itself ("12 #").
-    std::string_view body = Trim(line);
+    std::string_view body = TrimBlanks(line);
     if (body.empty() || body.front() == '#') continue;
     const std::size_t sp = body.find_first_of(" \t");
     const std::string_view head = body.substr(0, sp);
-    std::string_view rest = sp == std::string_view::npos ? std::string_view{} : Trim(body.substr(sp));
+    std::string_view rest = sp == std::string_view::npos ? std::string_view{} : TrimBlanks(body.substr(sp));
     if (rest.size() > 1) {
       if (auto hash = rest.find('#'); hash != std::string_view::npos && hash > 0)
-        rest = Trim(rest.substr(0, hash));
+        rest = TrimBlanks(rest.substr(0, hash));
     }
-    if (rest.empty()) return fail("expected 'seed N' or 'PASS KEY', got '" + Shown(body) + "'");
+    if (rest.empty()) return fail("expected 'seed N' or 'PASS KEY', got '" + ShownText(body) + "'");
     if (rest.find_first_of(" \t") != std::string_view::npos)
-      return fail("one key per line, got '" + Shown(rest) + "'");
+      return fail("one key per line, got '" + ShownText(rest) + "'");
 
     if (head == "seed") {
       double seed = 0;
       auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), seed);
       if (ec != std::errc() || p != rest.data() + rest.size() || !std::isfinite(seed))
-        return fail("seed must be a number, not '" + Shown(rest) + "'");
+        return fail("seed must be a number, not '" + ShownText(rest) + "'");
       script.seed = seed;
       continue;
     }
     std::uint64_t pass = 0;
     auto [p, ec] = std::from_chars(head.data(), head.data() + head.size(), pass);
     if (ec != std::errc() || p != head.data() + head.size())
-      return fail("pass number expected, not '" + Shown(head) + "'");
+      return fail("pass number expected, not '" + ShownText(head) + "'");
     if (pass == 0) return fail("passes are numbered from 1");
     auto key = KeyFromName(rest);
-    if (!key) return fail("unknown key '" + Shown(rest) + "'");
+    if (!key) return fail("unknown key '" + ShownText(rest) + "'");
     script.keys.push_back({pass, *key});
   }
   std::stable_sort(script.keys.begin(), script.keys.end(),

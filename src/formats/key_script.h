@@ -29,6 +29,9 @@ struct KeyScriptError {
 std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text,
                                                        const std::string& fileName);
 
+// The key a script's name stands for, as the keyboard queue holds it.
+std::optional<std::string> KeyFromName(std::string_view name);
+
 // The script's name for a key ("up", "a", "0x1B"...).
 std::string KeyName(std::string_view key);
 

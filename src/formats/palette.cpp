@@ -52,8 +52,6 @@ std::uint8_t Widen(std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 +
 
 }  // namespace
 
-std::array<std::uint8_t, 3> DefaultPaletteDac(int index) { return DacTable()[index & 0xFF]; }
-
 const Palette& DefaultPalette() {
   static const Palette palette = [] {
     Palette p{};

@@ -16,7 +16,5 @@ using Palette = std::array<Rgb, 256>;
 // 8 bits as v * 255 / 63 rounded to nearest.
 const Palette& DefaultPalette();
 
-// The 6-bit DAC value of an entry, as the card holds it.
-std::array<std::uint8_t, 3> DefaultPaletteDac(int index);
 
 }  // namespace veltribo

@@ -26,18 +26,11 @@ class Game {
   // The seed start-up used, so that a flight can be replayed.
   double seedUsed() const { return seedUsed_; }
 
-  // The program as a whole: StartUp, then MainLoop until Esc or a fault.
-  void Run();
-
-  // Start-up without entering the loop, so that a frontend can pace passes.
+  // Start-up, without the loop: the frontend decides when passes happen.
   void StartUp();
-  // The loop: passes until EndProgram or a fault unwinds it.
-  [[noreturn]] void MainLoop();
-  // One pass of the loop.
+  // One pass of the main loop. The loop itself (passes until EndProgram or a
+  // fault unwinds one) is the frontend's, so that it can pace them.
   void RunPass();
-
-  // Core
-  void FillOplChannelRegs();
 
   // World
   void UpdateStarfield();
@@ -51,6 +44,7 @@ class Game {
   void ResolveCollisions();
 
   // Sound
+  void FillOplChannelRegs();
   void PlaySoundEffect();
   void WriteOplRegister(int reg, int value);
 

@@ -20,10 +20,6 @@ void Gain(float& c) { c = static_cast<float>(double(c) + double(kThrustGain)); }
 
 }  // namespace
 
-void Game::MainLoop() {
-  for (;;) RunPass();
-}
-
 void Game::RunPass() {
   GameState& s = state;
 

@@ -11,11 +11,6 @@ constexpr int kBiscMaxWidth = 79, kBiscMaxHeight = 44;
 
 }  // namespace
 
-void Game::Run() {
-  StartUp();
-  MainLoop();
-}
-
 void Game::StartUp() {
   GameState& s = state;
   Services& sv = services_;

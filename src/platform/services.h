@@ -38,7 +38,6 @@ class KeyboardQueue {
   // The oldest waiting key, or the empty string.
   std::string Pop();
   std::size_t size() const { return keys_.size(); }
-  void Clear() { keys_.clear(); }
 
  private:
   std::deque<std::string> keys_;

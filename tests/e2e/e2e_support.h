@@ -60,9 +60,14 @@ class BinaryTest : public ::testing::Test {
   }
 
   // Runs the game in the scratch folder with standard input from /dev/null.
-  RunResult Run(const std::string& args) const {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" VELTRIBO_BINARY_DIR "/veltribo' " +
-                            args + " </dev/null >stdout.txt 2>stderr.txt";
+  RunResult Run(const std::string& args) const { return RunProgram(VELTRIBO_BINARY_DIR "/veltribo", args); }
+
+  // Runs `program` in the scratch folder's sub-folder `where`.
+  RunResult RunProgram(const std::string& program, const std::string& args,
+                       const std::string& where = ".") const {
+    const std::string cmd = "cd '" + (dir_ / where).string() + "' && '" + program + "' " + args +
+                            " </dev/null >'" + Path("stdout.txt").string() + "' 2>'" +
+                            Path("stderr.txt").string() + "'";
     const int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "e2e_support.h"
@@ -89,13 +92,53 @@ TEST_F(Headless, AFaultPrintsTheReportAndFailsWithStatusOne) {
   EXPECT_TRUE(fs::exists(Path("shot.png")));  // the screen as the fault left it
 }
 
+// The data folder when --data is not given: the current folder first, then
+// data/ beside the program, then the installed data folder found from the
+// program's place; the program is copied into the scratch folder for each.
+TEST_F(Headless, FindsItsDataWithoutBeingTold) {
+  struct Case {
+    const char* name;
+    const char* program;  // where the program is copied
+    const char* data;     // where the data files are copied ("" for nowhere)
+    const char* from;     // where it is run
+  };
+  const Case cases[] = {
+      {"current folder", "p/bin/veltribo", "here", "here"},
+      {"beside the program", "tree/veltribo", "tree/data", "elsewhere"},
+      {"installed, then moved", "moved/usr/bin/veltribo", "moved/usr/share/veltribo/data", "elsewhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string d : {std::string(c.data), std::string(c.from), fs::path(c.program).parent_path().string()})
+      fs::create_directories(Path(d));
+    fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path(c.program), fs::copy_options::overwrite_existing);
+    fs::copy(Path("data"), Path(c.data), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    WriteText(std::string(c.data) + "/Various.sfx", "\r\n\r\n");
+    const auto r = RunProgram(Path(c.program).string(), "--headless --frames 2 --seed 1 --trace t.jsonl", c.from);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(Lines(std::string(c.from) + "/t.jsonl").size(), 3u);
+    fs::remove_all(Path(c.data));
+    fs::remove(Path(std::string(c.from) + "/t.jsonl"));
+  }
+}
+
 TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
-  const auto r = Run("--headless --frames 3");
+  // A program with no data beside it or in an install around it.
+  fs::create_directories(Path("bin"));
+  fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path("bin/veltribo"));
+  const std::string program = Path("bin/veltribo").string();
+  const auto r = RunProgram(program, "--headless --frames 3");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nFile not found in module VELTRIBO at address 1B07:0042\n");
-  const auto p = Run("--headless --frames 3 --data no/such/dir");
+  // One line says where the game looked, and what to do.
+  EXPECT_EQ(r.err, "veltribo: earths.ani: cannot be opened\n"
+                   "veltribo: no folder holds all five data files (looked in " + dir_.string() + ", " +
+                   Path("bin/data").string() + ", " + (dir_ / "share/veltribo/data").string() +
+                   "); use --data DIR\n");
+  const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, "\nPath not found in module VELTRIBO at address 1B07:0042\n");
+  EXPECT_EQ(p.err.find("use --data"), std::string::npos) << "--data was given";
 }
 
 struct Refusal {
@@ -139,6 +182,30 @@ TEST_F(Headless, HelpAndVersion) {
   const auto v = Run("--version");
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out.rfind("veltribo ", 0), 0u);
+}
+
+// The window's libraries are loaded only with a window: a headless run, looked
+// at while it flies, has mapped nothing of SDL (nor of X, sound or GL).
+TEST_F(Headless, MapsNothingOfTheWindow) {
+  const std::string cmd = "cd '" + dir_.string() + "' && exec '" VELTRIBO_BINARY_DIR
+                          "/veltribo' --headless --data data --trace t.jsonl </dev/null >/dev/null 2>&1";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Past start-up once the trace has its first passes.
+  for (int i = 0; i < 500 && Lines("t.jsonl").size() < 3; ++i) ::usleep(10000);
+  std::ifstream in("/proc/" + std::to_string(child) + "/maps");
+  std::stringstream maps;
+  maps << in.rdbuf();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_GE(Lines("t.jsonl").size(), 3u) << "the run did not get going";
+  ASSERT_NE(maps.str().find("veltribo"), std::string::npos);
+  for (const char* lib : {"libSDL2", "libX11", "libasound", "libpulse", "libGL", "veltribo-window"})
+    EXPECT_EQ(maps.str().find(lib), std::string::npos) << lib << " is mapped";
 }
 
 }  // namespace

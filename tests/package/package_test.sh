@@ -20,6 +20,7 @@ root=$scratch/root
 dpkg-deb -x "${debs[0]}" "$root"
 
 [ -x "$root/usr/bin/veltribo" ] || fail "no usr/bin/veltribo"
+[ -f "$root/usr/lib/veltribo/veltribo-window.so" ] || fail "no usr/lib/veltribo/veltribo-window.so"
 data=$root/usr/share/veltribo/data
 for f in earths.ani dglf.ani dglibi.put dgbisc.put Various.sfx; do
   cmp -s "$data/$f" "$build/data/$f" || fail "installed data file $f differs or is missing"
@@ -65,4 +66,13 @@ eval "$moved --headless --frames 5 --seed 3 --trace t.jsonl" </dev/null >out.txt
 # And the same game as the build tree's.
 "$build/veltribo" --headless --frames 5 --seed 3 --data "$build/data" --trace built.jsonl </dev/null
 cmp -s t.jsonl built.jsonl || fail "the installed game plays differently from the built one"
+# The installed program finds its window module however the install was moved.
+if command -v xvfb-run >/dev/null; then
+  status=0
+  # SDL and the libraries under it keep some memory to the end: not ours to free.
+  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a "$root/usr/bin/veltribo" --mute --frames 5 --seed 3 --data "$build/data" --trace window.jsonl \
+    </dev/null >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 0 ] || fail "the installed window ended with status $status: $(cat err.txt)"
+  cmp -s window.jsonl built.jsonl || fail "the installed window plays differently from the built one"
+fi
 echo "1 passed, 0 failed"

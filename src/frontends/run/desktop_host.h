@@ -14,6 +14,8 @@ class DesktopHost : public Host {
  public:
   DesktopHost(std::string dataDir, fm::AdlibCard& card) : dataDir_(std::move(dataDir)), card_(card) {}
 
+  void SetDataDir(std::string dataDir) { dataDir_ = std::move(dataDir); }
+
   double SecondsSinceMidnight() override;
   OpenResult OpenFile(std::string_view name) override;
   void PortOut(std::uint16_t port, std::uint8_t value) override;

@@ -37,6 +37,9 @@ const char* UsageText() {
          "  --fullscreen       start on the whole screen (F11 or Alt+Enter switches)\n"
          "  --integer-scale    show the picture at whole multiples of 320x240 only\n"
          "  --smooth           blend neighbouring pixels instead of keeping them sharp\n"
+         "  --config FILE      read the settings from FILE instead of\n"
+         "                     $XDG_CONFIG_HOME/veltribo/veltribo.conf (~/.config/...)\n"
+         "  --write-config     write the settings in force to that file, then exit\n"
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"
@@ -50,8 +53,8 @@ const char* UsageText() {
          "Back ends the game.\n";
 }
 
-std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args) {
-  Options o;
+std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args, Options base) {
+  Options o = std::move(base);
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;
@@ -138,6 +141,10 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
       error = path(o.oplLogFile);
     } else if (arg == "--wav") {
       error = path(o.wavFile);
+    } else if (arg == "--config") {
+      error = path(o.configFile);
+    } else if (arg == "--write-config") {
+      error = flag(o.writeConfig);
     } else {
       error = OptionsError{"unknown option '" + args[i] + "'"};
     }

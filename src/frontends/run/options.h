@@ -10,6 +10,13 @@
 
 namespace veltribo {
 
+// A key the player made stand for one of the game's (both as the keyboard
+// queue holds them).
+struct KeyBinding {
+  std::string from, to;
+  friend bool operator==(const KeyBinding&, const KeyBinding&) = default;
+};
+
 // The command line. None of the options changes what the game does; they
 // choose where it runs and what is recorded around it.
 struct Options {
@@ -33,13 +40,18 @@ struct Options {
   bool fullscreen = false;
   bool integerScale = false;
   bool smooth = false;
+  std::vector<KeyBinding> bindings;  // from the settings file
+  std::string configFile;            // --config: another settings file
+  bool writeConfig = false;          // --write-config: save the settings and exit
 };
 
 struct OptionsError {
   std::string message;
 };
 
-std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args);
+// The command line over `base` (the settings file's values): what it names wins.
+std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args,
+                                                 Options base = {});
 
 const char* UsageText();
 

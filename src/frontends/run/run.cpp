@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "frontends/run/data_folder.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/screenshot.h"
@@ -19,7 +20,15 @@ Run::~Run() {
   if (trace_) std::fclose(trace_);
 }
 
+void Run::FindData() {
+  if (!options_.dataDir.empty()) return;
+  DataFolder found = FindDataFolder(ProgramDir());
+  host_.SetDataDir(found.dir);
+  dataTried_ = std::move(found.tried);
+}
+
 bool Run::Prepare() {
+  FindData();
   auto problem = ReadKeyScript();
   if (!problem) problem = OpenOutputs();
   if (problem) std::fprintf(stderr, "veltribo: %s\n", problem->c_str());
@@ -160,6 +169,12 @@ int Run::Finish(Report report) {
   if (!card_.Close(&problem)) status = kExitFatal;
   if (fatal_) {
     if (!fatal_->detail.empty()) std::fprintf(stderr, "veltribo: %s\n", fatal_->detail.c_str());
+    if (!dataTried_.empty()) {
+      std::string tried;
+      for (const auto& dir : dataTried_) tried += (tried.empty() ? "" : ", ") + dir;
+      std::fprintf(stderr, "veltribo: no folder holds all five data files (looked in %s); use --data DIR\n",
+                   tried.c_str());
+    }
     PrintFatalReport(*fatal_, report == Report::kConsole && ConsoleIsInteractive());
   }
   if (!problem.empty()) std::fprintf(stderr, "veltribo: %s", problem.c_str());

@@ -70,6 +70,7 @@ class Run {
   const Options& options() const { return options_; }
 
  private:
+  void FindData();
   std::optional<std::string> ReadKeyScript();
   std::optional<std::string> OpenOutputs();
   void Record(std::uint64_t pass, const std::string& key);
@@ -88,6 +89,7 @@ class Run {
   std::uint64_t pass_ = 0;
   bool ended_ = false;
   std::optional<FatalError> fatal_;
+  std::vector<std::string> dataTried_;  // the folders searched in vain for the data
 };
 
 }  // namespace veltribo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veltribo {
+
+// The text without the blanks (spaces, tabs, a carriage return) around it.
+std::string_view TrimBlanks(std::string_view s);
+
+// Text from a file or a command line as a message quotes it: control and other
+// bytes as \xNN, so that a NUL or an escape sequence cannot reach the terminal,
+// and a long text cut to a prefix.
+std::string ShownText(std::string_view text);
+
+}  // namespace veltribo

@@ -1,0 +1,65 @@
+#include "frontends/run/command_line.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "frontends/run/exit_status.h"
+#include "frontends/run/settings.h"
+#include "io/atomic_file.h"
+
+namespace veltribo {
+namespace {
+
+int Refuse(const std::string& message, bool hint) {
+  std::fprintf(stderr, "veltribo: %s\n", message.c_str());
+  if (hint) std::fputs("Try 'veltribo --help' for more information.\n", stderr);
+  return kExitUsage;
+}
+
+int WriteSettings(const std::string& path, const Options& options) {
+  if (path.empty()) return Refuse("no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config", false);
+  std::error_code ec;
+  const auto folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  const std::string text = SettingsText(options);
+  std::string error;
+  if (!WriteFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                           &error)) {
+    std::fprintf(stderr, "veltribo: cannot write settings %s\n", error.c_str());
+    return kExitFatal;
+  }
+  std::printf("%s\n", path.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::string_view version,
+                                   Options* options) {
+  // Once for --help and --config, then again over the settings file's values.
+  auto first = ParseOptions(args);
+  if (auto* e = std::get_if<OptionsError>(&first)) return Refuse(e->message, true);
+  const Options& given = std::get<Options>(first);
+  if (given.help) {
+    std::fputs(UsageText(), stdout);
+    return kExitOk;
+  }
+  if (given.version) {
+    std::printf("veltribo %.*s\n", static_cast<int>(version.size()), version.data());
+    return kExitOk;
+  }
+  const bool named = !given.configFile.empty();
+  const std::string path = named ? given.configFile : DefaultSettingsPath();
+  Options settings;
+  if (!path.empty()) {
+    if (auto problem = ReadSettings(path, named && !given.writeConfig, &settings))
+      return Refuse(*problem, false);
+  }
+  auto parsed = ParseOptions(args, std::move(settings));
+  if (auto* e = std::get_if<OptionsError>(&parsed)) return Refuse(e->message, true);
+  *options = std::move(std::get<Options>(parsed));
+  if (options->writeConfig) return WriteSettings(path, *options);
+  return std::nullopt;
+}
+
+}  // namespace veltribo

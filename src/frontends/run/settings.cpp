@@ -1,0 +1,138 @@
+#include "frontends/run/settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string_view>
+
+#include "formats/key_script.h"
+#include "formats/text.h"
+#include "frontends/run/text_file.h"
+
+namespace veltribo {
+namespace {
+
+std::optional<bool> Boolean(std::string_view v) {
+  if (v == "true" || v == "yes" || v == "on" || v == "1") return true;
+  if (v == "false" || v == "no" || v == "off" || v == "0") return false;
+  return std::nullopt;
+}
+
+// The game's own keys: what a binding may stand for.
+constexpr std::string_view kGameKeys[] = {"up", "down", "left", "right", "esc"};
+
+// One `key = value` line into *o; the reason when it is wrong.
+std::optional<std::string> Apply(std::string_view key, std::string_view value,
+                                 const std::filesystem::path& folder, Options* o) {
+  auto boolean = [&](bool& target) -> std::optional<std::string> {
+    const auto b = Boolean(value);
+    if (!b) return "'" + std::string(key) + "' needs true or false, not '" + ShownText(value) + "'";
+    target = *b;
+    return std::nullopt;
+  };
+  if (key == "fullscreen") return boolean(o->fullscreen);
+  if (key == "integer-scale") return boolean(o->integerScale);
+  if (key == "smooth") return boolean(o->smooth);
+  if (key == "scale") {
+    int n = 0;
+    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || p != value.data() + value.size() || n < 1 || n > 16)
+      return "'scale' needs a whole number from 1 to 16, not '" + ShownText(value) + "'";
+    o->scale = n;
+    return std::nullopt;
+  }
+  if (key == "data") {
+    if (value.empty()) return "'data' needs a folder";
+    std::filesystem::path dir(value);
+    const char* home = std::getenv("HOME");
+    if (value.substr(0, 2) == "~/" && home && *home) dir = std::filesystem::path(home) / value.substr(2);
+    // A relative folder is taken from where the settings file is.
+    else if (dir.is_relative()) dir = folder / dir;
+    o->dataDir = dir.lexically_normal().string();
+    return std::nullopt;
+  }
+  if (key == "bind") {
+    const auto space = value.find_first_of(" \t");
+    const std::string_view from = value.substr(0, space);
+    const std::string_view to = space == std::string_view::npos ? "" : TrimBlanks(value.substr(space));
+    const auto fromKey = KeyFromName(from);
+    if (!fromKey) return "'bind' needs a key and a game key ('bind = w up'), got '" + ShownText(value) + "'";
+    bool gameKey = false;
+    for (auto k : kGameKeys) gameKey = gameKey || to == k;
+    if (!gameKey) return "'bind' can give up, down, left, right or esc, not '" + ShownText(to) + "'";
+    for (const auto& b : o->bindings)
+      if (b.from == *fromKey) return "'" + ShownText(from) + "' is bound twice";
+    o->bindings.push_back({*fromKey, *KeyFromName(to)});
+    return std::nullopt;
+  }
+  return "unknown setting '" + ShownText(key) + "'";
+}
+
+}  // namespace
+
+std::string DefaultSettingsPath() {
+  namespace fs = std::filesystem;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  // An unset or relative XDG_CONFIG_HOME is to be ignored.
+  if (xdg && *xdg == '/') return (fs::path(xdg) / "veltribo" / "veltribo.conf").string();
+  const char* home = std::getenv("HOME");
+  if (home && *home) return (fs::path(home) / ".config" / "veltribo" / "veltribo.conf").string();
+  return {};
+}
+
+std::optional<std::string> ReadSettings(const std::string& path, bool mustExist, Options* options) {
+  std::error_code ec;
+  if (!mustExist && !std::filesystem::exists(path, ec)) return std::nullopt;
+  std::string error;
+  const auto text = ReadTextFile(path, &error);
+  if (!text) return "cannot read settings " + error;
+  const auto folder = std::filesystem::path(path).parent_path();
+  std::istringstream in(*text);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    std::string_view body = line;
+    if (const auto hash = body.find('#'); hash != std::string_view::npos) body = body.substr(0, hash);
+    body = TrimBlanks(body);
+    if (body.empty()) continue;
+    auto fail = [&](const std::string& reason) {
+      return path + ":" + std::to_string(number) + ": " + reason;
+    };
+    const auto eq = body.find('=');
+    if (eq == std::string_view::npos) return fail("expected 'key = value', got '" + ShownText(body) + "'");
+    if (auto reason = Apply(TrimBlanks(body.substr(0, eq)), TrimBlanks(body.substr(eq + 1)), folder, options))
+      return fail(*reason);
+  }
+  return std::nullopt;
+}
+
+std::string SettingsText(const Options& o) {
+  auto yes = [](bool b) { return b ? "true" : "false"; };
+  std::string text =
+      "# veltribo settings. Options on the command line win over these.\n"
+      "\n"
+      "# The window: N times 320x240 (1 to 16), the whole screen, whole multiples\n"
+      "# only, blended instead of sharp pixels.\n";
+  text += "scale = " + std::to_string(o.scale) + "\n";
+  text += std::string("fullscreen = ") + yes(o.fullscreen) + "\n";
+  text += std::string("integer-scale = ") + yes(o.integerScale) + "\n";
+  text += std::string("smooth = ") + yes(o.smooth) + "\n";
+  text +=
+      "\n"
+      "# The folder of the five data files; without it the game looks in the current\n"
+      "# folder, then beside the program, then in its installed data folder.\n";
+  text += o.dataDir.empty() ? "# data = /usr/share/veltribo/data\n" : "data = " + o.dataDir + "\n";
+  text +=
+      "\n"
+      "# Extra keys for the game's keys (up, down, left, right, esc), one a line,\n"
+      "# e.g. 'bind = w up'. Every other key still reaches the game.\n";
+  if (o.bindings.empty()) text += "# bind = w up\n";
+  for (const auto& b : o.bindings) {
+    std::string to = KeyName(b.to);
+    text += "bind = " + KeyName(b.from) + " " + to + "\n";
+  }
+  return text;
+}
+
+}  // namespace veltribo

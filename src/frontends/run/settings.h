@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "frontends/run/options.h"
+
+namespace veltribo {
+
+// The player's settings file: $XDG_CONFIG_HOME/veltribo/veltribo.conf, or
+// ~/.config/veltribo/veltribo.conf; "" when neither variable is set.
+std::string DefaultSettingsPath();
+
+// Reads `key = value` lines ('#' starts a comment) into *options: scale,
+// fullscreen, integer-scale, smooth, data, bind. A missing file is no error
+// unless mustExist; anything else wrong is "FILE:LINE: reason".
+std::optional<std::string> ReadSettings(const std::string& path, bool mustExist, Options* options);
+
+// The settings of `options` as a commented settings file.
+std::string SettingsText(const Options& options);
+
+}  // namespace veltribo

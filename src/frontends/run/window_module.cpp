@@ -1,0 +1,60 @@
+#include "frontends/run/window_module.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "frontends/run/exit_status.h"
+
+#define VELTRIBO_STR2(x) #x
+#define VELTRIBO_STR(x) VELTRIBO_STR2(x)
+
+namespace veltribo {
+
+int RunWindowModule(const Options& options, std::string_view version) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  std::vector<fs::path> candidates;
+  if (!ec) {
+    candidates.push_back(exe.parent_path() / "veltribo-window.so");
+    candidates.push_back(exe.parent_path() / ".." / "lib" / "veltribo" / "veltribo-window.so");
+  }
+  std::string reasons;
+  for (const auto& path : candidates) {
+    if (!fs::exists(path, ec)) continue;
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      reasons = ::dlerror();
+      continue;
+    }
+    using Entry = int (*)(const Options*, const char*);
+    auto entry = reinterpret_cast<Entry>(::dlsym(module, VELTRIBO_STR(VELTRIBO_WINDOW_ENTRY)));
+    if (!entry) {
+      reasons = path.string() + ": not a veltribo window module";
+      continue;
+    }
+    const std::string v(version);
+    const int status = entry(&options, v.c_str());
+    if (status == kWindowModuleMismatch) {
+      reasons = path.string() + ": built for another version of veltribo";
+      continue;
+    }
+    // Left loaded: SDL may still have handlers registered until the process exits.
+    return status;
+  }
+  if (reasons.empty()) {
+    reasons = "veltribo-window.so not found";
+    if (!candidates.empty()) reasons += " in " + candidates[0].parent_path().string() + " or " +
+                                        candidates[1].parent_path().lexically_normal().string();
+  }
+  std::fprintf(stderr, "veltribo: cannot open a window: %s; use --headless to run without one\n",
+               reasons.c_str());
+  return kExitFatal;
+}
+
+}  // namespace veltribo

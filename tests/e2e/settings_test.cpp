@@ -1,0 +1,84 @@
+// The settings file under the command line, through the real program:
+// --write-config shows the settings in force, which makes them visible.
+#include "e2e_support.h"
+
+namespace veltribo::testing {
+namespace {
+
+class Settings : public BinaryTest {
+ protected:
+  // The value of `key = ...` in a written settings file ("" if absent).
+  std::string Setting(const std::string& file, const std::string& key) const {
+    for (const auto& line : Lines(file))
+      if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+    return "";
+  }
+};
+
+TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
+  WriteText("in.conf",
+            "# mine\n"
+            "scale = 5   # large\n"
+            "fullscreen = yes\n"
+            "smooth = on\n"
+            "bind = w up\n"
+            "bind = 0x20 down\n");
+  ASSERT_EQ(Run("--config in.conf --scale 2 --write-config").status, 0);
+  EXPECT_EQ(Setting("in.conf", "scale"), "2");
+  EXPECT_EQ(Setting("in.conf", "fullscreen"), "true");
+  EXPECT_EQ(Setting("in.conf", "smooth"), "true");
+  EXPECT_EQ(Setting("in.conf", "integer-scale"), "false");
+  // A written file reads back as it was written.
+  const std::string written = ReadText("in.conf");
+  ASSERT_EQ(Run("--config in.conf --write-config").status, 0);
+  EXPECT_EQ(ReadText("in.conf"), written);
+  EXPECT_NE(written.find("bind = w up\nbind = space down\n"), std::string::npos) << written;
+}
+
+TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
+  fs::create_directories(Path("cfg/veltribo"));
+  WriteText("cfg/veltribo/veltribo.conf", "data = ../../data\n");
+  // The data folder is taken from where the file is; the game then finds its
+  // data, run from elsewhere by a program with none around it.
+  fs::create_directories(Path("elsewhere"));
+  fs::create_directories(Path("bin"));
+  fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path("bin/veltribo"));
+  const auto s = RunProgram("/usr/bin/env", "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +
+                                                Path("bin/veltribo").string() +
+                                                "' --headless --frames 1 --trace t.jsonl",
+                            "elsewhere");
+  EXPECT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(Lines("elsewhere/t.jsonl").size(), 2u);
+}
+
+TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"scale = 0\n", "s.conf:1: 'scale' needs a whole number from 1 to 16, not '0'"},
+      {"# fine\n\nfullscreen = maybe\n", "s.conf:3: 'fullscreen' needs true or false, not 'maybe'"},
+      {"colour = red\n", "s.conf:1: unknown setting 'colour'"},
+      {"scale\n", "s.conf:1: expected 'key = value', got 'scale'"},
+      {"bind = w\n", "s.conf:1: 'bind' can give up, down, left, right or esc, not ''"},
+      {"bind = nokey up\n", "s.conf:1: 'bind' needs a key and a game key ('bind = w up'), got 'nokey up'"},
+      {"bind = w up\nbind = w down\n", "s.conf:2: 'w' is bound twice"},
+      {"data =\n", "s.conf:1: 'data' needs a folder"},
+      {"scale = \x1b[2J\n", "s.conf:1: 'scale' needs a whole number from 1 to 16, not '\\x1B[2J'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteText("s.conf", c.text);
+    const auto r = Run("--headless --frames 1 --config s.conf --trace t.jsonl");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("veltribo: ") + c.message + "\n");
+    EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << "the game started";
+  }
+  const auto missing = Run("--headless --config none.conf");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "veltribo: cannot read settings none.conf: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace veltribo::testing
