@@ -1,34 +1,29 @@
 // The page's figures: the size of its code, the time from loading the page
 // to its first picture, and from a key to the sound it starts.
-//   node bench/web/measure.mjs [LOADS] [SHOTS]   (after scripts/web and tests/web/run.sh's npm ci)
+//   node bench/web/measure.mjs [LOADS] [SHOTS]   (after scripts/web and tests/web/run.sh, which installs puppeteer-core)
 // Runs Debian's chromium headless against the site on 127.0.0.1.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { launch, serve, site } from '../../tests/web/harness.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const puppeteer = createRequire(join(root, 'tests/web/package.json'))('puppeteer-core');
-const site = join(root, 'build/web/site');
 const loads = Number(process.argv[2] ?? 10);
 const shots = Number(process.argv[3] ?? 10);
 
-const code = readdirSync(site).filter((f) => /\.(js|wasm)$/.test(f));
-const bytes = code.reduce((n, f) => n + readFileSync(join(site, f)).length, 0);
-const gzipped = code.reduce((n, f) => n + gzipSync(readFileSync(join(site, f)), { level: 9 }).length, 0);
-console.log(`code (${code.join(', ')}): ${bytes} bytes, ${gzipped} gzipped`);
+// Sizes: raw, and each file gzipped on its own (as a server would send it).
+const files = readdirSync(site, { recursive: true }).filter((f) => statSync(join(site, f)).isFile());
+const size = (names) => {
+  const raw = names.reduce((n, f) => n + readFileSync(join(site, f)).length, 0);
+  const gzipped = names.reduce((n, f) => n + gzipSync(readFileSync(join(site, f)), { level: 9 }).length, 0);
+  return `${raw} bytes, ${gzipped} gzipped`;
+};
+const code = files.filter((f) => /\.(js|wasm)$/.test(f));
+console.log(`code (${code.join(', ')}): ${size(code)}`);
+console.log(`the whole site (${files.length} files: the code, index.html, page.css, data/): ${size(files)}`);
 
-const server = spawn('node', [join(root, 'src/frontends/web/serve.mjs'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-const address = await new Promise((ok) => server.stdout.once('data', (l) => ok(String(l).match(/http:\S+/)[0])));
-const profile = mkdtempSync(join(tmpdir(), 'veltribo-bench-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
-  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-});
+const server = await serve();
+const browser = await launch();
+const address = server.address;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 try {
   // Each load in a fresh context: nothing cached.
@@ -61,6 +56,5 @@ try {
   figure('key to the speaker (plus the output latency the browser reports)', onsets.map((o) => o.heard));
 } finally {
   await browser.close();
-  server.kill();
-  rmSync(profile, { recursive: true, force: true });
+  server.close();
 }

@@ -5,25 +5,17 @@
 // Needs build/web/site (scripts/web) and build/release (the native build).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, execFileSync, spawn } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
-import puppeteer from 'puppeteer-core';
+import { browserFlags, chromium, launch, root, serve as serveSite, site } from './harness.mjs';
 import { pngIndices } from './indexed_png.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const site = join(root, 'build/web/site');
 const veltribo = join(root, 'build/release/veltribo');
 const nativeData = join(root, 'build/release/data');
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const scratch = mkdtempSync(join(tmpdir(), 'veltribo-web-'));
-const browserFlags = [
-  '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync', ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-];
 
 // ---- helpers --------------------------------------------------------------
 // Equal texts, or where they first part (the screens and states are long).
@@ -39,25 +31,15 @@ function writeScratch(name, text) {
   return join(scratch, name);
 }
 
-// The site on a free port; `hide` answers 404 for those paths. Scripts
-// written to the scratch folder are served under /t/.
-async function serve({ hide = [], dir = site } = {}) {
-  const args = [join(root, 'src/frontends/web/serve.mjs'), dir, '0', '--mount', `/t=${scratch}`];
-  for (const path of hide) args.push('--hide', path);
-  const server = spawn('node', args, { stdio: ['ignore', 'pipe', 'inherit'] });
-  const address = await new Promise((ok, fail) => {
-    server.stdout.once('data', (line) => ok(String(line).match(/http:\S+/)[0]));
-    server.once('exit', (code) => fail(new Error(`the server ended (${code})`)));
-  });
-  return { address, close: () => server.kill() };
-}
+// The site on a free port, the scratch folder's key scripts under /t/.
+const serve = (options = {}) => serveSite({ ...options, mounts: { '/t': scratch } });
 
 // The outcome as a plain `chromium --headless --dump-dom` reads it.
 async function pageResult(address, query) {
   const profile = mkdtempSync(join(scratch, 'profile-'));
   try {
     const { stdout } = await promisify(execFile)(chromium, [
-      '--headless', ...browserFlags, `--user-data-dir=${profile}`, '--virtual-time-budget=120000',
+      '--headless', ...browserFlags, `--user-data-dir=${profile}`,
       '--dump-dom', `${address}?${query}`,
     ], { maxBuffer: 64 << 20, timeout: 120000 });
     const m = stdout.match(/<pre id="veltribo-result"[^>]*>(.*?)<\/pre>/s);
@@ -180,20 +162,21 @@ describe('in a browser a player drives', () => {
   let server, browser;
   before(async () => {
     server = await serve();
-    browser = await puppeteer.launch({
-      executablePath: chromium, headless: true,
-      userDataDir: mkdtempSync(join(scratch, 'profile-')),
-      args: [...browserFlags, '--autoplay-policy=no-user-gesture-required'],
-    });
+    browser = await launch(['--autoplay-policy=no-user-gesture-required']);
   });
   after(async () => { await browser?.close(); server.close(); });
 
+  // A run given frames holds the page's load event until its result, which
+  // puppeteer's goto would wait for: these pages are sent there by hand.
+  async function visit(page, query) {
+    await page.evaluate((url) => setTimeout(() => { location.href = url; }), `${server.address}?${query}`);
+    await page.waitForFunction(() => window.veltribo?.firstPictureMs != null);
+  }
   async function open(query) {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(`${server.address}?${query}`);
-    await page.waitForFunction(() => window.veltribo.firstPictureMs !== null);
+    await visit(page, query);
     return { page, errors };
   }
   const result = async (page) => {
@@ -239,13 +222,72 @@ describe('in a browser a player drives', () => {
   test('the on-screen buttons are the game keys on a touch screen', async () => {
     const page = await browser.newPage();
     await page.emulate({ viewport: { width: 800, height: 600, hasTouch: true, isMobile: true }, userAgent: '' });
-    await page.goto(`${server.address}?seed=7&frames=1000000&mute=1`);
-    await page.waitForFunction(() => window.veltribo.firstPictureMs !== null);
+    await visit(page, 'seed=7&frames=1000000&mute=1');
     await page.waitForSelector('#touch:not([hidden])');
     await page.tap('#touch [data-key="up"]');
     await passesBeyond(page, (await passesNow(page)) + 5);
     await page.keyboard.press('Escape');
     assert.ok(JSON.parse((await result(page)).state).throttle > 0);
+    await page.close();
+  });
+
+  test('a gamepad drives the game as on the desktop: B the engine, the d-pad and stick steer, A fires, Back ends', async () => {
+    const page = await browser.newPage();
+    // A standard-mapping pad the page polls: the test moves its buttons and stick.
+    await page.evaluateOnNewDocument(() => {
+      window.testPad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+      Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => [window.testPad] });
+    });
+    await visit(page, 'seed=7&frames=1000000&mute=1');
+    // Held for a few passes, well short of the repeat's delay: one key each.
+    const tap = async (change, undo) => {
+      await page.evaluate(change);
+      await passesBeyond(page, (await passesNow(page)) + 3);
+      await page.evaluate(undo);
+      await passesBeyond(page, (await passesNow(page)) + 3);
+    };
+    const button = (n, on) => `window.testPad.buttons[${n}].pressed = ${on}`;
+    const state = async () => JSON.parse(await page.evaluate(() => window.veltribo.state()));
+    const start = await state();
+    await tap(button(1, true), button(1, false));  // B
+    const engine = await state();
+    assert.ok(engine.throttle > 0, 'B starts the engine');
+    assert.equal(engine.energy, start.energy, 'and fires nothing');
+    await tap(button(15, true), button(15, false));  // d-pad right
+    await tap('window.testPad.axes[0] = 0.8', 'window.testPad.axes[0] = 0.1');  // stick right, let go below a quarter
+    assert.equal((await state()).shipHeading, start.shipHeading + 2, 'the d-pad and the stick turn once each');
+    await tap(button(0, true), button(0, false));  // A
+    assert.ok((await state()).energy < start.energy, 'A fires');
+    await page.evaluate(button(8, true));  // Back
+    assert.equal((await result(page)).status, 0);
+    await page.close();
+  });
+
+  test('the passes never catch up: a stalled frame runs a few, a hidden tab none', async () => {
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    const nextFrames = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+    // A second with the page's thread busy: 70 passes owed, a handful run.
+    const before = await page.evaluate(() => {
+      const start = performance.now();
+      while (performance.now() - start < 1000);
+      return window.veltribo.passes;
+    });
+    await nextFrames();
+    assert.ok((await passesNow(page)) - before <= 10, `${(await passesNow(page)) - before} passes after a stall`);
+    // Hidden, the page still gets (here) its frames, and runs no pass.
+    const setHidden = (on) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, on);
+    await setHidden(true);
+    const hidden = await passesNow(page);
+    await new Promise((ok) => setTimeout(ok, 500));
+    assert.ok((await passesNow(page)) - hidden <= 1, 'no passes while hidden');
+    await setHidden(false);
+    await nextFrames();
+    assert.ok((await passesNow(page)) - hidden <= 6, 'none made up on return');
+    await passesBeyond(page, (await passesNow(page)) + 10);  // and on it goes
     await page.close();
   });
 

@@ -15,6 +15,7 @@
 #include "frontends/run/exit_status.h"
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
+#include "platform/pass_rate.h"
 
 namespace veltribo {
 namespace {
@@ -106,6 +107,9 @@ EMSCRIPTEN_KEEPALIVE void vt_key(int first, int second) {
   if (second >= 0) key += static_cast<char>(second);
   run->keyboard().Push(std::move(key));
 }
+
+// The rate the page paces passes at unless told otherwise.
+EMSCRIPTEN_KEEPALIVE int vt_passes_per_second() { return kPassesPerSecond; }
 
 EMSCRIPTEN_KEEPALIVE int vt_ended() { return !run || run->ended(); }
 EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }

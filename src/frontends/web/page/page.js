@@ -8,13 +8,29 @@
     seed: number('seed'),
     keys: params.get('keys'),
     frames: number('frames'),
-    fps: number('fps') ?? 70,
+    fps: number('fps'),  // null: the game's own rate, once the module tells it
     mute: params.get('mute') === '1',
   };
   const kDataFiles = ['earths.ani', 'dglf.ani', 'dglibi.put', 'dgbisc.put', 'Various.sfx'];
   const kSoundLead = 0.01;  // seconds a pass's writes are scheduled ahead of their arrival
 
   const $ = (id) => document.getElementById(id);
+
+  // A run given frames= holds the page's load event until its result is out,
+  // so that a plain `chromium --headless --dump-dom URL` prints the result: a
+  // document left open in a hidden frame keeps the page loading.
+  const releaseLoad = (() => {
+    if (options.frames === null) return () => {};
+    const frame = document.createElement('iframe');
+    frame.hidden = true;
+    document.body.appendChild(frame);
+    frame.contentDocument.open();
+    return () => {
+      if (!frame.isConnected) return;
+      frame.contentDocument.close();
+      frame.remove();
+    };
+  })();
   const canvas = $('screen');
   const ctx2d = canvas.getContext('2d', { alpha: false });
   const image = ctx2d.createImageData(320, 200);
@@ -31,8 +47,12 @@
   const errors = [];       // the run's lines on standard error
   let firstPictureShown = false;
   // What tests and measurements read: when the first picture was drawn, each
-  // key-to-sound latency (to the worklet's sample, and to the speaker), the passes done, the newest pass's FM writes.
-  window.veltribo = { firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null };
+  // key-to-sound latency (to the worklet's sample, and to the speaker), the passes done, the newest pass's FM writes,
+  // the newest trace line.
+  window.veltribo = {
+    firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
+    state: () => (vt ? vt.UTF8ToString(vt._vt_state()) : ''),
+  };
 
   // ---- keys ---------------------------------------------------------------
   // The game's keys as the keyboard queue holds them: extended keys are the
@@ -238,7 +258,7 @@
       await context.audioWorklet.addModule('chip-worklet.js');
       const node = new AudioWorkletNode(context, 'veltribo-chip', {
         numberOfInputs: 0, outputChannelCount: [1],
-        processorOptions: { wasm: chipBytes, passesPerSecond: options.fps > 0 ? options.fps : 70, lead: kSoundLead },
+        processorOptions: { wasm: chipBytes, passesPerSecond: options.fps > 0 ? options.fps : vt._vt_passes_per_second(), lead: kSoundLead },
       });
       node.port.onmessage = (e) => noteOnset(context, e.data);
       node.connect(context.destination);
@@ -298,7 +318,7 @@
   }
 
   // ---- passes ----------------------------------------------------------------
-  // 70 passes a second from the display's frames: a fixed-step accumulator
+  // The game's passes a second from the display's frames: a fixed-step accumulator
   // that runs at most a few passes a frame and drops what it could not do,
   // so a slow frame never makes the next one slower. A hidden tab gets no
   // frames and so pauses; on its return the clock starts afresh.
@@ -418,6 +438,7 @@
     pre.textContent = JSON.stringify({ status, report, screen: hex, state: vt.UTF8ToString(vt._vt_state()) });
     document.getElementById('veltribo-result')?.remove();
     document.body.appendChild(pre);
+    releaseLoad();
   }
 
   // ---- loading ---------------------------------------------------------------
@@ -439,6 +460,7 @@
       options.mute ? null : fetchBytes('chip.wasm'),
     ]);
     vt = module;
+    options.fps ??= vt._vt_passes_per_second();
     keyScript = keys;
     chipBytes = chip;
     const rgb = vt.HEAPU8.subarray(vt._vt_palette(), vt._vt_palette() + 768);
@@ -447,6 +469,9 @@
     vt.FS.mkdir('/data');
     // A file the site does not have is missing for the game too.
     kDataFiles.forEach((name, i) => { if (files[i]) vt.FS.writeFile('/data/' + name, files[i]); });
+    if (options.mute) setSoundText('no sound (mute=1)');
+    // Audio worklets exist only in secure contexts: https, or this machine.
+    else if (!window.AudioWorkletNode) setSoundText('no sound: the browser offers no audio worklet on this address (https or 127.0.0.1 has one)');
     shippedSfx = files[kDataFiles.indexOf('Various.sfx')];
     if (shippedSfx) $('sfx-text').value = latin1(shippedSfx);
     else $('sfx-text').disabled = true;
@@ -463,6 +488,7 @@
       pre.hidden = true;
       pre.textContent = JSON.stringify({ status: 2, report: error.message, screen: '', state: '' });
       document.body.appendChild(pre);
+      releaseLoad();
     }
   });
 })();
