@@ -1,5 +1,6 @@
 // How fast the emulated chip renders the shot sound: seconds of sound per
-// CPU second, at the device rate and at the chip's own.
+// CPU second at the chip's own rate (SDL converts it to the device's), with
+// and without the volume stage.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -20,9 +21,10 @@ void Shot(OplChip& chip) {
 }
 
 void BM_ShotSound(benchmark::State& state) {
-  const int rate = static_cast<int>(state.range(0));
-  const int frames = static_cast<int>(state.range(1));
-  OplChip chip(rate);
+  constexpr int rate = OplChip::kNativeRate;
+  const int frames = static_cast<int>(state.range(0));
+  OplChip chip;
+  chip.SetGain(state.range(1) / 100.0);
   std::vector<std::int16_t> buffer(static_cast<std::size_t>(frames));
   std::int64_t samples = 0;
   int sinceShot = 0;
@@ -41,7 +43,8 @@ void BM_ShotSound(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(samples) / rate, benchmark::Counter::kIsRate);
   state.counters["buffer_us_budget"] = 1e6 * frames / rate;
 }
-BENCHMARK(BM_ShotSound)->Args({48000, 256})->Args({49716, 256})->Args({44100, 512});
+// Arguments: frames per buffer, gain in hundredths.
+BENCHMARK(BM_ShotSound)->Args({256, 100})->Args({256, 506})->Args({512, 506});
 
 }  // namespace
 

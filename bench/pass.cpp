@@ -89,10 +89,33 @@ void BM_PassWorstCase(benchmark::State& state) {
     state.SkipWithError("not the worst case");
 }
 
+// The flight a player who holds Down has: every pass tries to fire, so a shot
+// leaves whenever the energy allows (one every hundred passes once the first
+// charge is spent), the ring of 100 shots is full and every one is moved and
+// drawn, six puffs trail the two ships and the ship turns now and then. The
+// first 12,000 passes fill the ring; the figure is passes per second.
+void BM_PassFiringFlight(benchmark::State& state) {
+  RealGame g;
+  IntoFullFlight(g);
+  std::uint64_t pass = 0;
+  auto step = [&] {
+    ++pass;
+    g.Press(pass % 700 == 0 ? keys::kRight : keys::kDown);
+    g.game.RunPass();
+  };
+  while (pass < 12000) step();
+  for (auto _ : state) step();
+  state.counters["passes_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (g.s().shotCount != kShotSlots || g.s().puffCount != kMaxPuffs)
+    state.SkipWithError("not a full ring");
+}
+
 BENCHMARK(BM_ScreenCopy);
 BENCHMARK(BM_PassAtRest);
 BENCHMARK(BM_PassFullFlight);
 BENCHMARK(BM_PassWorstCase);
+BENCHMARK(BM_PassFiringFlight);
 
 }  // namespace
 

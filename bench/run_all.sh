@@ -2,7 +2,9 @@
 # Every benchmark of the game, printed as one table beside its targets.
 # Builds the bench preset first if needed. The window figures need Xvfb,
 # openbox and xdotool (apt-get install xvfb openbox xdotool); without them
-# they are left out.
+# they are left out. Exits with status 1 when a figure misses its target
+# (docs/performance.md says why), and with another non-zero status when a
+# benchmark itself fails.
 # Usage: bench/run_all.sh [BUILD_DIR] [FLIGHT_SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,8 +72,9 @@ row("64000-byte screen copy (same run)", f"{copy / 1000:.2f} us", "(reference)",
 
 f = medians(f"{tmp}/fm.json")
 for name, b in f.items():
-    rate, frames = name.split("/")[1:3]
-    row(f"chip, shot sound at {rate} Hz, {frames}-frame buffers", f"{b['sound_s_per_cpu_s']:.0f}x real time",
+    frames, gain = name.split("/")[1:3]
+    row(f"chip, shot sound at 49716 Hz, {frames}-frame buffers, gain {int(gain) / 100:.2f}",
+        f"{b['sound_s_per_cpu_s']:.0f}x real time",
         ">= 100x", b["sound_s_per_cpu_s"] >= 100)
 
 def runs(path):
@@ -85,7 +88,7 @@ row("peak memory of that headless run (ru_maxrss)", f"{rss / 1024:.1f} MB", "< 1
 start = statistics.median(r[0] for r in runs(f"{tmp}/start.txt"))
 row("headless start-up to the first pass (--frames 1, whole process)", f"{start:.1f} ms", "< 15 ms", start < 15)
 
-if os.environ["WINDOW"] == "1":
+def window_rows(started):
     import mmap, struct
     env = dict(os.environ, LD_PRELOAD=os.environ["PROBE_SO"], SDL_AUDIODRIVER="dummy")
     probe = f"{tmp}/probe"
@@ -97,6 +100,7 @@ if os.environ["WINDOW"] == "1":
         if os.path.exists(probe): os.remove(probe)
         t0 = time.monotonic_ns()
         proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        started.append(proc)
         return proc, t0
     def read():
         with open(probe, "rb") as fh:
@@ -124,7 +128,8 @@ if os.environ["WINDOW"] == "1":
         k.write("1 up\n200 right\n201 right\n900 left\n")
     proc, _ = launch(keys)
     pid = proc.pid
-    wait_for(lambda h: h[4] > 140)
+    if not wait_for(lambda h: h[4] > 140):
+        raise RuntimeError("the window's game thread was never seen to finish a pass")
     time.sleep(2)
     def ran(tid):
         with open(f"/proc/{pid}/task/{tid}/schedstat") as s:
@@ -159,8 +164,26 @@ if os.environ["WINDOW"] == "1":
     row("window minimised, whole process", f"{mini:.2f} % of a core", "< 2 %", mini < 2)
     proc.kill(); proc.wait()
 
+
+if os.environ["WINDOW"] == "1":
+    # A window figure that cannot be measured is a miss too, not a crash that
+    # hides the rest of the table.
+    started = []
+    try:
+        window_rows(started)
+    except Exception as e:
+        row("window figures", f"not measured: {e}", "measured", False)
+    finally:
+        for proc in started:
+            proc.kill(); proc.wait()
+
 w = [max(len(r[i]) for r in rows) for i in range(3)]
 print(f"{'figure':<{w[0]}}  {'measured':<{w[1]}}  {'target':<{w[2]}}")
 for r in rows:
     print(f"{r[0]:<{w[0]}}  {r[1]:<{w[1]}}  {r[2]:<{w[2]}}  {r[3]}")
+missed = [r[0].strip() for r in rows if r[3] == "MISSED"]
+if missed:
+    print(f"\n{len(missed)} figure(s) missed the target: " + "; ".join(missed) +
+          ".\nWhy, and what is being done about it: docs/performance.md.")
+    raise SystemExit(1)
 PY

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/image_file.h"
 #include "fuzz_support.h"
 
 #ifndef VELTRIBO_FUZZ_ROLE
@@ -37,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Both world sprites at the last corner of their put zones, then at the
   // first, and every ship heading drawn once.
-  const float corners[2][4] = {{258.9f, 149.9f, 240.9f, 155.9f}, {2.1f, 2.1f, 2.1f, 2.1f}};
+  // (A sprite is put while 2 < x < 320 - its largest width, and likewise down.)
+  auto last = [](int screen, int largest) { return static_cast<float>(screen - largest) - 0.1f; };
+  const float corners[2][4] = {{last(kScreenWidth, kWorldSprite1.width),
+                                last(kScreenHeight, kWorldSprite1.height),
+                                last(kScreenWidth, kWorldSprite2.width),
+                                last(kScreenHeight, kWorldSprite2.height)},
+                               {2.1f, 2.1f, 2.1f, 2.1f}};
   try {
     for (const auto& c : corners) {
       s.starX[1] = c[0];

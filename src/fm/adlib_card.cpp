@@ -1,5 +1,7 @@
 #include "fm/adlib_card.h"
 
+#include <algorithm>
+
 namespace veltribo::fm {
 
 AdlibCard::AdlibCard()
@@ -11,12 +13,24 @@ bool AdlibCard::Open(const CardOptions& options, std::string* error) {
     logging_ = true;
   }
   if (!options.wavFile.empty()) {
-    if (!wav_.Open(options.wavFile, options.wavRate, error)) return false;
+    if (!wav_.Open(options.wavFile, OplChip::kNativeRate, error)) return false;
     recorder_ = std::make_unique<OfflineRenderer>(
-        options.wavRate, options.fps >= 1 ? options.fps : kPassesPerSecond,
+        options.fps >= 1 ? options.fps : kPassesPerSecond,
         [this](std::span<const std::int16_t> samples) { wav_.Append(samples); });
   }
+  SetVolume(options.volume);
   return true;
+}
+
+void AdlibCard::SetLive(LiveOutput* live) {
+  live_ = live;
+  if (live_) live_->SetVolume(volume_);
+}
+
+void AdlibCard::SetVolume(int volume) {
+  volume_ = std::clamp(volume, kMinVolume, kMaxVolume);
+  if (recorder_) recorder_->SetGain(VolumeGain(volume_));
+  if (live_) live_->SetVolume(volume_);
 }
 
 void AdlibCard::Deliver(std::uint8_t reg, std::uint8_t value) {

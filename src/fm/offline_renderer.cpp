@@ -5,8 +5,7 @@
 
 namespace veltribo::fm {
 
-OfflineRenderer::OfflineRenderer(int sampleRate, int fps, SampleSink sink)
-    : chip_(sampleRate), fps_(fps), sink_(std::move(sink)) {
+OfflineRenderer::OfflineRenderer(int fps, SampleSink sink) : fps_(fps), sink_(std::move(sink)) {
   if (fps < 1) throw std::invalid_argument("pass rate must be at least 1");
 }
 

@@ -17,8 +17,8 @@ class OfflineRenderer {
  public:
   using SampleSink = std::function<void(std::span<const std::int16_t>)>;
 
-  // fps: passes per second, at least 1.
-  OfflineRenderer(int sampleRate, int fps, SampleSink sink);
+  // fps: passes per second, at least 1. The samples are at the chip's own rate.
+  OfflineRenderer(int fps, SampleSink sink);
 
   static std::uint64_t PassStart(std::uint64_t pass, int sampleRate, int fps);
 
@@ -29,6 +29,7 @@ class OfflineRenderer {
   void EndPass(std::uint64_t pass);
 
   std::uint64_t samplesRendered() const { return position_; }
+  void SetGain(double gain) { chip_.SetGain(gain); }
 
  private:
   void RenderTo(std::uint64_t end);

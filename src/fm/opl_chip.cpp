@@ -3,6 +3,7 @@
 #include <adplug/wemuopl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 
@@ -25,15 +26,13 @@ std::mutex& CoreLock() {
 // The emulator is the library's OPL3 core that came from a DOS emulator, in
 // its OPL2-compatible mode, mono, at the chip's own rate: over a thousand
 // times real time on one core, against about fifty for the bit-exact OPL3
-// core used before. Other rates are made here by linear interpolation between
-// native samples, as that core did.
+// core used before.
 struct OplChip::Engine {
   Engine() : opl(kNativeRate, true, false) {}
   CWemuopl opl;
 };
 
-OplChip::OplChip(int sampleRate) : sampleRate_(sampleRate) {
-  if (sampleRate <= 0) throw std::invalid_argument("sample rate must be positive");
+OplChip::OplChip() {
   {
     std::lock_guard lock(CoreLock());
     engine_ = std::make_unique<Engine>();
@@ -50,8 +49,6 @@ void OplChip::Reset() {
   }
   waveformsEnabled_ = false;
   waveforms_.fill(0);
-  before_ = after_ = 0;
-  phase_ = 0;
 }
 
 void OplChip::Write(std::uint8_t reg, std::uint8_t value) {
@@ -80,46 +77,27 @@ void OplChip::ApplyWaveforms(bool enabled) {
   }
 }
 
-void OplChip::RenderNative(std::span<std::int16_t> mono) {
+void OplChip::RenderChunk(std::span<std::int16_t> mono) {
   std::lock_guard lock(CoreLock());
   engine_->opl.update(mono.data(), static_cast<int>(mono.size()));
 }
 
+namespace {
+
+std::int16_t Saturate(double v) {
+  return static_cast<std::int16_t>(std::lrint(std::clamp(v, -32768.0, 32767.0)));
+}
+
+}  // namespace
+
 void OplChip::Render(std::span<std::int16_t> mono) {
-  if (sampleRate_ == kNativeRate) {
-    while (!mono.empty()) {
-      const std::size_t n = std::min<std::size_t>(mono.size(), kChunk);
-      RenderNative(mono.first(n));
-      mono = mono.subspan(n);
-    }
-    return;
-  }
-  // Output k lies phase_ + k * kNativeRate units past before_, a unit being
-  // 1/sampleRate_ of a native sample. The chip is run only as far as the last
-  // output needs, so a write between two renders lands where it was made.
-  const std::int64_t rate = sampleRate_, native = kNativeRate;
-  const auto perChunk =
-      static_cast<std::size_t>(std::max<std::int64_t>(1, (kChunk - 2) * rate / native));
+  const double gain = this->gain();
   while (!mono.empty()) {
-    const std::size_t n = std::min(mono.size(), perChunk);
-    const auto last = static_cast<std::int64_t>(n - 1);
-    const auto fresh = static_cast<std::size_t>((phase_ + last * native) / rate);
-    RenderNative(std::span(native_).first(fresh));
-    // Native sample j of this chunk: before_ at -1, after_ at 0, then the fresh ones.
-    auto at = [&](std::int64_t j) {
-      return j < 0 ? before_ : j == 0 ? after_ : native_[static_cast<std::size_t>(j - 1)];
-    };
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::int64_t p = phase_ + static_cast<std::int64_t>(k) * native;
-      const std::int64_t j = p / rate, frac = p % rate;
-      const std::int64_t a = at(j - 1), b = at(j);
-      mono[k] = static_cast<std::int16_t>(a + (b - a) * frac / rate);
-    }
-    const auto used = static_cast<std::int64_t>(fresh);
-    before_ = at(used - 1);
-    after_ = at(used);
-    phase_ += static_cast<std::int64_t>(n) * native - used * rate;
-    mono = mono.subspan(n);
+    const auto chunk = mono.first(std::min<std::size_t>(mono.size(), kChunk));
+    RenderChunk(chunk);
+    if (gain != 1.0)
+      for (auto& v : chunk) v = Saturate(v * gain);
+    mono = mono.subspan(chunk.size());
   }
 }
 

@@ -1,11 +1,10 @@
 #include <string>
 
+#include "formats/image_file.h"
 #include "game/game.h"
 
 namespace veltribo {
 namespace {
-
-constexpr std::size_t kHeaderBytes = 7;
 
 // Reads until `size` bytes are in or the file ends; returns how many came.
 std::size_t ReadFully(InputFile& file, std::uint8_t* buffer, std::size_t size) {
@@ -31,12 +30,11 @@ void Game::LoadImageFile(std::string_view fileName, std::span<std::uint8_t> area
   }
   InputFile& file = *opened.file;
 
-  std::uint8_t header[kHeaderBytes];
-  if (ReadFully(file, header, kHeaderBytes) < kHeaderBytes)
+  std::uint8_t header[kImageFileHeader];
+  if (ReadFully(file, header, kImageFileHeader) < kImageFileHeader)
     sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageHeader,
                         name + ": shorter than its 7-byte header");
-  // Tag, segment and offset play no part: the destination is always `area`.
-  const std::size_t length = static_cast<std::size_t>(header[5] | (header[6] << 8));
+  const std::size_t length = ParseImageFileHeader(header)->length;
 
   // Nothing is ever written beyond an area: a body too large for it is refused.
   if (length > area.size())
@@ -48,20 +46,11 @@ void Game::LoadImageFile(std::string_view fileName, std::span<std::uint8_t> area
   if (ReadFully(file, body.data(), length) < length)
     sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageBody,
                         name + ": ends before the length its header gives");
-  // The body must be a whole image block: both words present, the width a
-  // whole number of pixels and every pixel inside the body. An empty body
-  // loads nothing and leaves the area unchanged.
-  if (length > 0) {
-    bool wellFormed = length >= kBlockHeader;
-    if (wellFormed) {
-      const std::span<const std::uint8_t> b(body.data(), length);
-      const std::size_t widthBits = ReadWord(b, 0), height = ReadWord(b, 2);
-      wellFormed = widthBits % 8 == 0 && (widthBits / 8) * height <= length - kBlockHeader;
-    }
-    if (!wellFormed)
-      sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageBody,
-                          name + ": body is not a well-formed image block");
-  }
+  // The body must be a whole image block. An empty body loads nothing and
+  // leaves the area unchanged.
+  if (length > 0 && !ImageBlockFault(std::span(body.data(), length)).empty())
+    sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageBody,
+                        name + ": body is not a well-formed image block");
   std::copy(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(length), area.begin());
 }
 

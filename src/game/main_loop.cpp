@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "game/motion.h"
 
 namespace veltribo {
 namespace {
@@ -6,17 +7,6 @@ namespace {
 constexpr float kThrustGain = 0.008f;
 constexpr float kThrustDecay = -0.002f;
 constexpr float kThrustCap = 0.5f;
-
-void Cap(float& c) {
-  if (c > kThrustCap) c = kThrustCap;
-}
-
-void Decay(float& c) {
-  c = static_cast<float>(double(c) + double(kThrustDecay));
-  if (c < 0) c = 0;
-}
-
-void Gain(float& c) { c = static_cast<float>(double(c) + double(kThrustGain)); }
 
 }  // namespace
 
@@ -42,25 +32,8 @@ void Game::RunPass() {
   if (s.lastKey == keys::kEsc) services_.EndProgram();
   if (s.lastKey == keys::kUp) s.throttle = 2;
 
-  // Each heading feeds the components it points along, north or south first.
-  if (s.shipHeading == 1) Gain(s.thrustNorth);
-  if (s.shipHeading == 2) Gain(s.thrustNorth), Gain(s.thrustEast);
-  if (s.shipHeading == 3) Gain(s.thrustEast);
-  if (s.shipHeading == 4) Gain(s.thrustSouth), Gain(s.thrustEast);
-  if (s.shipHeading == 5) Gain(s.thrustSouth);
-  if (s.shipHeading == 6) Gain(s.thrustSouth), Gain(s.thrustWest);
-  if (s.shipHeading == 7) Gain(s.thrustWest);
-  if (s.shipHeading == 8) Gain(s.thrustNorth), Gain(s.thrustWest);
-
-  // Every component is capped before any decays.
-  Cap(s.thrustEast);
-  Cap(s.thrustWest);
-  Cap(s.thrustSouth);
-  Cap(s.thrustNorth);
-  Decay(s.thrustEast);
-  Decay(s.thrustWest);
-  Decay(s.thrustSouth);
-  Decay(s.thrustNorth);
+  motion::Propel({s.thrustNorth, s.thrustEast, s.thrustSouth, s.thrustWest}, s.shipHeading,
+                 kThrustGain, kThrustCap, kThrustDecay);
 
   if (s.throttle > 0) UpdateExhaust();
   UpdateStarfield();

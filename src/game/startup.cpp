@@ -1,16 +1,9 @@
 #include <cmath>
 
+#include "formats/image_file.h"
 #include "game/game.h"
 
 namespace veltribo {
-namespace {
-
-// Largest world sprites that their put zones keep wholly on the screen.
-constexpr int kLibiMaxWidth = 61, kLibiMaxHeight = 50;
-constexpr int kBiscMaxWidth = 79, kBiscMaxHeight = 44;
-
-}  // namespace
-
 void Game::StartUp() {
   GameState& s = state;
   Services& sv = services_;
@@ -55,19 +48,20 @@ void Game::StartUp() {
   s.starX.fill(0);
   s.starY.fill(0);
 
-  LoadFrameStrip("earths.ani", s.shipFrames);
-  LoadFrameStrip("dglf.ani", s.foeFrames);
-  LoadImageFile("dglibi.put", s.libiSprite);
+  LoadFrameStrip(kShipStrip.name, s.shipFrames);
+  LoadFrameStrip(kFoeStrip.name, s.foeFrames);
+  LoadImageFile(kWorldSprite1.name, s.libiSprite);
+  LoadImageFile(kWorldSprite2.name, s.biscSprite);
   // A world sprite too large for its put zone would fail the put the first
-  // time it scrolled into view; refuse it now instead of in the middle of play.
-  auto checkFits = [&](std::span<const std::uint8_t> area, int maxW, int maxH, const char* name) {
-    if (ReadWord(area, 0) / 8 > maxW || ReadWord(area, 2) > maxH)
+  // time it scrolled into view; refuse it now instead of in the middle of play,
+  // but only once every file has loaded, so that the loads' own faults come first.
+  auto checkFits = [&](std::span<const std::uint8_t> area, const ImageRole& role) {
+    if (!role.Fits(BlockWidth(area), BlockHeight(area)))
       sv.FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kSpriteTooLarge,
-                          std::string(name) + ": sprite larger than its put zone allows");
+                          std::string(role.name) + ": sprite larger than its put zone allows");
   };
-  checkFits(s.libiSprite, kLibiMaxWidth, kLibiMaxHeight, "dglibi.put");
-  LoadImageFile("dgbisc.put", s.biscSprite);
-  checkFits(s.biscSprite, kBiscMaxWidth, kBiscMaxHeight, "dgbisc.put");
+  checkFits(s.libiSprite, kWorldSprite1);
+  checkFits(s.biscSprite, kWorldSprite2);
 
   sv.ClearScreen();
 

@@ -39,6 +39,7 @@ void AppendEncoded(png_structp png, png_bytep data, png_size_t length) {
   }
 }
 
+// Indexed rows with their 256 colours, or RGBA rows when `colours` is null.
 bool WriteCore(PngJob& job, int width, int height, const std::uint8_t* pixels,
                const png_color* colours) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
@@ -59,12 +60,13 @@ bool WriteCore(PngJob& job, int width, int height, const std::uint8_t* pixels,
   png_set_write_fn(png, &job, AppendEncoded, nullptr);
   png_set_compression_level(png, 9);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colours, 256);
+               colours != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (colours != nullptr) png_set_PLTE(png, info, colours, 256);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(width) * (colours != nullptr ? 1 : 4);
+  for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<std::size_t>(y) * rowBytes);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -171,31 +173,49 @@ void SetError(std::string* error, const std::string& text) {
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels, const Palette& palette,
-                     std::string* error) {
+namespace {
+
+// Encodes `pixels` (one or four bytes a pixel, see WriteCore) and writes the
+// file whole.
+bool EncodeAndWrite(const std::string& path, int width, int height,
+                    std::span<const std::uint8_t> pixels, std::size_t bytesPerPixel,
+                    const png_color* colours, std::string* error) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     SetError(error, path + ": cannot write an image of " + std::to_string(width) + "x" +
                         std::to_string(height) + " pixels");
     return false;
   }
-  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    SetError(error, path + ": " + std::to_string(pixels.size()) + " pixels given for a " +
-                        std::to_string(width) + "x" + std::to_string(height) + " image");
+  if (pixels.size() !=
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel) {
+    SetError(error, path + ": " + std::to_string(pixels.size() / bytesPerPixel) +
+                        " pixels given for a " + std::to_string(width) + "x" +
+                        std::to_string(height) + " image");
     return false;
   }
-  std::array<png_color, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
-
   std::vector<std::uint8_t> encoded;
   PngJob job;
   job.encoded = &encoded;
-  if (!WriteCore(job, width, height, pixels.data(), colours.data())) {
+  if (!WriteCore(job, width, height, pixels.data(), colours)) {
     SetError(error, path + ": " + job.message);
     return false;
   }
   return WriteFileAtomically(path, encoded, error);
+}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels, const Palette& palette,
+                     std::string* error) {
+  std::array<png_color, 256> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
+  return EncodeAndWrite(path, width, height, pixels, 1, colours.data(), error);
+}
+
+bool WriteRgbaPng(const std::string& path, int width, int height,
+                  std::span<const std::uint8_t> rgba, std::string* error) {
+  return EncodeAndWrite(path, width, height, rgba, 4, nullptr, error);
 }
 
 std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error) {
@@ -230,6 +250,33 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
     image.palette.push_back(
         Rgb{header.palette[i].red, header.palette[i].green, header.palette[i].blue});
   return image;
+}
+
+std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    SetError(error, path + ": " + image.message);
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  if (image.width > 16384 || image.height > 16384) {
+    SetError(error, path + ": image of " + std::to_string(image.width) + "x" +
+                        std::to_string(image.height) + " pixels is too large");
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  ColourImage out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+    SetError(error, path + ": " + image.message);
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return out;
 }
 
 }  // namespace veltribo

@@ -51,15 +51,15 @@ double TextToNumber(std::string_view text) {
   while (i < text.size() && IsBlank(text[i])) ++i;
   if (i + 1 < text.size() && text[i] == '&' && (text[i + 1] == 'h' || text[i + 1] == 'H')) {
     // Hexadecimal constants are 16-bit when they fit in four digits, 32-bit
-    // otherwise, and signed either way (&HFFFF is -1).
+    // otherwise, and signed either way (&HFFFF is -1). Longer ones wrap: the
+    // last eight digits make the value.
     i += 2;
-    std::uint64_t v = 0;
+    std::uint32_t v = 0;
     int digits = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i, ++digits) {
-      if (digits < 8) v = v * 16 + static_cast<unsigned>(HexDigit(text[i]));
-    }
+    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i, ++digits)
+      v = v * 16 + static_cast<std::uint32_t>(HexDigit(text[i]));
     if (digits <= 4) return static_cast<double>(static_cast<std::int16_t>(v));
-    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+    return static_cast<double>(static_cast<std::int32_t>(v));
   }
   // Decimal: copy the longest prefix that forms a number and let strtod read it.
   std::string number;
@@ -87,23 +87,12 @@ double TextToNumber(std::string_view text) {
   return v;
 }
 
-std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-void WriteWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 void Services::SetGraphicsMode() {
   screen_.pixels.fill(0);
   screen_.graphicsMode = true;
 }
 
 void Services::ClearScreen() { screen_.pixels.fill(0); }
-
-int Services::DrawColour(int colour) const { return colour == -1 ? foreground_ : (colour & 0xFF); }
 
 void Services::DrawBox(float x1, float y1, float x2, float y2, int colour) {
   const auto c = static_cast<std::uint8_t>(DrawColour(colour));
@@ -138,44 +127,81 @@ void Services::FillBox(float x1, float y1, float x2, float y2, int colour) {
                 static_cast<std::size_t>(bx - ax + 1));
 }
 
-void Services::DrawCircle(float x, float y, float radius, int colour) {
-  const int r = RoundToInt(radius);
-  if (r < 0 || colour < -1)
-    FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kCircleArguments,
-                     "circle with a negative radius or colour");
-  const auto c = static_cast<std::uint8_t>(DrawColour(colour));
-  const int cx = RoundToInt(x), cy = RoundToInt(y);
-  // The vertical axis is squeezed by 213/256 so circles look round on a 4:3 monitor.
-  auto s = [](int v) { return static_cast<int>((213ll * v + 128) / 256); };
-  auto walk = [&](auto plot) {
-    int px = r, py = 0, d = 1 - r;
-    for (;;) {
-      plot(cx + px, cy + s(py));
-      plot(cx - px, cy + s(py));
-      plot(cx + px, cy - s(py));
-      plot(cx - px, cy - s(py));
-      plot(cx + py, cy + s(px));
-      plot(cx - py, cy + s(px));
-      plot(cx + py, cy - s(px));
-      plot(cx - py, cy - s(px));
-      if (py >= px) break;
-      if (d >= 0) {
-        d = d - 2 * px + 2;
-        px = px - 1;
-      }
-      d = d + 2 * py + 3;
-      py = py + 1;
+void Services::CircleFault() {
+  FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kCircleArguments,
+                   "circle with a negative radius or colour");
+}
+
+namespace {
+
+// The midpoint walk of a circle of radius r around (0, 0): every point, some
+// more than once, passed to `plot` as (across, down).
+template <typename Plot>
+constexpr void WalkCircle(int r, Plot plot) {
+  constexpr auto s = SqueezedHeight;
+  int px = r, py = 0, d = 1 - r;
+  for (;;) {
+    plot(px, s(py));
+    plot(-px, s(py));
+    plot(px, -s(py));
+    plot(-px, -s(py));
+    plot(py, s(px));
+    plot(-py, s(px));
+    plot(py, -s(px));
+    plot(-py, -s(px));
+    if (py >= px) break;
+    if (d >= 0) {
+      d = d - 2 * px + 2;
+      px = px - 1;
     }
-  };
-  // Every point lies within r across and s(r) up or down: a circle wholly off
-  // the screen draws nothing, and one wholly on it needs no clipping point by
-  // point.
-  if (cx + r < 0 || cx - r >= kScreenWidth || cy + s(r) < 0 || cy - s(r) >= kScreenHeight) return;
-  if (cx - r >= 0 && cx + r < kScreenWidth && cy - s(r) >= 0 && cy + s(r) < kScreenHeight) {
-    std::uint8_t* pixels = screen_.pixels.data();
-    walk([&](int px, int py) { pixels[static_cast<std::size_t>(py) * kScreenWidth + px] = c; });
+    d = d + 2 * py + 3;
+    py = py + 1;
+  }
+}
+
+// The distinct points of a small circle, worked out once: shots, puffs and
+// near stars draw radii 0 to 2 hundreds of times a pass, and a circle is one
+// colour, so each of its pixels need be written only once.
+struct CirclePoints {
+  std::array<std::array<int, 2>, 32> at{};
+  int count = 0;
+};
+
+constexpr CirclePoints DistinctPoints(int r) {
+  CirclePoints c;
+  WalkCircle(r, [&c](int x, int y) {
+    for (int i = 0; i < c.count; ++i)
+      if (c.at[i][0] == x && c.at[i][1] == y) return;
+    c.at[c.count++] = {x, y};
+  });
+  return c;
+}
+
+constexpr std::array<CirclePoints, 4> kSmallCircles{DistinctPoints(0), DistinctPoints(1),
+                                                    DistinctPoints(2), DistinctPoints(3)};
+
+}  // namespace
+
+void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
+  const int ry = SqueezedHeight(r);
+  // A circle wholly on the screen needs no clipping point by point.
+  const bool whole = cx - r >= 0 && cx + r < kScreenWidth && cy - ry >= 0 && cy + ry < kScreenHeight;
+  std::uint8_t* pixels = screen_.pixels.data();
+  if (r < static_cast<int>(kSmallCircles.size())) {
+    const CirclePoints& points = kSmallCircles[static_cast<std::size_t>(r)];
+    for (int i = 0; i < points.count; ++i) {
+      const int x = cx + points.at[i][0], y = cy + points.at[i][1];
+      if (whole)
+        pixels[static_cast<std::size_t>(y) * kScreenWidth + x] = c;
+      else
+        Plot(x, y, c);
+    }
+  } else if (whole) {
+    WalkCircle(r, [&](int x, int y) {
+      pixels[static_cast<std::size_t>(cy + y) * kScreenWidth + cx + x] = c;
+    });
   } else {
-    walk([&](int px, int py) { Plot(px, py, c); });
+    WalkCircle(r, [&](int x, int y) { Plot(cx + x, cy + y, c); });
   }
 }
 
@@ -190,8 +216,7 @@ void Services::GetBlock(float x1, float y1, float x2, float y2,
       destination.size() < kBlockHeader + w * h)
     FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kPutBlockOffScreen,
                      "block get outside the screen or its area");
-  WriteWord(destination, 0, static_cast<std::uint16_t>(w * 8));
-  WriteWord(destination, 2, static_cast<std::uint16_t>(h));
+  WriteBlockHeader(destination, static_cast<int>(w), static_cast<int>(h));
   for (std::size_t row = 0; row < h; ++row)
     std::memcpy(&destination[kBlockHeader + row * w],
                 &screen_.pixels[(static_cast<std::size_t>(ay) + row) * kScreenWidth + ax], w);
@@ -201,8 +226,8 @@ void Services::PutBlock(float x, float y, std::span<const std::uint8_t> block) {
   if (block.size() < kBlockHeader)
     FatalErrorReport(ErrorCode::kIllegalFunctionCall, fault_site::kPutBlockOffScreen,
                      "block area too small");
-  const int w = ReadWord(block, 0) / 8;
-  const int h = ReadWord(block, 2);
+  const int w = BlockWidth(block);
+  const int h = BlockHeight(block);
   const int px = RoundToInt(x), py = RoundToInt(y);
   if (px < 0 || py < 0 || px + w - 1 > kScreenWidth - 1 || py + h - 1 > kScreenHeight - 1 ||
       block.size() < kBlockHeader + static_cast<std::size_t>(w) * static_cast<std::size_t>(h))

@@ -7,9 +7,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/errors.h"
 #include "platform/host.h"
+#include "platform/image_block.h"
 
 namespace veltribo {
 
@@ -69,12 +73,21 @@ inline int RoundToInt(double value) {
   constexpr double kFar = 1e6;
   if (!(value > -kFar)) return value != value ? static_cast<int>(kFar) : -static_cast<int>(kFar);
   if (value > kFar) return static_cast<int>(kFar);
-  // Within +-1e6, adding and taking away 1.5 * 2^52 rounds to a whole number
-  // in the current rounding mode, exactly as nearbyint does, but inline: the
-  // drawing calls this for every coordinate.
+  // Within +-1e6 the result fits an int. The drawing rounds every coordinate
+  // through here, so it is done inline, in the current rounding mode exactly
+  // as nearbyint: by the SSE2 conversion where there is one, elsewhere by
+  // adding and taking away 1.5 * 2^52.
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(value));
+#else
   constexpr double kShift = 0x1.8p52;
   return static_cast<int>((value + kShift) - kShift);
+#endif
 }
+
+// How far a circle of radius v reaches up and down: the vertical axis is
+// squeezed by 213/256 so that circles look round on a 4:3 monitor.
+constexpr int SqueezedHeight(int v) { return static_cast<int>((213ll * v + 128) / 256); }
 
 // The number a text spells: decimal (sign, digits, point, exponent E or D) or
 // hexadecimal after "&h"/"&H". Leading blanks, tabs and line feeds are
@@ -103,7 +116,19 @@ class Services {
   }
   void DrawBox(float x1, float y1, float x2, float y2, int colour);
   void FillBox(float x1, float y1, float x2, float y2, int colour);
-  void DrawCircle(float x, float y, float radius, int colour);
+  void DrawCircle(float x, float y, float radius, int colour) {
+    const int r = RoundToInt(radius);
+    if (r < 0 || colour < -1) CircleFault();
+    const int cx = RoundToInt(x), cy = RoundToInt(y);
+    // Every point lies within r across and the squeezed r up or down, so a
+    // circle wholly off the screen draws nothing. Most circles in the field
+    // are, so this test is inline.
+    const int ry = SqueezedHeight(r);
+    // (One test of all four edges: which edge a point in the field lies
+    // beyond is too random for a branch on each.)
+    if ((cx + r < 0) | (cx - r >= kScreenWidth) | (cy + ry < 0) | (cy - ry >= kScreenHeight)) return;
+    DrawCircleAt(cx, cy, r, static_cast<std::uint8_t>(DrawColour(colour)));
+  }
   // Copies the screen rectangle between two corners (both included) into an
   // image block at the start of `destination`.
   void GetBlock(float x1, float y1, float x2, float y2, std::span<std::uint8_t> destination);
@@ -120,7 +145,9 @@ class Services {
   [[noreturn]] void FatalErrorReport(ErrorCode code, FaultLocation where, std::string detail = {});
 
  private:
-  int DrawColour(int colour) const;
+  int DrawColour(int colour) const { return colour == -1 ? foreground_ : (colour & 0xFF); }
+  [[noreturn]] void CircleFault();
+  void DrawCircleAt(int cx, int cy, int r, std::uint8_t colour);
   void Plot(int x, int y, std::uint8_t colour) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
       screen_.pixels[static_cast<std::size_t>(y) * kScreenWidth + x] = colour;
@@ -132,10 +159,5 @@ class Services {
   RandomGenerator random_;
   int foreground_ = 15;
 };
-
-// Image block layout helpers: width word (pixels * 8), height word, pixels.
-inline constexpr std::size_t kBlockHeader = 4;
-std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset);
-void WriteWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value);
 
 }  // namespace veltribo

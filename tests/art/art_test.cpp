@@ -1,6 +1,7 @@
 #include "img/art.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "img/pixel_text.h"
 #include "formats/palette.h"
 #include "io/png_io.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo::art {
 namespace {
@@ -28,15 +30,6 @@ constexpr Asset kAssets[] = {{"earths.ani", "earths.ani.txt"},
                              {"dglf.ani", "dglf.ani.txt"},
                              {"dglibi.put", "dglibi.put.txt"},
                              {"dgbisc.put", "dgbisc.put.txt"}};
-
-fs::path ScratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("art_") + info->test_suite_name() + "_" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 Picture Source(const Asset& asset) {
   std::string error;
@@ -68,7 +61,7 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(Art, EverySourcePacksAndUnpacksLosslessly) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   for (const Asset& asset : kAssets) {
     const Picture source = Source(asset);
     std::string error;
@@ -104,7 +97,7 @@ TEST(Art, GeneratedDataFilesMatchTheirSourcesAndLimits) {
     const auto picture = UnpackMemoryImage(*bytes, &error);
     ASSERT_TRUE(picture) << asset.dataFile << ": " << error;
     EXPECT_EQ(*picture, Source(asset)) << asset.dataFile << " is stale or differs from its source";
-    EXPECT_EQ(CheckRole(*FindRole(asset.dataFile), picture->width, picture->height), "");
+    EXPECT_EQ(CheckImageRole(*FindRole(asset.dataFile), picture->width, picture->height), "");
     EXPECT_EQ(bytes->size(), 7u + 4u + picture->pixels.size());
   }
 }
@@ -173,7 +166,7 @@ TEST(Art, TheTwoShipsUseDifferentColours) {
 }
 
 TEST(ArtTool, RefusesBadInputAndWritesNothing) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   const std::string text = "veltribo-pixels 1\ncolour . 0\ncolour x 40\n";
   auto grid = [](int w, int h, char c) {
     std::string rows;
@@ -258,8 +251,109 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
   }
 }
 
+// What image editors save: a palette reordered or trimmed, or no palette at
+// all. Every pixel is matched to the default palette by its colour; a colour
+// the default palette holds twice (black, white) can no longer say which
+// index it was, so it takes the lower one. A colour the palette does not hold
+// is refused, naming the pixel and the colour.
+TEST(ArtTool, TakesWhatImageEditorsSave) {
+  const testing::ScratchFolder scratch("veltribo-art");
+  const fs::path& dir = scratch.path();
+  const Palette& standard = DefaultPalette();
+  // A 3x2 picture using black at index 16 (black also sits at 0), white at
+  // 31 (also at 15), and two colours found once.
+  const std::vector<std::uint8_t> original = {16, 40, 31, 40, 7, 16};
+  const std::vector<std::uint8_t> lowest = {0, 40, 15, 40, 7, 0};
+  ASSERT_TRUE(WriteIndexedPng((dir / "original.png").string(), 3, 2, original, standard, nullptr));
+  ASSERT_TRUE(WriteIndexedPng((dir / "lowest.png").string(), 3, 2, lowest, standard, nullptr));
+
+  auto writePng = [&](const std::string& name, png_uint_32 format, const std::vector<std::uint8_t>& bytes,
+                      const std::vector<std::uint8_t>& colourMap = {}) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 3;
+    image.height = 2;
+    image.format = format;
+    image.colormap_entries = static_cast<png_uint_32>(colourMap.size() / 3);
+    ASSERT_TRUE(png_image_write_to_file(&image, (dir / name).c_str(), 0, bytes.data(), 0,
+                                        colourMap.empty() ? nullptr : colourMap.data()))
+        << name << ": " << image.message;
+  };
+  auto rgb = [&](std::uint8_t index) {
+    return std::vector<std::uint8_t>{standard[index].r, standard[index].g, standard[index].b};
+  };
+  auto join = [](std::initializer_list<std::vector<std::uint8_t>> parts) {
+    std::vector<std::uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  {
+    // The whole palette back to front.
+    Palette reversed;
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 256; ++i) reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
+    for (auto p : original) pixels.push_back(static_cast<std::uint8_t>(255 - p));
+    ASSERT_TRUE(WriteIndexedPng((dir / "reordered.png").string(), 3, 2, pixels, reversed, nullptr));
+  }
+  // Only the four colours used, in the order first seen.
+  writePng("trimmed.png", PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 1, 3, 0},
+           join({rgb(16), rgb(40), rgb(31), rgb(7)}));
+  const auto colours = join({rgb(16), rgb(40), rgb(31), rgb(40), rgb(7), rgb(16)});
+  writePng("rgb.png", PNG_FORMAT_RGB, colours);
+  std::vector<std::uint8_t> rgba;
+  for (std::size_t i = 0; i < colours.size(); i += 3)
+    rgba.insert(rgba.end(), {colours[i], colours[i + 1], colours[i + 2], 255});
+  writePng("rgba.png", PNG_FORMAT_RGBA, rgba);
+  auto off = colours;
+  off[3 * 4 + 2] ^= 1;  // pixel (1, 1): one step of blue away
+  writePng("off.png", PNG_FORMAT_RGB, off);
+  auto clear = rgba;
+  clear[4 * 2 + 3] = 0;  // pixel (2, 0) see-through
+  writePng("clear.png", PNG_FORMAT_RGBA, clear);
+  auto trimmedOff = join({rgb(16), rgb(40), rgb(31), {9, 9, 9}});
+  writePng("trimmed-off.png", PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 1, 3, 0}, trimmedOff);
+
+  ASSERT_EQ(Tool("pack " + Quoted(dir / "lowest.png") + " " + Quoted(dir / "want.put") + " --role free", dir).status, 0);
+  const auto want = ReadWholeFile((dir / "want.put").string(), nullptr);
+  ASSERT_TRUE(want);
+  const std::string offText = "(" + std::to_string(standard[7].r) + ", " +
+                              std::to_string(standard[7].g) + ", " + std::to_string(standard[7].b ^ 1) + ")";
+  const struct {
+    const char* file;
+    std::string message;  // empty: packs to the original's bytes
+  } cases[] = {
+      {"reordered.png", ""},
+      {"trimmed.png", ""},
+      {"rgb.png", ""},
+      {"rgba.png", ""},
+      {"off.png", "off.png: pixel (1, 1) has colour " + offText + ", which is outside the game's palette"},
+      {"clear.png", "clear.png: pixel (2, 0) has colour (" + std::to_string(standard[31].r) + ", " +
+                        std::to_string(standard[31].g) + ", " + std::to_string(standard[31].b) +
+                        ", alpha 0), which is outside the game's palette"},
+      {"trimmed-off.png", "trimmed-off.png: pixel (1, 1) has colour (9, 9, 9), which is outside"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir / "out.put");
+    const ToolRun run = Tool("pack " + Quoted(dir / c.file) + " " + Quoted(dir / "out.put") + " --role free", dir);
+    if (c.message.empty()) {
+      EXPECT_EQ(run.status, 0) << c.file << "\n" << run.errors;
+      EXPECT_EQ(ReadWholeFile((dir / "out.put").string(), nullptr), want) << c.file;
+    } else {
+      EXPECT_EQ(run.status, 1) << c.file;
+      EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.file << "\n" << run.errors;
+      EXPECT_FALSE(fs::exists(dir / "out.put")) << c.file;
+    }
+  }
+  // A file in the default palette keeps its own indices: 16 stays 16, not 0.
+  ASSERT_EQ(Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free", dir).status, 0);
+  ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status, 0);
+  const auto back = ReadIndexedPng((dir / "back.png").string(), nullptr);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixels, original);
+}
+
 TEST(ArtTool, SheetShowsEveryFrameAtFourTimesItsSize) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-art");
   const ToolRun run = Tool("sheet '" VELTRIBO_DATA_DIR "' " + Quoted(dir / "sheet.png"), dir);
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string error;

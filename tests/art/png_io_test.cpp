@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace veltribo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh, empty folder per test.
-fs::path ScratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("png_io_") + info->test_suite_name() + "_" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::vector<std::string> Listing(const fs::path& dir) {
   std::vector<std::string> names;
@@ -56,7 +48,7 @@ void WriteRawPng(const fs::path& path, int width, int height, int bitDepth, int 
 }
 
 TEST(PngIo, WriteThenReadKeepsEveryIndexAndTheWholePalette) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   struct Case {
     int width, height;
   };
@@ -79,8 +71,31 @@ TEST(PngIo, WriteThenReadKeepsEveryIndexAndTheWholePalette) {
   }
 }
 
+TEST(PngIo, RgbaWriteKeepsEveryChannel) {
+  const testing::ScratchFolder dir("veltribo-png");
+  const int width = 5, height = 3;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 53 + 7);
+  const std::string path = (dir / "icon.png").string();
+  std::string error;
+  ASSERT_TRUE(WriteRgbaPng(path, width, height, rgba, &error)) << error;
+  EXPECT_FALSE(WriteRgbaPng(path, width, height + 1, rgba, &error)) << "a short buffer written";
+
+  // Read back through libpng's own reader, as a desktop would.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+  EXPECT_EQ(image.width, static_cast<png_uint_32>(width));
+  EXPECT_EQ(image.height, static_cast<png_uint_32>(height));
+  EXPECT_EQ(image.format & PNG_FORMAT_FLAG_ALPHA, PNG_FORMAT_FLAG_ALPHA);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> back(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr)) << image.message;
+  EXPECT_EQ(back, rgba);
+}
+
 TEST(PngIo, ReadsPackedDepthsAndInterlacedFilesAsOneIndexPerPixel) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   // 5 pixels per row; expected indices per depth, and the rows packed MSB first.
   struct Case {
     int depth;
@@ -117,7 +132,7 @@ TEST(PngIo, ReadsPackedDepthsAndInterlacedFilesAsOneIndexPerPixel) {
 }
 
 TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   WriteRawPng(dir / "rgb.png", 2, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
               {{1, 2, 3, 4, 5, 6}});
   WriteRawPng(dir / "grey16.png", 1, 1, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {{1, 2}});
@@ -149,7 +164,7 @@ TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
 }
 
 TEST(PngIo, AFailedWriteLeavesNoFileBehind) {
-  const fs::path dir = ScratchDir();
+  const testing::ScratchFolder dir("veltribo-png");
   fs::create_directory(dir / "taken.png");  // the target name is a folder: the rename fails
   const std::vector<std::uint8_t> four(4, 1);
   struct Case {

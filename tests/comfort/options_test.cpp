@@ -38,6 +38,10 @@ TEST(WindowOptions, ParseTogetherWithTheOthers) {
   EXPECT_EQ(o.seed, 4.0);
   EXPECT_EQ(Parsed({"--scale=16"}).scale, 16);
   EXPECT_EQ(Parsed({"--scale", "1"}).scale, 1);
+  EXPECT_FALSE(Parsed({}).volume) << "unset: the sound's own default";
+  EXPECT_EQ(Parsed({"--volume", "0"}).volume, 0);
+  EXPECT_EQ(Parsed({"--volume=100"}).volume, 100);
+  EXPECT_EQ(Parsed({"--gif", "f.gif"}).gifFile, "f.gif");
 }
 
 TEST(WindowOptions, RefuseBadValues) {
@@ -54,6 +58,11 @@ TEST(WindowOptions, RefuseBadValues) {
       {{"--fullscreen=yes"}, "option --fullscreen takes no value"},
       {{"--integer-scale=1"}, "option --integer-scale takes no value"},
       {{"--smooth=on"}, "option --smooth takes no value"},
+      {{"--volume", "101"}, "--volume needs a whole number from 0 to 100, not '101'"},
+      {{"--volume", "-1"}, "--volume needs a whole number from 0 to 100, not '-1'"},
+      {{"--volume", "50%"}, "--volume needs a whole number from 0 to 100, not '50%'"},
+      {{"--gif"}, "option --gif needs a value"},
+      {{"--gif="}, "option --gif needs a file name"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.args), c.message) << c.args[0];
 }
@@ -61,7 +70,8 @@ TEST(WindowOptions, RefuseBadValues) {
 TEST(WindowOptions, AreListedInTheHelp) {
   const std::string help = UsageText();
   for (const char* option :
-       {"--scale N", "--fullscreen", "--integer-scale", "--smooth", "F12", "Pause", "gamepad"})
+       {"--scale N", "--fullscreen", "--integer-scale", "--smooth", "--volume N", "--gif FILE",
+        "F12", "Pause", "gamepad"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "io/png_io.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo {
 namespace {
@@ -16,14 +16,6 @@ namespace fs = std::filesystem;
 
 class ScreenshotSaverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veltribo-shots-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   void Touch(const std::string& name, const std::string& text = "mine") {
     std::ofstream(dir_ / name) << text;
   }
@@ -37,7 +29,8 @@ class ScreenshotSaverTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path dir_;
+  testing::ScratchFolder scratch_{"veltribo-shots"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST(NumberedScreenshotName, FourDigitsThenMore) {

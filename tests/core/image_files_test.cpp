@@ -97,6 +97,12 @@ const LoadCase kLoadCases[] = {
     {"sprite 2 too high for its put zone", "dgbisc.put",
      [](FakeHost& h) { h.SetFile("dgbisc.put", MakeImageFile(Sprite(10, 45))); },
      ErrorCode::kIllegalFunctionCall},
+    {"sprite 1 too large and sprite 2 missing", "dgbisc.put",
+     [](FakeHost& h) {
+       h.SetFile("dglibi.put", MakeImageFile(Sprite(62, 20)));
+       h.files.erase("dgbisc.put");
+     },
+     ErrorCode::kFileNotFound},
 };
 
 INSTANTIATE_TEST_SUITE_P(Images, LoadFailure, ::testing::ValuesIn(kLoadCases),

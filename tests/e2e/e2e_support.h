@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
 #include "support/fake_host.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo::testing {
 
@@ -25,17 +28,10 @@ struct RunResult {
 class BinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veltribo-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     FakeHost images;
     AddTestImages(images);
     for (const auto& [name, bytes] : images.files) WriteBytes("data/" + name, bytes);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
   }
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
@@ -78,7 +74,8 @@ class BinaryTest : public ::testing::Test {
     return r;
   }
 
-  fs::path dir_;
+  ScratchFolder scratch_{"veltribo-e2e"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 // The text of a JSON field's value in a trace line ("name":VALUE).
@@ -111,6 +108,79 @@ inline std::vector<double> NumberArray(const std::string& text) {
   std::istringstream in(body);
   for (std::string item; std::getline(in, item, ',');) out.push_back(std::stod(item));
   return out;
+}
+
+// The text of a JSON string as the trace writes it (\" \\ and \u00XX for bytes).
+inline std::string JsonString(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+    } else if (text[++i] == 'u') {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 4), nullptr, 16));
+      i += 4;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The state a trace line holds, each single exactly as it was (nine digits
+// give a float back, null a value that was not finite); what the trace leaves
+// out (the images) stays zero.
+inline GameState StateFromTrace(const std::string& line) {
+  GameState s;
+  auto single = [](const std::string& t) {
+    return t == "null" ? std::nanf("") : std::strtof(t.c_str(), nullptr);
+  };
+  auto number = [&](const char* name, float& v) { v = single(Field(line, name)); };
+  auto numbers = [&](const char* name, auto& array) {
+    const std::string text = Field(line, name);
+    std::istringstream in(text.substr(1, text.size() - 2));
+    std::size_t i = 0;
+    for (std::string item; std::getline(in, item, ',') && i < array.size();) array[i++] = single(item);
+  };
+  auto strings = [&](const char* name, auto& array) {
+    const std::string text = Field(line, name);
+    std::size_t i = 0;
+    for (std::size_t at = 1; at < text.size() && i < array.size();) {
+      std::size_t end = at + 1;
+      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      array[i++] = JsonString(text.substr(at, end + 1 - at));
+      at = end + 2;  // past the closing quote and the comma
+    }
+  };
+  strings("oplChannelRegs", s.oplChannelRegs);
+  strings("sfxLines", s.sfxLines);
+  number("sfxSelect", s.sfxSelect);
+  s.sfxChannel = static_cast<std::int16_t>(std::stoi(Field(line, "sfxChannel")));
+  s.lastKey = JsonString(Field(line, "lastKey"));
+  const std::pair<const char*, float*> singles[] = {
+      {"shipHeading", &s.shipHeading},       {"thrustNorth", &s.thrustNorth},
+      {"thrustEast", &s.thrustEast},         {"thrustSouth", &s.thrustSouth},
+      {"thrustWest", &s.thrustWest},         {"throttle", &s.throttle},
+      {"starCount", &s.starCount},           {"fieldHalfSize", &s.fieldHalfSize},
+      {"shipX", &s.shipX},                   {"shipY", &s.shipY},
+      {"energy", &s.energy},                 {"shotCount", &s.shotCount},
+      {"shotCursor", &s.shotCursor},         {"puffSlots", &s.puffSlots},
+      {"puffCount", &s.puffCount},           {"foeX", &s.foeX},
+      {"foeY", &s.foeY},                     {"foeHeading", &s.foeHeading},
+      {"foeThrustNorth", &s.foeThrustNorth}, {"foeThrustEast", &s.foeThrustEast},
+      {"foeThrustSouth", &s.foeThrustSouth}, {"foeThrustWest", &s.foeThrustWest},
+      {"foeClock", &s.foeClock},             {"foeMode", &s.foeMode},
+      {"foeTurnClock", &s.foeTurnClock}};
+  for (const auto& [name, v] : singles) number(name, *v);
+  numbers("starX", s.starX);
+  numbers("starY", s.starY);
+  numbers("shotX", s.shotX);
+  numbers("shotY", s.shotY);
+  numbers("shotHeading", s.shotHeading);
+  numbers("puffX", s.puffX);
+  numbers("puffY", s.puffY);
+  numbers("puffHeading", s.puffHeading);
+  numbers("puffAge", s.puffAge);
+  return s;
 }
 
 }  // namespace veltribo::testing

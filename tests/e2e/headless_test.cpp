@@ -210,3 +210,48 @@ TEST_F(Headless, MapsNothingOfTheWindow) {
 
 }  // namespace
 }  // namespace veltribo::testing
+
+namespace veltribo::testing {
+namespace {
+
+std::vector<int> WavSamples(const std::string& bytes, int* rate) {
+  auto le = [&](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return v;
+  };
+  *rate = static_cast<int>(le(24, 4));
+  std::vector<int> out;
+  for (std::size_t at = 44; at + 1 < bytes.size(); at += 2)
+    out.push_back(static_cast<std::int16_t>(le(at, 2)));
+  return out;
+}
+
+// The recording is what the player hears: the chip's own rate, scaled by the
+// volume, so 100 is four times as loud as 50 (the scale goes by the square).
+TEST_F(Headless, TheWavHoldsWhatIsHeardAtTheSetVolume) {
+  WriteText("k.keys", "seed 2\n1 down\n");
+  const std::string run = "--headless --keys k.keys --frames 40 --data '" VELTRIBO_DATA_DIR "' ";
+  for (const char* v : {"0", "50", "100"})
+    ASSERT_EQ(Run(run + "--volume " + v + " --wav v" + v + ".wav").status, 0) << v;
+  ASSERT_EQ(Run(run + "--wav default.wav").status, 0);
+  int rate = 0;
+  const auto silent = WavSamples(ReadText("v0.wav"), &rate);
+  const auto half = WavSamples(ReadText("v50.wav"), &rate);
+  const auto full = WavSamples(ReadText("v100.wav"), &rate);
+  EXPECT_EQ(rate, 49716);
+  ASSERT_EQ(half.size(), full.size());
+  EXPECT_EQ(std::count(silent.begin(), silent.end(), 0), static_cast<long>(silent.size()));
+  int peak = 0, off = 0;
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    peak = std::max(peak, std::abs(full[i]));
+    if (std::abs(full[i] - 4 * half[i]) > 3) ++off;  // each rounded once from the chip's sample
+  }
+  EXPECT_EQ(off, 0);
+  EXPECT_GT(peak, 20000) << "the shot is heard";
+  EXPECT_LT(peak, 32767) << "and not clipped";
+  EXPECT_NE(ReadText("default.wav"), ReadText("v100.wav")) << "the default is below 100";
+}
+
+}  // namespace
+}  // namespace veltribo::testing

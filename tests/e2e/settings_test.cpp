@@ -21,6 +21,7 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
             "scale = 5   # large\n"
             "fullscreen = yes\n"
             "smooth = on\n"
+            "volume = 40\n"
             "bind = w up\n"
             "bind = 0x20 down\n");
   ASSERT_EQ(Run("--config in.conf --scale 2 --write-config").status, 0);
@@ -28,6 +29,10 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
   EXPECT_EQ(Setting("in.conf", "fullscreen"), "true");
   EXPECT_EQ(Setting("in.conf", "smooth"), "true");
   EXPECT_EQ(Setting("in.conf", "integer-scale"), "false");
+  EXPECT_EQ(Setting("in.conf", "volume"), "40");
+  ASSERT_EQ(Run("--config in.conf --volume 0 --write-config").status, 0);
+  EXPECT_EQ(Setting("in.conf", "volume"), "0");
+  ASSERT_EQ(Run("--config in.conf --volume 40 --write-config").status, 0);
   // A written file reads back as it was written.
   const std::string written = ReadText("in.conf");
   ASSERT_EQ(Run("--config in.conf --write-config").status, 0);
@@ -65,6 +70,7 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
       {"bind = nokey up\n", "s.conf:1: 'bind' needs a key and a game key ('bind = w up'), got 'nokey up'"},
       {"bind = w up\nbind = w down\n", "s.conf:2: 'w' is bound twice"},
       {"data =\n", "s.conf:1: 'data' needs a folder"},
+      {"volume = 101\n", "s.conf:1: 'volume' needs a whole number from 0 to 100, not '101'"},
       {"scale = \x1b[2J\n", "s.conf:1: 'scale' needs a whole number from 1 to 16, not '\\x1B[2J'"},
   };
   for (const auto& c : cases) {

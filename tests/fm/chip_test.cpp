@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "fm/adlib_ports.h"
 #include "fm/opl_chip.h"
 #include "fm_signal.h"
@@ -67,17 +70,18 @@ TEST(OplChip, WaveformSelectWaitsForTheEnableBit) {
 }
 
 struct ToneCase {
-  int fnum, block, rate;
+  int fnum, block;
   friend void PrintTo(const ToneCase& c, std::ostream* os) {
-    *os << "fnum " << c.fnum << " block " << c.block << " at " << c.rate << " Hz";
+    *os << "fnum " << c.fnum << " block " << c.block;
   }
 };
 
 class OplChipTone : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(OplChipTone, PitchFollowsFnumberAndBlockNeitherSilentNorClipped) {
-  const auto [fnum, block, rate] = GetParam();
-  OplChip chip(rate);
+  const auto [fnum, block] = GetParam();
+  constexpr int rate = OplChip::kNativeRate;
+  OplChip chip;
   Play(chip, HeldTone(fnum, block));
   const auto s = Render(chip, static_cast<std::size_t>(rate) / 4);
   const std::span<const std::int16_t> steady(s.data() + rate / 20, s.size() - rate / 20);
@@ -89,9 +93,8 @@ TEST_P(OplChipTone, PitchFollowsFnumberAndBlockNeitherSilentNorClipped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, OplChipTone,
-                         ::testing::Values(ToneCase{0x141, 4, 49716}, ToneCase{0x141, 4, 48000},
-                                           ToneCase{0x2AE, 5, 44100}, ToneCase{0x1CA, 2, 48000},
-                                           ToneCase{0x3FF, 6, 49716}, ToneCase{0x080, 3, 48000}));
+                         ::testing::Values(ToneCase{0x141, 4}, ToneCase{0x2AE, 5}, ToneCase{0x1CA, 2},
+                                           ToneCase{0x3FF, 6}, ToneCase{0x080, 3}));
 
 // A shot writes key off, the set-up and key on again: the note restarts
 // after it has died away, every time.
@@ -101,7 +104,7 @@ TEST(OplChip, KeyOffAndOnRestartsADecayedNote) {
   shot[2].second = 0x01;
   shot[6].second = 0xF6;  // decays, then releases, to silence
   shot[8].second = 0xF6;
-  OplChip chip(48000);
+  OplChip chip;
   for (int round = 0; round < 3; ++round) {
     Play(chip, shot);
     EXPECT_GT(testing::Peak(Render(chip, 2400)), 2000) << "round " << round;
@@ -110,13 +113,30 @@ TEST(OplChip, KeyOffAndOnRestartsADecayedNote) {
   }
 }
 
-TEST(OplChip, ResetSilencesAndRejectsABadRate) {
+TEST(OplChip, ResetSilences) {
   OplChip chip;
   Play(chip, HeldTone(0x141, 4));
   Render(chip, 1000);
   chip.Reset();
   EXPECT_EQ(testing::Peak(Render(chip, 2000)), 0);
-  EXPECT_THROW(OplChip(0), std::invalid_argument);
+}
+
+// The gain scales every sample, rounding once, and saturates at 16 bits.
+TEST(OplChip, GainScalesAndSaturates) {
+  OplChip plain, scaled;
+  Play(plain, HeldTone(0x141, 4));
+  Play(scaled, HeldTone(0x141, 4));
+  for (const double gain : {1.0, 0.5, 3.0, 0.0, 40.0}) {
+    scaled.SetGain(gain);
+    const auto want = Render(plain, 3000), got = Render(scaled, 3000);
+    int mismatches = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const long expected = std::clamp(std::lround(want[i] * gain), -32768L, 32767L);
+      if (std::abs(got[i] - expected) > (gain == 0.5 ? 1 : 0)) ++mismatches;  // halves round to even
+    }
+    EXPECT_EQ(mismatches, 0) << "gain " << gain;
+  }
+  EXPECT_EQ(testing::Peak(Render(scaled, 3000)), 32768) << "gain 40 reaches the rails";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "fm/opl_log.h"
 #include "fm/wav_writer.h"
 #include "fm_signal.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo::fm {
 namespace {
@@ -35,19 +36,12 @@ std::vector<std::int16_t> WavSamples(const std::vector<std::uint8_t>& b) {
 
 class FmFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veltribo_fm_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::size_t FilesInDir() const {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  fs::path dir_;
+  veltribo::testing::ScratchFolder scratch_{"veltribo-fm"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FmFiles, WavHeaderAndDataAreComplete) {
@@ -110,29 +104,31 @@ TEST_F(FmFiles, OplLogLines) {
   EXPECT_FALSE(bad.Open((dir_ / "no" / "log").string(), &error));
 }
 
+constexpr int kRate = OplChip::kNativeRate;
+
 TEST(OfflineRenderer, PassesSpanExactlyTheirSamples) {
-  // 48000 / 70 is not whole: the passes take 685 or 686 samples, none lost.
+  // 49716 / 70 is not whole: the passes take 710 or 711 samples, none lost.
   std::uint64_t total = 0;
   std::vector<std::size_t> lengths;
-  OfflineRenderer r(48000, 70, [&](std::span<const std::int16_t> s) { total += s.size(); });
+  OfflineRenderer r(70, [&](std::span<const std::int16_t> s) { total += s.size(); });
   for (std::uint64_t pass = 0; pass < 70; ++pass) {
     const std::uint64_t before = total;
     r.EndPass(pass);
     lengths.push_back(total - before);
-    EXPECT_EQ(r.samplesRendered(), OfflineRenderer::PassStart(pass + 1, 48000, 70));
+    EXPECT_EQ(r.samplesRendered(), OfflineRenderer::PassStart(pass + 1, kRate, 70));
   }
-  EXPECT_EQ(total, 48000u);
-  EXPECT_EQ(lengths[0], 685u);
-  EXPECT_EQ(lengths[1], 686u);
+  EXPECT_EQ(total, 49716u);
+  EXPECT_EQ(lengths[0], 710u);
+  EXPECT_EQ(lengths[4], 711u);
   r.EndPass(100);  // passes 70..99 not told of: rendered as they were
-  EXPECT_EQ(total, OfflineRenderer::PassStart(101, 48000, 70));
-  EXPECT_EQ(OfflineRenderer::PassStart(3, 49716, 70), 2130u);
-  EXPECT_THROW(OfflineRenderer(48000, 0, nullptr), std::invalid_argument);
+  EXPECT_EQ(total, OfflineRenderer::PassStart(101, kRate, 70));
+  EXPECT_EQ(OfflineRenderer::PassStart(3, 48000, 70), 2057u);
+  EXPECT_THROW(OfflineRenderer(0, nullptr), std::invalid_argument);
 }
 
 std::vector<std::int16_t> RenderScript(const std::vector<int>& shotPasses, int passes) {
   std::vector<std::int16_t> out;
-  OfflineRenderer r(48000, 70, [&](std::span<const std::int16_t> s) {
+  OfflineRenderer r(70, [&](std::span<const std::int16_t> s) {
     out.insert(out.end(), s.begin(), s.end());
   });
   testing::Patch shot = testing::HeldTone(0x241, 5);
@@ -151,21 +147,21 @@ std::vector<std::int16_t> RenderScript(const std::vector<int>& shotPasses, int p
 TEST(OfflineRenderer, SameScriptSameSamplesAndBurstsStartAtTheirPass) {
   const std::vector<int> shots{3, 40, 41};
   const auto a = RenderScript(shots, 120), b = RenderScript(shots, 120);
-  ASSERT_EQ(a.size(), OfflineRenderer::PassStart(121, 48000, 70));
+  ASSERT_EQ(a.size(), OfflineRenderer::PassStart(121, kRate, 70));
   EXPECT_EQ(a, b);
-  const auto start = OfflineRenderer::PassStart(3, 48000, 70);
+  const auto start = OfflineRenderer::PassStart(3, kRate, 70);
   EXPECT_EQ(testing::Peak(std::span(a).first(start)), 0);
   // The chip takes a few samples per write and a short attack.
   EXPECT_GT(testing::Peak(std::span(a).subspan(start, 100)), 1000);
   const double want = testing::ExpectedPitch(0x241, 5);
-  EXPECT_NEAR(testing::Pitch(std::span(a).subspan(start + 200, 1500), 48000), want, want * 0.01);
+  EXPECT_NEAR(testing::Pitch(std::span(a).subspan(start + 200, 1500), kRate), want, want * 0.01);
 }
 
 TEST_F(FmFiles, CardLogsEveryWriteWithItsPassAndRecordsTheWav) {
   const fs::path log = dir_ / "opl.log", wav = dir_ / "out.wav";
   AdlibCard card;
   std::string error;
-  ASSERT_TRUE(card.Open({log.string(), wav.string(), 70, 48000}, &error)) << error;
+  ASSERT_TRUE(card.Open({log.string(), wav.string(), 70, kDefaultVolume}, &error)) << error;
   struct Live : LiveOutput {
     std::vector<std::pair<int, int>> writes;
     int passes = 0;
@@ -194,9 +190,9 @@ TEST_F(FmFiles, CardLogsEveryWriteWithItsPassAndRecordsTheWav) {
   EXPECT_EQ(live.writes.size(), 30u);
   EXPECT_EQ(live.passes, 10);
   const auto bytes = ReadBytes(wav);
-  EXPECT_EQ(bytes.size(), 44 + 2 * OfflineRenderer::PassStart(11, 48000, 70));
+  EXPECT_EQ(bytes.size(), 44 + 2 * OfflineRenderer::PassStart(11, kRate, 70));
   const auto samples = WavSamples(bytes);
-  EXPECT_EQ(testing::Peak(std::span(samples).first(OfflineRenderer::PassStart(2, 48000, 70))), 0);
+  EXPECT_EQ(testing::Peak(std::span(samples).first(OfflineRenderer::PassStart(2, kRate, 70))), 0);
   EXPECT_GT(testing::Peak(samples), 2000);
 }
 

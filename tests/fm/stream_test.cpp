@@ -51,7 +51,7 @@ TEST(ChipStream, AppliesEachWriteAtItsSampleWithinAndAcrossBuffers) {
   for (auto [reg, value] : tone) ASSERT_TRUE(queue.TryPush({at, reg, value}));
   ASSERT_TRUE(queue.TryPush({later, 0xB0, 0x11}));  // key off in the next buffer
 
-  OplChip streamed(48000), byHand(48000);
+  OplChip streamed, byHand;
   ChipStream stream(streamed, queue);
   std::vector<std::int16_t> got(2048);
   stream.Render(std::span(got).first(512));
@@ -73,7 +73,7 @@ TEST(ChipStream, AppliesEachWriteAtItsSampleWithinAndAcrossBuffers) {
 
 TEST(ChipStream, LateWritesStartTheBufferAndAnEmptyQueueKeepsTheChipSounding) {
   RegisterQueue queue;
-  OplChip chip(48000);
+  OplChip chip;
   ChipStream stream(chip, queue);
   std::vector<std::int16_t> buffer(256);
   stream.Render(buffer);

@@ -2,17 +2,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <variant>
 
-#include "game/game.h"
-#include "frontends/run/desktop_host.h"
-#include "formats/key_script.h"
+#include "frontends/run/run.h"
 #include "frontends/run/text_file.h"
 #include "frontends/run/trace.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo {
 namespace {
+
+namespace fs = std::filesystem;
 
 // FNV-1a over 64-bit words: cheap enough to take every pass's screen.
 class Digest {
@@ -33,45 +34,70 @@ class Digest {
   std::uint64_t h_ = 0xCBF29CE484222325ull;
 };
 
-// The committed flight with a shot every 16 passes, long enough for the ring
-// to fill: the screen after every pass and the trace line after every tenth,
-// folded into one digest (a state that goes astray shows in the next lines). A change made for
-// speed must leave it as it is; a change to what the game does must come with a new value here and
-// say why.
-TEST(Replay, FlightWithShotsTracesAndDrawsAsBefore) {
-  constexpr std::uint64_t kPasses = 10000;
+std::uint64_t FileDigest(const fs::path& path) {
   std::string error;
-  const auto text = ReadTextFile(VELTRIBO_SOURCE_DIR "/tests/data/flight.keys", &error);
-  ASSERT_TRUE(text) << error;
-  auto parsed = ParseKeyScript(*text, "flight.keys");
-  ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed));
-  auto& script = std::get<KeyScript>(parsed);
-  KeyScriptPlayer player(script.keys);
+  const auto bytes = ReadTextFile(path.string(), &error);
+  EXPECT_TRUE(bytes) << error;
+  Digest d;
+  if (bytes) d.Add(bytes->data(), bytes->size());
+  return d.value();
+}
 
-  fm::AdlibCard card;
-  DesktopHost host(VELTRIBO_DATA_DIR, card);
-  Game game(host);
-  game.OverrideSeed(*script.seed);
-  game.StartUp();
-  Digest digest;
-  int shots = 0;
-  for (std::uint64_t pass = 1; pass <= kPasses; ++pass) {
-    player.KeysFor(pass, [&](const std::string& key) {
-      if (key != keys::kEsc) game.services().keyboard().Push(key);
-    });
-    if (pass % 16 == 0) game.services().keyboard().Push(keys::kDown);
-    const float cursor = game.state.shotCursor;
-    game.RunPass();
-    shots += game.state.shotCursor != cursor;
+// Fires every 16 passes, after the script's keys of the pass; folds the screen
+// after every pass and the trace line after every tenth into one digest.
+class Watch : public PassObserver {
+ public:
+  explicit Watch(Run& run) : run_(run) {}
+  void BeforePass(std::uint64_t pass) override {
+    if (pass % 16 == 0) run_.keyboard().Push(keys::kDown);
+    cursor_ = run_.state().shotCursor;
+  }
+  void AfterPass(std::uint64_t pass, const Screen& screen) override {
+    shots += run_.state().shotCursor != cursor_;
     if (pass % 10 == 0) {
-      const std::string line = TraceLine(pass, game.state);
+      const std::string line = TraceLine(pass, run_.state());
       digest.Add(line.data(), line.size());
     }
-    digest.Add(game.screen().pixels.data(), kScreenBytes);
+    digest.Add(screen.pixels.data(), kScreenBytes);
   }
-  EXPECT_EQ(game.state.shotCount, kShotSlots) << "the ring never filled";
-  EXPECT_GT(shots, 100);
-  EXPECT_EQ(digest.value(), 10116566799710931211ull) << digest.value();
+  Digest digest;
+  int shots = 0;
+
+ private:
+  Run& run_;
+  float cursor_ = 0;
+};
+
+// The committed flight with a shot every 16 passes, long enough for the ring
+// to fill, run as every frontend runs the game: the screens and traces of its
+// passes, the screenshot it ends with and the WAV of its sound. A change made
+// for speed must leave all three digests as they are; a change to what the
+// game does must come with new values here and say why.
+TEST(Replay, FlightWithShotsTracesDrawsAndSoundsAsBefore) {
+  const testing::ScratchFolder dir("veltribo-replay");
+  Options options;
+  options.headless = true;
+  options.frames = 10000;
+  options.dataDir = VELTRIBO_DATA_DIR;
+  options.keysFile = VELTRIBO_SOURCE_DIR "/tests/data/flight.keys";
+  options.screenshotFile = (dir / "end.png").string();
+  options.wavFile = (dir / "flight.wav").string();
+  {
+    veltribo::Run run(options);
+    Watch watch(run);
+    run.AddObserver(&watch);
+    ASSERT_TRUE(run.Prepare());
+    ASSERT_TRUE(run.Start());
+    while (run.Step()) {
+    }
+    ASSERT_EQ(run.Finish(veltribo::Run::Report::kPrintOnly), 0);
+    EXPECT_EQ(run.passesDone(), 10000u);
+    EXPECT_EQ(run.state().shotCount, kShotSlots) << "the ring never filled";
+    EXPECT_GT(watch.shots, 100);
+    EXPECT_EQ(watch.digest.value(), 10116566799710931211ull) << watch.digest.value();
+  }
+  EXPECT_EQ(FileDigest(dir / "end.png"), 17758021232101335725ull) << "screenshot";
+  EXPECT_EQ(FileDigest(dir / "flight.wav"), 15036328982453660595ull) << "WAV";
 }
 
 }  // namespace

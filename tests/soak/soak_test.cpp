@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "support/fake_host.h"
+#include "support/invariants.h"
 
 namespace veltribo::soak {
 namespace {
@@ -21,7 +22,7 @@ TEST(Soak, TwoHundredThousandRandomPassesHoldEveryInvariant) {
   EXPECT_GT(r.shots, 300u);
   EXPECT_GT(r.turns, 1000u);
   EXPECT_GT(r.keysDropped, 0u);
-  EXPECT_EQ(r.maxStar, kWorldEdge);
+  EXPECT_EQ(r.maxStar, testing::kWorldEdge);
   EXPECT_GT(r.maxShot, 390);
   EXPECT_GT(r.maxFoe, 390);
 }
@@ -67,12 +68,12 @@ TEST(Soak, ABrokenStateIsReportedByName) {
   for (const auto& c : cases) {
     testing::StartedGame g;
     g.Passes(3);
-    Fixed fixed;
+    testing::Fixed fixed;
     fixed.startState = g.s();
     for (int i = 0; i < 12; ++i) fixed.sfxItems.push_back("line " + std::to_string(i));
-    ASSERT_EQ(CheckInvariants(g.game, fixed), "");
+    ASSERT_EQ(testing::CheckInvariants(g.s(), fixed), "");
     c.breakIt(g.s());
-    const std::string report = CheckInvariants(g.game, fixed);
+    const std::string report = testing::CheckInvariants(g.s(), fixed);
     EXPECT_EQ(report.substr(0, std::string(c.expected).size()), c.expected) << report;
   }
 }

@@ -54,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"QuotedKeepsCommasAndLineEnds", "\"a, b\r\nc \"  ,d\r\n", {"a, b\r\nc ", "d"}},
         ReaderCase{"QuotedThenCrLf", "\"x\"  \r\ny\r\n", {"x", "y"}},
         ReaderCase{"QuotedThenOtherCharacter", "\"x\"y z\r\n", {"x", "y z"}},
+        // Only a carriage return with its line feed goes with the quote; a lone
+        // one is left and ends the next item at once.
+        ReaderCase{"QuotedThenLoneCrLeft", "\"q\"\rab\r\n", {"q", "", "ab"}},
+        ReaderCase{"QuotedThenCrLfAcrossTheWindow",
+                   "\"" + std::string(509, 'x') + "\"\r\ny\r\n",
+                   {std::string(509, 'x'), "y"}},
         ReaderCase{"UnclosedQuoteRunsToEnd", "\"abc\r\n", {"abc\r\n"}},
         ReaderCase{"LineFeedsDropped", "ab\ncd\r\n", {"abcd"}},
         ReaderCase{"LineFeedOnlyFileIsOneItem", "&h20\n&h21\n&h22\n", {"&h20&h21&h22"}},

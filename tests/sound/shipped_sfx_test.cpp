@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fake_host.h"
+#include "support/scratch_folder.h"
 
 namespace veltribo {
 namespace {
@@ -30,17 +31,9 @@ std::string ReadBytes(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-fs::path TempDir() {
-  const fs::path dir =
-      fs::temp_directory_path() /
-      ("veltribo_sfx_" +
-       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-  fs::create_directories(dir);
-  return dir;
-}
-
 TEST(ShippedSfx, BuildsTwelveCrLfLinesAndThePlayedLineRestartsItsNote) {
-  const fs::path out = TempDir() / "Various.sfx";
+  const testing::ScratchFolder dir("veltribo-sfx");
+  const fs::path out = dir / "Various.sfx";
   ASSERT_EQ(BuildSfx(kSource, out), 0);
   const std::string bytes = ReadBytes(out);
 
@@ -72,7 +65,7 @@ TEST(ShippedSfx, BuildsTwelveCrLfLinesAndThePlayedLineRestartsItsNote) {
 }
 
 TEST(ShippedSfx, BuildRefusesRegistersOutOfOrder) {
-  const fs::path dir = TempDir();
+  const testing::ScratchFolder dir("veltribo-sfx");
   std::string source = ReadBytes(kSource);
   const std::size_t at = source.find("\n23 ");
   ASSERT_NE(at, std::string::npos);

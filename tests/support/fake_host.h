@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/image_file.h"
 #include "game/game.h"
 #include "platform/host.h"
 
@@ -73,26 +74,15 @@ class FakeHost : public Host {
 // An image block of w x h pixels, pixel (x, y) = fill(x, y).
 template <typename F>
 std::vector<std::uint8_t> MakeBlock(int w, int h, F fill) {
-  std::vector<std::uint8_t> block(4 + static_cast<std::size_t>(w) * h);
-  block[0] = static_cast<std::uint8_t>((w * 8) & 0xFF);
-  block[1] = static_cast<std::uint8_t>((w * 8) >> 8);
-  block[2] = static_cast<std::uint8_t>(h & 0xFF);
-  block[3] = static_cast<std::uint8_t>(h >> 8);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) block[4 + static_cast<std::size_t>(y) * w + x] = fill(x, y);
-  return block;
+    for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y) * w + x] = fill(x, y);
+  return PackImageBlock(w, h, pixels);
 }
 
-// A memory image file around a body: tag, segment, offset, length, body.
-inline std::vector<std::uint8_t> MakeImageFile(const std::vector<std::uint8_t>& body,
-                                               int lengthOverride = -1) {
-  const int length = lengthOverride >= 0 ? lengthOverride : static_cast<int>(body.size());
-  std::vector<std::uint8_t> file;
-  file.reserve(7 + body.size());
-  for (int b : {0xFD, 0x00, 0xA0, 0x00, 0x00, length & 0xFF, (length >> 8) & 0xFF})
-    file.push_back(static_cast<std::uint8_t>(b));
-  file.insert(file.end(), body.begin(), body.end());
-  return file;
+// An image file around a body, saved from the screen's segment.
+inline std::vector<std::uint8_t> MakeImageFile(const std::vector<std::uint8_t>& body) {
+  return PackImageFile(body, 0xA000, 0);
 }
 
 // A host holding four small, valid image files: a strip whose frame k is

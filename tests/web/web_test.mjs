@@ -16,6 +16,9 @@ import { pngIndices } from './indexed_png.mjs';
 const veltribo = join(root, 'build/release/veltribo');
 const nativeData = join(root, 'build/release/data');
 const scratch = mkdtempSync(join(tmpdir(), 'veltribo-web-'));
+// The headless runner, reading no player's settings file (an empty config home).
+const runNative = (args, options = {}) =>
+  execFileSync(veltribo, args, { ...options, env: { ...process.env, XDG_CONFIG_HOME: join(scratch, 'config') } });
 
 // ---- helpers --------------------------------------------------------------
 // Equal texts, or where they first part (the screens and states are long).
@@ -60,7 +63,7 @@ function nativeResult({ keys, seed, frames, data = nativeData }) {
   if (seed !== undefined) args.push('--seed', String(seed));
   let status = 0, report;
   try {
-    report = execFileSync(veltribo, args, { encoding: 'latin1', stdio: ['ignore', 'pipe', 'ignore'] });
+    report = runNative(args, { encoding: 'latin1', stdio: ['ignore', 'pipe', 'ignore'] });
   } catch (e) {
     status = e.status;
     report = e.stdout;
@@ -122,6 +125,45 @@ describe('the page computes as the headless runner does', () => {
       sameText(page.screen, native.screen, 'the screens');
     });
   }
+});
+
+// ---- the chip -----------------------------------------------------------------
+describe('the chip the worklet runs is the desktop\'s', () => {
+  test('a flight\'s register writes, placed as the desktop places them, give its --wav sample for sample', async () => {
+    const log = join(scratch, 'chip.log');
+    const wav = join(scratch, 'chip.wav');
+    runNative(['--headless', '--data', nativeData, '--frames', '80', '--opl-log', log, '--wav', wav,
+      '--keys', writeScratch('chip.keys', 'seed 7\n1 down\n30 up\n40 down\n')]);
+    const { instance } = await WebAssembly.instantiate(readFileSync(join(site, 'chip.wasm')),
+      { wasi_snapshot_preview1: { proc_exit: () => {} } });
+    const chip = instance.exports;
+    chip._initialize();
+    const buffer = chip.chip_open();
+    chip.chip_set_volume(75);  // the desktop's default, which the page's run keeps
+    const file = readFileSync(wav);
+    const expected = new Int16Array(file.buffer.slice(file.byteOffset + 44, file.byteOffset + file.length));
+    const rate = 49716, fps = 70;
+    const got = new Int16Array(expected.length);
+    let done = 0;
+    const renderTo = (end) => {
+      while (done < end) {
+        const n = Math.min(end - done, 128);  // the worklet's quantum
+        chip.chip_render(n);
+        got.set(new Int16Array(chip.memory.buffer, buffer, n), done);
+        done += n;
+      }
+    };
+    const writes = readFileSync(log, 'latin1').trim().split('\n').map((l) => l.split(' ').map((f, i) => parseInt(f, i === 0 ? 10 : 16)));  // pass, register, value
+    assert.ok(writes.length > 20, 'the flight makes its sound');
+    for (const [pass, reg, value] of writes) {
+      renderTo(Math.floor(pass * rate / fps));
+      chip.chip_write(reg, value);
+    }
+    renderTo(expected.length);
+    const first = got.findIndex((v, i) => v !== expected[i]);
+    assert.equal(first, -1, `sample ${first} differs: ${got[first]} in the page, ${expected[first]} on the desktop`);
+    assert.ok(expected.some((v) => Math.abs(v) > 1000), 'and it is heard');
+  });
 });
 
 // ---- faults -----------------------------------------------------------------
@@ -305,7 +347,7 @@ describe('in a browser a player drives', () => {
     const shot = await page.evaluate(() => window.veltribo.lastWrites.writes);
     // The desktop's writes for the same file.
     const log = join(scratch, 'edited.log');
-    execFileSync(veltribo, ['--headless', '--data', dataWith({ 'Various.sfx': edited }), '--frames', '2',
+    runNative(['--headless', '--data', dataWith({ 'Various.sfx': edited }), '--frames', '2',
       '--keys', writeScratch('shot.keys', '1 down\n'), '--opl-log', log]);
     const expected = readFileSync(log, 'latin1').trim().split('\n').flatMap((l) => l.split(' ').slice(1).map((h) => parseInt(h, 16)));
     assert.deepEqual(shot, expected);

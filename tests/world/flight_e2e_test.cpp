@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "frontends/run/trace.h"
+#include "support/invariants.h"
 
 namespace veltribo::testing {
 namespace {
 
 class HeadlessFlight : public BinaryTest {};
 
-// The committed flight run by the real binary: every traced pass keeps its
-// fields in range, and the same script gives the same trace twice.
-TEST_F(HeadlessFlight, FiveThousandPassesStayInRangeAndTraceTheSameTwice) {
+// The committed flight run by the real binary: every traced pass keeps the
+// invariants, and the same script gives the same trace twice.
+TEST_F(HeadlessFlight, FiveThousandPassesKeepTheInvariantsAndTraceTheSameTwice) {
   const std::string keys = VELTRIBO_SOURCE_DIR "/tests/data/flight.keys";
   for (const char* trace : {"a.jsonl", "b.jsonl"}) {
     const auto r =
@@ -23,22 +24,14 @@ TEST_F(HeadlessFlight, FiveThousandPassesStayInRangeAndTraceTheSameTwice) {
   ASSERT_EQ(lines.size(), 5001u);  // start-up, then every pass
   EXPECT_TRUE(ReadText("a.jsonl") == ReadText("b.jsonl"));
 
+  // Read back from the trace (all of it: the state traces as the same line),
+  // every pass's state keeps the shared invariants against the state start-up
+  // traced.
+  const Fixed fixed{StateFromTrace(lines[0]), {}};  // no shot is fired, so no sound line is read
   for (std::size_t pass = 1; pass < lines.size(); ++pass) {
-    const std::string& line = lines[pass];
-    SCOPED_TRACE(::testing::Message() << "pass " << pass);
-    auto number = [&](const char* name) { return std::stod(Field(line, name)); };
-    const double heading = number("shipHeading"), foeHeading = number("foeHeading");
-    ASSERT_TRUE(heading == std::floor(heading) && heading >= 1 && heading <= 8) << heading;
-    ASSERT_TRUE(foeHeading == std::floor(foeHeading) && foeHeading >= 1 && foeHeading <= 8);
-    for (const char* c : {"thrustNorth", "thrustEast", "thrustSouth", "thrustWest",
-                          "foeThrustNorth", "foeThrustEast", "foeThrustSouth", "foeThrustWest"}) {
-      ASSERT_GE(number(c), 0) << c;
-      ASSERT_LE(number(c), 0.5) << c;
-    }
-    const double clock = number("foeClock");
-    ASSERT_TRUE(clock == std::floor(clock) && clock >= 1 && clock <= 800) << clock;
-    ASSERT_GT(number("energy"), 0);
-    ASSERT_LE(number("energy"), 100);
+    const GameState s = StateFromTrace(lines[pass]);
+    ASSERT_EQ(TraceLine(pass, s), lines[pass] + "\n") << "pass " << pass;
+    ASSERT_EQ(CheckInvariants(s, fixed), "") << "pass " << pass;
   }
 }
 

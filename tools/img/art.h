@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/image_file.h"
 #include "io/atomic_file.h"
 
 namespace veltribo::art {
@@ -32,30 +33,21 @@ struct Picture {
 
 Picture BlankPicture(int width, int height, std::uint8_t colour = 0);
 
-// What a data file is for, and the sizes the game accepts for it.
-struct Role {
-  std::string_view name;  // the data file's name, or "free"
-  std::string_view what;
-  int width, height;  // exact for strips, the largest allowed otherwise
-  bool strip;         // fourteen 16x16 frames side by side
-};
-
-inline constexpr int kStripFrames = 14;
-inline constexpr int kFrameSize = 16;
-
+// What a data file is for and the sizes the game accepts for it: the game's
+// four image files, and "free" for any picture that fits on the screen.
+using Role = ImageRole;
 std::span<const Role> Roles();
 const Role* FindRole(std::string_view name);
-// Empty when the picture suits the role, otherwise why not.
-std::string CheckRole(const Role& role, int width, int height);
 
-// The MemoryImageFile bytes of a picture: tag 0xFD, segment, offset, length,
-// then the picture as an image block. The picture must fit in 65535 - 4 bytes.
+// The image file of a picture (formats/image_file.h). The picture must fit in
+// 65535 - 4 bytes.
 std::vector<std::uint8_t> PackMemoryImage(const Picture& picture);
-// The picture of a MemoryImageFile; refuses a short or malformed one.
+// The picture of an image file; refuses a short or malformed one.
 std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, std::string* error);
 
-// A source: an indexed PNG in the default palette or a veltribo-pixels text
-// file (see pixel_text.h), told apart by content.
+// A source: a PNG whose pixels are all opaque colours of the default palette
+// (indexed in any palette order, or RGB/RGBA) or a veltribo-pixels text file
+// (see pixel_text.h), told apart by content.
 std::optional<Picture> LoadSource(const std::string& path, std::string* error);
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string* error);

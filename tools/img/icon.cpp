@@ -1,10 +1,9 @@
 #include "img/icon.h"
 
-#include <png.h>
-
 #include <vector>
 
 #include "formats/palette.h"
+#include "io/png_io.h"
 
 namespace veltribo::art {
 
@@ -31,15 +30,6 @@ std::optional<Picture> IconFromStrip(const Picture& strip, int frame, int size,
   return icon;
 }
 
-namespace {
-
-void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-}  // namespace
-
 bool WriteIconPng(const std::string& path, const Picture& picture, std::string* error) {
   const Palette& palette = DefaultPalette();
   std::vector<std::uint8_t> rgba;
@@ -48,32 +38,7 @@ bool WriteIconPng(const std::string& path, const Picture& picture, std::string* 
     const Rgb& c = palette[index];
     rgba.insert(rgba.end(), {c.r, c.g, c.b, static_cast<std::uint8_t>(index == 0 ? 0 : 255)});
   }
-  std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
-  for (int y = 0; y < picture.height; ++y)
-    rows[static_cast<std::size_t>(y)] =
-        rgba.data() + static_cast<std::size_t>(y) * picture.width * 4;
-
-  std::vector<std::uint8_t> bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    *error = "out of memory";
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    *error = path + ": cannot encode the icon";
-    return false;
-  }
-  png_set_write_fn(png, &bytes, AppendToVector, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_rows(png, info, rows.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return WriteFileAtomically(path, bytes, error);
+  return WriteRgbaPng(path, picture.width, picture.height, rgba, error);
 }
 
 }  // namespace veltribo::art

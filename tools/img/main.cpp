@@ -15,23 +15,36 @@ using namespace veltribo::art;
 constexpr int kBadInput = 1;
 constexpr int kBadUsage = 2;
 
-constexpr const char* kUsage = R"(usage:
+constexpr const char* kUsageHead = R"(usage:
   veltribo-img pack [--role ROLE] SOURCE OUTPUT
   veltribo-img unpack INPUT OUTPUT.png
   veltribo-img sheet DATA_DIR OUTPUT.png
   veltribo-img icon STRIP SIZE OUTPUT.png
   veltribo-img --help
 
-pack    Reads SOURCE, an indexed PNG in the default VGA palette or a
-        veltribo-pixels text file, checks it against its role and writes it
-        as an image file (tag 0xFD, segment, offset, length, image block).
+pack    Reads SOURCE, a PNG or a veltribo-pixels text file, checks it
+        against its role and writes it as an image file (tag 0xFD, segment,
+        offset, length, image block). A PNG may be indexed in any palette
+        order or RGB/RGBA: every pixel must be an opaque colour of the
+        default VGA palette.
         The role is OUTPUT's file name unless --role names it:
-          earths.ani  the player's ship: exactly 224x16, fourteen 16x16 frames
-          dglf.ani    the opponent: exactly 224x16, fourteen 16x16 frames
-                      (frame k faces heading k: 1 north, clockwise by 45 degrees)
-          dglibi.put  world sprite 1: at most 61x50
-          dgbisc.put  world sprite 2: at most 79x44
-          free        any picture up to 320x200
+)";
+
+// The roles' lines come from the table the checks use, so the sizes are
+// written once.
+std::string RoleLines() {
+  std::string lines;
+  for (const Role& role : Roles()) {
+    std::string name(role.name);
+    name.resize(12, ' ');
+    lines += "          " + name + std::string(role.what) + ": " +
+             (role.strip ? "exactly " : "at most ") + std::to_string(role.width) + "x" +
+             std::to_string(role.height) + "\n";
+  }
+  return lines;
+}
+
+constexpr const char* kUsageTail = R"(        A strip's frame k faces heading k (1 north, clockwise by 45 degrees).
 unpack  Writes the picture of any image file as an indexed PNG in the
         default palette.
 sheet   Draws every frame of both strips and both world sprites of DATA_DIR
@@ -96,7 +109,7 @@ int Pack(const std::vector<std::string>& args) {
   std::string error;
   const auto picture = LoadSource(source, &error);
   if (!picture) return Fail(error);
-  if (const std::string wrong = CheckRole(*role, picture->width, picture->height); !wrong.empty())
+  if (const std::string wrong = CheckImageRole(*role, picture->width, picture->height); !wrong.empty())
     return Fail(source + ": " + wrong);
   if (!WriteFileAtomically(output, PackMemoryImage(*picture), &error)) return Fail(error);
   return 0;
@@ -127,7 +140,7 @@ int Sheet(const std::vector<std::string>& args) {
     std::string error;
     auto picture = LoadImageFile(path, &error);
     if (!picture) return Fail(error);
-    if (const std::string wrong = CheckRole(*FindRole(file.name), picture->width, picture->height);
+    if (const std::string wrong = CheckImageRole(*FindRole(file.name), picture->width, picture->height);
         !wrong.empty())
       return Fail(path + ": " + wrong);
     *file.picture = std::move(*picture);
@@ -150,7 +163,7 @@ int Icon(const std::vector<std::string>& args) {
   auto bytes = ReadWholeFile(args[0], &error);
   if (!bytes) return Fail(error);
   // An image file starts with its tag; anything else is a source.
-  auto strip = !bytes->empty() && (*bytes)[0] == 0xFD ? LoadImageFile(args[0], &error)
+  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0], &error)
                                                       : LoadSource(args[0], &error);
   if (!strip) return Fail(error);
   auto icon = IconFromStrip(*strip, 1, size, &error);
@@ -165,7 +178,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const auto& arg : args)
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs((kUsageHead + RoleLines() + kUsageTail).c_str(), stdout);
       return 0;
     }
   if (args.empty()) return Usage("no command given");

@@ -28,11 +28,13 @@ const char* UsageText() {
          "  --record FILE      write the seed and every key read, as a key script\n"
          "  --trace FILE       write the game state after start-up and after each pass (JSON Lines)\n"
          "  --screenshot FILE  at the end, write the screen as an indexed PNG\n"
+         "  --gif FILE         write the flight as an animated GIF (every second pass, lossless)\n"
          "  --data DIR         look for the data files in DIR instead of the current directory\n"
          "  --fps N            passes per second in the window (default 70; 0: unpaced)\n"
          "  --mute             no audio device (the chip is still written)\n"
+         "  --volume N         loudness from 0 to 100 (default 75), also of --wav\n"
          "  --opl-log FILE     write every FM register write as 'PASS REG VALUE'\n"
-         "  --wav FILE         write the FM chip's output as a 16-bit mono WAV\n"
+         "  --wav FILE         write the FM chip's output as a 16-bit mono WAV (49,716 Hz)\n"
          "  --scale N          open the window at N times 320x240 (1 to 16, default 3)\n"
          "  --fullscreen       start on the whole screen (F11 or Alt+Enter switches)\n"
          "  --integer-scale    show the picture at whole multiples of 320x240 only\n"
@@ -106,6 +108,13 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
           error = OptionsError{"--scale needs a whole number from 1 to 16, not '" + value + "'"};
         else o.scale = n;
       }
+    } else if (arg == "--volume") {
+      if (!(error = needValue())) {
+        int n = 0;
+        if (!ParseWhole(value, n) || n < 0 || n > 100)
+          error = OptionsError{"--volume needs a whole number from 0 to 100, not '" + value + "'"};
+        else o.volume = n;
+      }
     } else if (arg == "--frames") {
       if (!(error = needValue())) {
         std::uint64_t n = 0;
@@ -135,6 +144,8 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
       error = path(o.traceFile);
     } else if (arg == "--screenshot") {
       error = path(o.screenshotFile);
+    } else if (arg == "--gif") {
+      error = path(o.gifFile);
     } else if (arg == "--data") {
       error = path(o.dataDir);
     } else if (arg == "--opl-log") {

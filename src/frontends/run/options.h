@@ -29,9 +29,11 @@ struct Options {
   std::string recordFile;
   std::string traceFile;
   std::string screenshotFile;
+  std::string gifFile;  // the flight as an animated GIF, every second pass
   std::string dataDir;  // empty: the current directory
   int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
   bool mute = false;
+  std::optional<int> volume;  // 0..100; unset: the default of fm/volume.h
   std::string oplLogFile;
   std::string wavFile;
   // The window: its size as a multiple of 320x240, the whole screen instead,

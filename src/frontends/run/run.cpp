@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "formats/palette.h"
 #include "frontends/run/data_folder.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
@@ -61,12 +62,16 @@ std::optional<std::string> Run::OpenOutputs() {
   };
   if (auto e = open(options_.recordFile, record_)) return e;
   if (auto e = open(options_.traceFile, trace_)) return e;
+  std::string error;
+  if (!options_.gifFile.empty() &&
+      !gif_.Open(options_.gifFile, kScreenWidth, kScreenHeight, DefaultPalette(), &error))
+    return error;
   fm::CardOptions card;
   card.oplLogFile = options_.oplLogFile;
   card.wavFile = options_.wavFile;
   // Unpaced, the recording still needs a pass rate: the game's usual one.
   card.fps = options_.fps > 0 ? options_.fps : kPassesPerSecond;
-  std::string error;
+  card.volume = options_.volume.value_or(fm::kDefaultVolume);
   if (!card_.Open(card, &error)) return error;
   return std::nullopt;
 }
@@ -83,6 +88,7 @@ bool Run::Start() {
     std::fflush(record_);
   }
   Trace(0);
+  gif_.AfterPass(0, game_.screen().pixels);
   if (options_.frames && *options_.frames == 0) Stop();
   return !ended_;
 }
@@ -113,6 +119,7 @@ bool Run::Step() {
   AfterPass(pass);
   pass_ = pass;
   Trace(pass);
+  gif_.AfterPass(pass, game_.screen().pixels);
   if (options_.frames && pass >= *options_.frames) Stop();
   return !ended_;
 }
@@ -159,6 +166,13 @@ int Run::Finish(Report report) {
   };
   closeChecked(record_, options_.recordFile);
   closeChecked(trace_, options_.traceFile);
+  if (gif_.isOpen()) {
+    std::string error;
+    if (!gif_.Close(&error)) {
+      problem += error + "\n";
+      status = kExitFatal;
+    }
+  }
   if (!options_.screenshotFile.empty()) {
     std::string error;
     if (!WriteScreenshot(options_.screenshotFile, game_.screen(), &error)) {

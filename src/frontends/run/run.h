@@ -11,6 +11,7 @@
 #include "frontends/run/desktop_host.h"
 #include "frontends/run/options.h"
 #include "game/game.h"
+#include "io/gif_writer.h"
 
 namespace veltribo {
 
@@ -43,6 +44,9 @@ class Run {
 
   // The chip heard live, if the frontend has an audio device.
   void SetLiveSound(fm::LiveOutput* live) { card_.SetLive(live); }
+  // The volume heard and recorded from now on, 0..100 (e.g. for window keys).
+  void SetVolume(int volume) { card_.SetVolume(volume); }
+  int volume() const { return card_.volume(); }
   void AddObserver(PassObserver* observer) { observers_.push_back(observer); }
 
   // Start-up. False if the game ended (a fault while loading).
@@ -85,6 +89,7 @@ class Run {
   std::optional<KeyScriptPlayer> script_;
   std::FILE* record_ = nullptr;
   std::FILE* trace_ = nullptr;
+  ScreenRecording gif_;
   std::vector<PassObserver*> observers_;
   std::uint64_t pass_ = 0;
   bool ended_ = false;

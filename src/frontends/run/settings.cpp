@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "fm/volume.h"
 #include "formats/key_script.h"
 #include "formats/text.h"
 #include "frontends/run/text_file.h"
@@ -34,14 +35,17 @@ std::optional<std::string> Apply(std::string_view key, std::string_view value,
   if (key == "fullscreen") return boolean(o->fullscreen);
   if (key == "integer-scale") return boolean(o->integerScale);
   if (key == "smooth") return boolean(o->smooth);
-  if (key == "scale") {
+  auto whole = [&](int low, int high, auto& target) -> std::optional<std::string> {
     int n = 0;
     auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (ec != std::errc() || p != value.data() + value.size() || n < 1 || n > 16)
-      return "'scale' needs a whole number from 1 to 16, not '" + ShownText(value) + "'";
-    o->scale = n;
+    if (ec != std::errc() || p != value.data() + value.size() || n < low || n > high)
+      return "'" + std::string(key) + "' needs a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not '" + ShownText(value) + "'";
+    target = n;
     return std::nullopt;
-  }
+  };
+  if (key == "scale") return whole(1, 16, o->scale);
+  if (key == "volume") return whole(fm::kMinVolume, fm::kMaxVolume, o->volume);
   if (key == "data") {
     if (value.empty()) return "'data' needs a folder";
     std::filesystem::path dir(value);
@@ -118,6 +122,10 @@ std::string SettingsText(const Options& o) {
   text += std::string("fullscreen = ") + yes(o.fullscreen) + "\n";
   text += std::string("integer-scale = ") + yes(o.integerScale) + "\n";
   text += std::string("smooth = ") + yes(o.smooth) + "\n";
+  text +=
+      "\n"
+      "# Loudness from 0 (silent) to 100, of what is heard and of --wav.\n";
+  text += "volume = " + std::to_string(o.volume.value_or(fm::kDefaultVolume)) + "\n";
   text +=
       "\n"
       "# The folder of the five data files; without it the game looks in the current\n"

@@ -12,7 +12,7 @@ namespace veltribo {
 std::string DefaultSettingsPath();
 
 // Reads `key = value` lines ('#' starts a comment) into *options: scale,
-// fullscreen, integer-scale, smooth, data, bind. A missing file is no error
+// fullscreen, integer-scale, smooth, volume, data, bind. A missing file is no error
 // unless mustExist; anything else wrong is "FILE:LINE: reason".
 std::optional<std::string> ReadSettings(const std::string& path, bool mustExist, Options* options);
 

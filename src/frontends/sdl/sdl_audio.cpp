@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace veltribo {
@@ -54,7 +55,7 @@ SdlAudio::SdlAudio(Passkey, Config config)
     : config_(std::move(config)),
       rate_(config_.sampleRate),
       frames_(config_.bufferFrames),
-      chip_(rate_),
+      chip_(),
       stream_(chip_, queue_),
       clock_(rate_, static_cast<std::uint64_t>(frames_)),
       feed_(queue_, clock_, static_cast<std::uint64_t>(frames_)) {}
@@ -68,14 +69,17 @@ bool SdlAudio::Start(std::string* warning) {
   want.callback = &SdlAudio::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  // SDL converts rate, format and channels for us; the buffer size is the
-  // device's own, so the stamps use the size it really has.
+  // SDL converts rate, format and channels for us (the rate with a
+  // band-limited resampler, far cleaner than interpolating between samples);
+  // the buffer size is the device's own, so the stamps use the size it
+  // really has.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
     *warning = std::string("no audio device (") + SDL_GetError() + "); the game runs silent";
     return false;
   }
   frames_ = have.samples;
+  SetVolume(config_.volume);
   clock_.SetBufferFrames(static_cast<std::uint64_t>(frames_));
   feed_.SetLead(static_cast<std::uint64_t>(frames_));
   SDL_PauseAudioDevice(device_, 0);
@@ -93,6 +97,11 @@ void SdlAudio::Write(std::uint8_t reg, std::uint8_t value) {
 
 void SdlAudio::EndPass() {
   if (!lost_.load(std::memory_order_relaxed)) feed_.Flush();
+}
+
+void SdlAudio::SetVolume(int volume) {
+  volume_ = std::clamp(volume, fm::kMinVolume, fm::kMaxVolume);
+  chip_.SetGain(fm::VolumeGain(volume_));
 }
 
 bool SdlAudio::LoseDevice(std::uint32_t device) {

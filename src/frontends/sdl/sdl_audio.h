@@ -11,6 +11,7 @@
 #include "fm/chip_stream.h"
 #include "fm/opl_chip.h"
 #include "fm/register_queue.h"
+#include "fm/volume.h"
 
 namespace veltribo {
 
@@ -21,10 +22,13 @@ namespace veltribo {
 class SdlAudio : public fm::LiveOutput {
  public:
   struct Config {
-    int sampleRate = 48000;
-    // 256 frames at 48 kHz are 5.3 ms: a write waits at most that long for
+    // The chip's own rate: SDL brings it to the device's rate with its
+    // band-limited resampler.
+    int sampleRate = fm::OplChip::kNativeRate;
+    // 256 frames at 49.7 kHz are 5.1 ms: a write waits at most that long for
     // its buffer, then that buffer waits behind the one playing.
     int bufferFrames = 256;
+    int volume = fm::kDefaultVolume;  // 0..100, see fm/volume.h
     // Called on the audio thread with each buffer just rendered, its first
     // sample's stamp and the time the device asked for it. For measuring.
     std::function<void(std::span<const std::int16_t>, std::uint64_t, fm::AudioTime)> tap;
@@ -47,6 +51,9 @@ class SdlAudio : public fm::LiveOutput {
   // The game thread only.
   void Write(std::uint8_t reg, std::uint8_t value) override;
   void EndPass() override;
+  // Any thread; heard from the next buffer on.
+  void SetVolume(int volume) override;
+  int volume() const { return volume_.load(std::memory_order_relaxed); }
 
   // The device went away (unplugged, its server gone): from now on the chip
   // is no longer fed, so nothing piles up for a device that will not ask.
@@ -64,6 +71,7 @@ class SdlAudio : public fm::LiveOutput {
   Config config_;
   std::uint32_t device_ = 0;
   std::atomic<bool> lost_{false};
+  std::atomic<int> volume_{fm::kDefaultVolume};
   int rate_;
   int frames_;
   fm::OplChip chip_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fm/adlib_card.h"
+#include "fm/opl_chip.h"
 #include "formats/palette.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/run.h"
@@ -34,7 +35,9 @@ class WritesForPage : public fm::LiveOutput {
     writes.push_back(reg);
     writes.push_back(value);
   }
+  void SetVolume(int v) override { volume = v; }
   std::vector<std::uint8_t> writes;  // register, value, register, value...
+  int volume = fm::kDefaultVolume;   // for the page to pass on to its chip
 };
 
 WritesForPage live;
@@ -110,6 +113,11 @@ EMSCRIPTEN_KEEPALIVE void vt_key(int first, int second) {
 
 // The rate the page paces passes at unless told otherwise.
 EMSCRIPTEN_KEEPALIVE int vt_passes_per_second() { return kPassesPerSecond; }
+// The chip's own rate: the page's audio runs at it and the browser brings it
+// to the device's, as SDL does on the desktop.
+EMSCRIPTEN_KEEPALIVE int vt_chip_rate() { return fm::OplChip::kNativeRate; }
+// The run's volume, 0..100, which the page's chip plays at.
+EMSCRIPTEN_KEEPALIVE int vt_volume() { return live.volume; }
 
 EMSCRIPTEN_KEEPALIVE int vt_ended() { return !run || run->ended(); }
 EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }

@@ -30,6 +30,8 @@ class SfxItemReader {
   static constexpr int kEnd = -1;
 
   int Peek();
+  int PeekSecond();  // the character after the one Peek gives, without taking either
+  bool Fill(std::size_t need);  // keeps the unread bytes and reads until `need` are there
   void Skip() { ++pos_; }
   int Next() {
     const int c = Peek();

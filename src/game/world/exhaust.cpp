@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/motion.h"
 
 namespace veltribo {
 namespace {
@@ -53,10 +54,8 @@ void Game::MoveExhaust() {
   Services& sv = services_;
   const int count = PuffsToWalk(s);
   // Puffs scroll at twice the far stars' pace, added in one step.
-  const double north = double(s.throttle) * double(s.thrustNorth) * 2;
-  const double east = double(s.throttle) * double(s.thrustEast) * 2;
-  const double south = double(s.throttle) * double(s.thrustSouth) * 2;
-  const double west = double(s.throttle) * double(s.thrustWest) * 2;
+  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
+                                                     s.thrustSouth, s.thrustWest, 2);
   const double shipX = s.shipX, shipY = s.shipY;
 
   for (int i = 1; i <= count; ++i) {
@@ -66,23 +65,10 @@ void Game::MoveExhaust() {
 
     // A puff drifts against the heading it was emitted with, so it trails
     // behind its ship; an unknown heading leaves it where it is.
-    const float h = s.puffHeading[i];
-    double dy = 0, dx = 0;
-    if (h == 1) dy = kDrift;
-    if (h == 2) dy = kDrift, dx = -kDrift;
-    if (h == 3) dx = -kDrift;
-    if (h == 4) dy = -kDrift, dx = -kDrift;
-    if (h == 5) dy = -kDrift;
-    if (h == 6) dy = -kDrift, dx = kDrift;
-    if (h == 7) dx = kDrift;
-    if (h == 8) dy = kDrift, dx = kDrift;
-    if (dy != 0) y = static_cast<float>(double(y) + dy);
-    if (dx != 0) x = static_cast<float>(double(x) + dx);
-
-    y = static_cast<float>(double(y) + north);
-    x = static_cast<float>(double(x) - east);
-    y = static_cast<float>(double(y) - south);
-    x = static_cast<float>(double(x) + west);
+    const motion::Axes axes = motion::HeadingAxes(s.puffHeading[i]);
+    motion::Step(y, -axes.down, kDrift);
+    motion::Step(x, -axes.across, kDrift);
+    motion::ScrollPoint(x, y, scroll);
 
     // The colour fades with the distance from the ship's top-left corner.
     const double ex = shipX - double(x), ey = shipY - double(y);

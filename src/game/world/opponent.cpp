@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "game/motion.h"
 
 namespace veltribo {
 namespace {
@@ -9,17 +10,6 @@ constexpr float kFoeGain = 0.01f;
 constexpr float kFoeDecay = -0.002f;
 constexpr float kFoeCap = 0.5f;
 constexpr double kFoeSpeed = 4;
-
-void Gain(float& c) { c = static_cast<float>(double(c) + double(kFoeGain)); }
-
-void Cap(float& c) {
-  if (c > kFoeCap) c = kFoeCap;
-}
-
-void Decay(float& c) {
-  c = static_cast<float>(double(c) + double(kFoeDecay));
-  if (c < 0) c = 0;
-}
 
 // The heading the current mode steers towards, or 0 when no rule applies:
 // mode 1 chases across, mode 2 up and down, modes 3 and 4 along the diagonals.
@@ -51,17 +41,11 @@ void Game::UpdateOpponent() {
   sv.FillBox(s.foeX, s.foeY, static_cast<float>(double(s.foeX) + 16),
              static_cast<float>(double(s.foeY) + 16), 0);
 
-  const double throttle = s.throttle;
-  s.foeY = static_cast<float>(double(s.foeY) + throttle * double(s.thrustNorth) * 2);
-  s.foeX = static_cast<float>(double(s.foeX) - throttle * double(s.thrustEast) * 2);
-  s.foeY = static_cast<float>(double(s.foeY) - throttle * double(s.thrustSouth) * 2);
-  s.foeX = static_cast<float>(double(s.foeX) + throttle * double(s.thrustWest) * 2);
-
-  const float h = s.fieldHalfSize;
-  if (s.foeX > h) s.foeX = -h;
-  if (s.foeX < -h) s.foeX = h;
-  if (s.foeY > h) s.foeY = -h;
-  if (s.foeY < -h) s.foeY = h;
+  // The opponent scrolls with the puffs and shots, at twice the far stars' pace.
+  motion::ScrollPoint(s.foeX, s.foeY,
+                      motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast, s.thrustSouth,
+                                           s.thrustWest, 2));
+  motion::WrapPoint(s.foeX, s.foeY, s.fieldHalfSize);
 
   SteerOpponent();
 
@@ -96,29 +80,14 @@ void Game::SteerOpponent() {
     }
   }
 
-  const float heading = s.foeHeading;
-  if (heading == 1) Gain(s.foeThrustNorth);
-  if (heading == 2) Gain(s.foeThrustNorth), Gain(s.foeThrustEast);
-  if (heading == 3) Gain(s.foeThrustEast);
-  if (heading == 4) Gain(s.foeThrustEast), Gain(s.foeThrustSouth);
-  if (heading == 5) Gain(s.foeThrustSouth);
-  if (heading == 6) Gain(s.foeThrustSouth), Gain(s.foeThrustWest);
-  if (heading == 7) Gain(s.foeThrustWest);
-  if (heading == 8) Gain(s.foeThrustNorth), Gain(s.foeThrustWest);
+  motion::Propel({s.foeThrustNorth, s.foeThrustEast, s.foeThrustSouth, s.foeThrustWest},
+                 s.foeHeading, kFoeGain, kFoeCap, kFoeDecay);
 
-  Cap(s.foeThrustEast);
-  Cap(s.foeThrustWest);
-  Cap(s.foeThrustSouth);
-  Cap(s.foeThrustNorth);
-  Decay(s.foeThrustEast);
-  Decay(s.foeThrustWest);
-  Decay(s.foeThrustSouth);
-  Decay(s.foeThrustNorth);
-
-  s.foeY = static_cast<float>(double(s.foeY) - double(s.foeThrustNorth) * kFoeSpeed);
-  s.foeX = static_cast<float>(double(s.foeX) + double(s.foeThrustEast) * kFoeSpeed);
-  s.foeY = static_cast<float>(double(s.foeY) + double(s.foeThrustSouth) * kFoeSpeed);
-  s.foeX = static_cast<float>(double(s.foeX) - double(s.foeThrustWest) * kFoeSpeed);
+  // Its own thrust carries it against the way the world scrolls, four times
+  // each component per pass (the pace of the world at full throttle).
+  motion::ScrollPoint(s.foeX, s.foeY,
+                      motion::ThrustScroll(1, s.foeThrustNorth, s.foeThrustEast, s.foeThrustSouth,
+                                           s.foeThrustWest, -kFoeSpeed));
 }
 
 }  // namespace veltribo

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "game/motion.h"
 
 namespace veltribo {
 namespace {
@@ -14,6 +15,23 @@ float Add(float a, double b) { return static_cast<float>(double(a) + b); }
 
 // Slots 1..shotCount; the count never exceeds the ring.
 int SlotsInUse(const GameState& s) { return std::min(RoundToInt(s.shotCount), kShotSlots); }
+
+// A shot is its centre pixel and circles of radius 1 and 2 around it; the
+// circles' vertical squeeze keeps them within 2 pixels up and down as well.
+constexpr int kShotReach = 2;
+
+// The pixel a shot is centred on, rounded as the drawing rounds it.
+struct Centre {
+  int x, y;
+  Centre(float fx, float fy) : x(RoundToInt(fx)), y(RoundToInt(fy)) {}
+  bool operator==(const Centre&) const = default;
+  // Most of the ring is out in the field, where none of a shot's pixels
+  // would land. (One test of all four edges, not a branch on each.)
+  bool OffScreen() const {
+    return (x + kShotReach < 0) | (x - kShotReach >= kScreenWidth) | (y + kShotReach < 0) |
+           (y - kShotReach >= kScreenHeight);
+  }
+};
 
 void DrawShot(Services& sv, float x, float y, int centre, int inner, int outer) {
   sv.PlotPixel(x, y, centre);
@@ -42,7 +60,8 @@ void Game::FireShot() {
   // Every slot in use is wiped, the one about to be reused included. A slot
   // never used yet still stands at (0, 0), so the screen's corner gets wiped too.
   const int used = SlotsInUse(s);
-  for (int i = 1; i <= used; ++i) EraseShot(services_, s.shotX[i], s.shotY[i]);
+  for (int i = 1; i <= used; ++i)
+    if (!Centre(s.shotX[i], s.shotY[i]).OffScreen()) EraseShot(services_, s.shotX[i], s.shotY[i]);
 
   // Drawn by UpdateShots later in the same pass.
   const int slot = std::clamp(RoundToInt(s.shotCursor), 1, kShotSlots);
@@ -53,43 +72,30 @@ void Game::FireShot() {
 
 void Game::UpdateShots() {
   GameState& s = state;
-  const double d = kShotStep;
   const float h = s.fieldHalfSize;
   // Runs before this pass's thrust update, so the scroll uses the thrust the
   // previous pass left.
-  const double scrollNorth = double(s.throttle) * double(s.thrustNorth) * 2;
-  const double scrollEast = double(s.throttle) * double(s.thrustEast) * 2;
-  const double scrollSouth = double(s.throttle) * double(s.thrustSouth) * 2;
-  const double scrollWest = double(s.throttle) * double(s.thrustWest) * 2;
+  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
+                                                     s.thrustSouth, s.thrustWest, 2);
 
   const int used = SlotsInUse(s);
   for (int i = 1; i <= used; ++i) {
     float& x = s.shotX[i];
     float& y = s.shotY[i];
-    EraseShot(services_, x, y);
+    const float wasX = x, wasY = y;
 
-    const float heading = s.shotHeading[i];
-    if (heading == 1) y = Add(y, -d);
-    if (heading == 2) y = Add(y, -d), x = Add(x, d);
-    if (heading == 3) x = Add(x, d);
-    if (heading == 4) y = Add(y, d), x = Add(x, d);
-    if (heading == 5) y = Add(y, d);
-    if (heading == 6) y = Add(y, d), x = Add(x, -d);
-    if (heading == 7) x = Add(x, -d);
-    if (heading == 8) y = Add(y, -d), x = Add(x, -d);
+    const motion::Axes axes = motion::HeadingAxes(s.shotHeading[i]);
+    motion::Step(y, axes.down, kShotStep);
+    motion::Step(x, axes.across, kShotStep);
+    motion::ScrollPoint(x, y, scroll);
+    motion::WrapPoint(x, y, h);
 
-    y = Add(y, scrollNorth);
-    x = Add(x, -scrollEast);
-    y = Add(y, -scrollSouth);
-    x = Add(x, scrollWest);
-
-    // Strictly beyond an edge lands exactly on the opposite one.
-    if (x > h) x = -h;
-    if (x < -h) x = h;
-    if (y > h) y = -h;
-    if (y < -h) y = h;
-
-    DrawShot(services_, x, y, kCentreColour, kInnerColour, kOuterColour);
+    // Wiped where it was, then drawn where it is. Drawing over the very
+    // pixels just wiped leaves what the drawing alone leaves, so a shot that
+    // stays on the same pixel needs no wipe.
+    const Centre was(wasX, wasY), now(x, y);
+    if (was != now && !was.OffScreen()) EraseShot(services_, wasX, wasY);
+    if (!now.OffScreen()) DrawShot(services_, x, y, kCentreColour, kInnerColour, kOuterColour);
   }
 }
 

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
+#include "formats/image_file.h"
 #include "game/game.h"
+#include "game/motion.h"
 
 namespace veltribo {
 namespace {
@@ -11,7 +14,9 @@ constexpr int kRingColour = 105;
 
 // The open window where star pixels and rings are drawn; it stops short of
 // the gauge strip on the right.
-bool InStarWindow(float x, float y) { return x > 0 && x < 300 && y > 0 && y < 200; }
+// (One test of all four edges, not a branch on each: where a star lies in the
+// field is too random for a branch to guess.)
+bool InStarWindow(float x, float y) { return (x > 0) & (x < 300) & (y > 0) & (y < 200); }
 
 // A world sprite: the open zone in which its put stays wholly on the screen,
 // the closed bands along the zone's edges where its area is cleared, and the
@@ -23,8 +28,17 @@ struct WorldSprite {
   double boxWidth, boxHeight;  // erase box from (x, y) to (x + boxWidth, y + boxHeight)
 };
 
-constexpr WorldSprite kLibi{259, 150, 258, 149, 61, 50};
-constexpr WorldSprite kBisc{241, 156, 240, 155, 79, 44};
+// A sprite of the largest size its file may hold just fits on the screen at
+// the far corner of its zone.
+constexpr WorldSprite ZoneFor(const ImageRole& largest) {
+  const int right = kScreenWidth - largest.width, bottom = kScreenHeight - largest.height;
+  return {static_cast<float>(right),     static_cast<float>(bottom),
+          static_cast<float>(right - 1), static_cast<float>(bottom - 1),
+          double(largest.width),         double(largest.height)};
+}
+
+constexpr WorldSprite kLibi = ZoneFor(kWorldSprite1);
+constexpr WorldSprite kBisc = ZoneFor(kWorldSprite2);
 
 bool InPutZone(const WorldSprite& w, float x, float y) {
   return x > 2 && x < w.putRight && y > 2 && y < w.putBottom;
@@ -44,36 +58,27 @@ void Game::UpdateStarfield() {
   const int count = std::min(static_cast<int>(std::floor(s.starCount)), kMaxStars);
   const double nearBound = std::floor(double(s.starCount) / 4);
   const float h = s.fieldHalfSize;
-  // A product of two singles is exact in double, so it can be formed once.
-  const double north = double(s.throttle) * double(s.thrustNorth);
-  const double east = double(s.throttle) * double(s.thrustEast);
-  const double south = double(s.throttle) * double(s.thrustSouth);
-  const double west = double(s.throttle) * double(s.thrustWest);
+  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
+                                                     s.thrustSouth, s.thrustWest, 1);
 
-  for (int i = 1; i <= count; ++i) {
+  // Stars numbered below the bound are near ones: each step twice, and a ring.
+  auto update = [&](int i, auto nearness) {
+    constexpr bool near = decltype(nearness)::value;
     float& x = s.starX[i];
     float& y = s.starY[i];
-    const bool near = i < nearBound;
 
     if (InStarWindow(x, y)) sv.PlotPixel(x, y, 0);
     if (near) sv.DrawCircle(x, y, 1, 0);
 
     // A near star takes each step twice, rounding after each, which is not
     // quite the same as one step of double length.
-    const int repeats = near ? 2 : 1;
-    for (int r = 0; r < repeats; ++r) y = static_cast<float>(double(y) + north);
-    for (int r = 0; r < repeats; ++r) x = static_cast<float>(double(x) - east);
-    for (int r = 0; r < repeats; ++r) y = static_cast<float>(double(y) - south);
-    for (int r = 0; r < repeats; ++r) x = static_cast<float>(double(x) + west);
-
+    motion::ScrollPoint(x, y, scroll, near ? 2 : 1);
     // The overshoot is dropped: a star leaving one edge lands exactly on the other.
-    if (x > h) x = -h;
-    if (x < -h) x = h;
-    if (y > h) y = -h;
-    if (y < -h) y = h;
+    motion::WrapPoint(x, y, h);
 
+    const bool shown = InStarWindow(x, y);
     if (i > 2) {
-      if (InStarWindow(x, y)) sv.PlotPixel(x, y, kStarColour);
+      if (shown) sv.PlotPixel(x, y, kStarColour);
     } else {
       const WorldSprite& w = i == 1 ? kLibi : kBisc;
       const auto image = i == 1 ? std::span<const std::uint8_t>(s.libiSprite)
@@ -85,8 +90,13 @@ void Game::UpdateStarfield() {
                    static_cast<float>(double(y) + w.boxHeight), 0);
     }
 
-    if (near && InStarWindow(x, y)) sv.DrawCircle(x, y, 1, kRingColour);
-  }
+    if (near && shown) sv.DrawCircle(x, y, 1, kRingColour);
+  };
+  // The near stars come first, so the two kinds run as two loops.
+  const int lastNear = nearBound >= 1 ? static_cast<int>(std::min(nearBound - 1, double(count))) : 0;
+  int i = 1;
+  for (; i <= lastNear; ++i) update(i, std::true_type{});
+  for (; i <= count; ++i) update(i, std::false_type{});
 }
 
 }  // namespace veltribo

@@ -1,5 +1,6 @@
 // The FM chip on the audio thread: the same emulator as the desktop's,
-// compiled to a plain wasm module, fed the game's register writes. Each
+// compiled to a plain wasm module, fed the game's register writes. The
+// context runs at the chip's own rate; the browser resamples for the device. Each
 // pass's writes come stamped with their pass and sound at that pass's place
 // on an even 70-a-second grid, so the sound keeps its rhythm whatever the
 // display's rate. The grid sits one lead after the writes' arrival; a pass
@@ -29,6 +30,10 @@ class ChipProcessor extends AudioWorkletProcessor {
   }
 
   take(message) {
+    if (message.volume !== undefined) {
+      this.chip.chip_set_volume(message.volume);
+      return;
+    }
     if (message.image) {
       for (let i = 0; i < message.image.length; i += 2) this.chip.chip_write(message.image[i], message.image[i + 1]);
       return;

@@ -254,7 +254,9 @@
     if (audio || audioStarting || options.mute || !chipBytes || !window.AudioWorkletNode) return;
     audioStarting = true;
     try {
-      const context = new AudioContext({ latencyHint: 'interactive' });
+      // At the chip's own rate, as on the desktop: the browser brings it to the device's.
+      const context = new AudioContext({ latencyHint: 'interactive', sampleRate: vt._vt_chip_rate() });
+      if (context.sampleRate !== vt._vt_chip_rate()) throw new Error(`the browser would not run audio at ${vt._vt_chip_rate()} Hz`);
       await context.audioWorklet.addModule('chip-worklet.js');
       const node = new AudioWorkletNode(context, 'veltribo-chip', {
         numberOfInputs: 0, outputChannelCount: [1],
@@ -264,6 +266,7 @@
       node.connect(context.destination);
       await context.resume();
       audio = { context, node };
+      node.port.postMessage({ volume: vt._vt_volume() });
       node.port.postMessage({ image: registerImage() });
       pendingWrites = [];
       setSoundText('');
