@@ -26,7 +26,7 @@ void Game::LoadImageFile(std::string_view fileName, std::span<std::uint8_t> area
   if (opened.status == OpenStatus::kPathNotFound || !opened.file) {
     sv.FatalErrorReport(opened.status == OpenStatus::kPathNotFound ? ErrorCode::kPathNotFound
                                                                    : ErrorCode::kFileNotFound,
-                        fault_site::kImageOpen, OpenFailureDetail(fileName, opened.status));
+                        fault_site::kImageOpen, OpenFailureDetail(fileName, opened));
   }
   InputFile& file = *opened.file;
 

@@ -63,7 +63,7 @@ void Game::PlaySoundEffect() {
     if (opened.status == OpenStatus::kPathNotFound || !opened.file) {
       sv.FatalErrorReport(opened.status == OpenStatus::kPathNotFound ? ErrorCode::kPathNotFound
                                                                      : ErrorCode::kFileNotFound,
-                          fault_site::kSoundOpen, OpenFailureDetail(kSfxFile, opened.status));
+                          fault_site::kSoundOpen, OpenFailureDetail(kSfxFile, opened));
     }
     // Only the items the effect needs are read; the file closes when `opened` goes.
     SfxItemReader reader(*opened.file);
