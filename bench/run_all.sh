@@ -69,6 +69,9 @@ for name, label in [("BM_PassAtRest", "pass at rest"), ("BM_PassFullFlight", "pa
     row(f"{label}", f"{t / 1000:.2f} us = {t / copy:.2f} copies", target,
         t < copy or name != "BM_PassWorstCase")
 row("64000-byte screen copy (same run)", f"{copy / 1000:.2f} us", "(reference)", True)
+fire = p["BM_PassFiringFlight"]["passes_per_s"]
+row("passes/s, flight firing whenever the energy allows (100 shots in flight)", f"{fire:,.0f}",
+    ">= 300,000/s", fire >= 300000)
 
 f = medians(f"{tmp}/fm.json")
 for name, b in f.items():

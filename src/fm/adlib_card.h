@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "fm/offline_renderer.h"
 #include "fm/opl_log.h"
@@ -27,8 +26,8 @@ class LiveOutput {
 };
 
 struct CardOptions {
-  std::string oplLogFile;  // empty: no log
-  std::string wavFile;     // empty: no recording
+  ByteSink* oplLog = nullptr;  // null: no log
+  ByteSink* wav = nullptr;     // null: no recording
   int fps = kPassesPerSecond;  // passes per second the recording is made at; below 1: the usual rate
   int volume = kDefaultVolume;  // the recording holds what is heard at this volume
 };
@@ -52,8 +51,8 @@ class AdlibCard {
   AdlibCard(const AdlibCard&) = delete;
   AdlibCard& operator=(const AdlibCard&) = delete;
 
-  // Opens the log and the recording. False and *error when one cannot be.
-  bool Open(const CardOptions& options, std::string* error);
+  // Starts the log and the recording into the sinks given.
+  void Open(const CardOptions& options);
   void SetLive(LiveOutput* live);
   // The volume of everything that sounds: the live chip and the recording,
   // from the next sample on. 0..100, see volume.h.
@@ -71,9 +70,9 @@ class AdlibCard {
   void BeginPass(std::uint64_t pass) { pass_ = pass; }
   void EndPass(std::uint64_t pass);
 
-  // Completes the log and the recording. False and *error (one line per
-  // file, each ending in a line feed) when one could not be written.
-  bool Close(std::string* error);
+  // Completes the recording's header; an error when it outgrew the format.
+  // The sinks themselves are the caller's to complete.
+  Status Close();
 
  private:
   void Deliver(std::uint8_t reg, std::uint8_t value);
@@ -82,9 +81,8 @@ class AdlibCard {
   LiveOutput* live_ = nullptr;
   int volume_ = kDefaultVolume;
   std::uint64_t pass_ = 0;  // start-up until the first pass begins
-  OplLog log_;
-  bool logging_ = false;
-  WavWriter wav_;
+  std::optional<OplLog> log_;
+  std::optional<WavWriter> wav_;
   std::unique_ptr<OfflineRenderer> recorder_;
 };
 

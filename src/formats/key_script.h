@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace veltribo {
 
@@ -17,17 +17,75 @@ struct ScriptedKey {
   friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
 };
 
+// The keys of a script in pass order (equal passes keep file order), packed
+// to a few bytes each: a script's memory grows with its keys, not its text.
+class KeyTrack {
+ public:
+  void Add(std::uint64_t pass, std::string_view key);
+  // Puts keys added out of pass order in their place; the cursor needs it.
+  void Sort();
+  std::size_t size() const { return count_ + loose_.size(); }
+  std::vector<ScriptedKey> ToVector() const;
+
+  // Reads the keys front to back.
+  class Cursor {
+   public:
+    explicit Cursor(const KeyTrack& track) : track_(&track) {}
+    // The next key, or nullopt at the end.
+    std::optional<ScriptedKey> Peek() const;
+    void Next();
+
+   private:
+    std::size_t Decode(ScriptedKey* key) const;  // bytes used
+    const KeyTrack* track_;
+    std::size_t at_ = 0;
+    std::size_t seen_ = 0;
+    std::uint64_t pass_ = 0;
+  };
+
+ private:
+  void Append(std::uint64_t pass, std::string_view key);
+  std::vector<std::uint8_t> bytes_;  // per key: the pass step as a varint, then the key
+  std::size_t count_ = 0;
+  std::uint64_t last_ = 0;
+  std::vector<ScriptedKey> loose_;  // once a key came out of order, until Sort
+};
+
 struct KeyScript {
   std::optional<double> seed;
-  std::vector<ScriptedKey> keys;  // in pass order; equal passes keep file order
+  KeyTrack keys;
 };
 
-struct KeyScriptError {
-  std::string message;  // "FILE:LINE: what is wrong"
+// The seed as scripts and the command line give it: a decimal number with an
+// optional sign, fraction and exponent (a recording writes the clock's
+// hundredths), smaller than 2^53 in size.
+std::optional<double> ParseSeed(std::string_view text);
+inline constexpr const char* kSeedRule = "a number between -2^53 and 2^53";
+
+// Limits on a script's text, so that a huge or endless input is refused
+// instead of filling memory.
+inline constexpr std::size_t kMaxScriptLine = 4096;
+inline constexpr std::uint64_t kMaxScriptBytes = 64ull << 20;
+
+// Parses a script given piece by piece, as it is read. Errors are
+// "FILE:LINE: what is wrong".
+class KeyScriptReader {
+ public:
+  explicit KeyScriptReader(std::string fileName) : fileName_(std::move(fileName)) {}
+  Status Feed(std::string_view text);
+  Result<KeyScript> Finish();
+
+ private:
+  Status Line(std::string_view line);
+  Error Fail(const std::string& what) const;
+  std::string fileName_;
+  std::string partial_;  // a line not yet ended
+  std::uint64_t total_ = 0;
+  std::size_t lineNo_ = 0;
+  KeyScript script_;
 };
 
-std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text,
-                                                       const std::string& fileName);
+Result<KeyScript> ParseKeyScript(std::string_view text, const std::string& fileName);
 
 // The key a script's name stands for, as the keyboard queue holds it.
 std::optional<std::string> KeyFromName(std::string_view name);
@@ -38,17 +96,19 @@ std::string KeyName(std::string_view key);
 // Hands out the keys of each pass in turn.
 class KeyScriptPlayer {
  public:
-  explicit KeyScriptPlayer(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
+  explicit KeyScriptPlayer(KeyTrack keys) : keys_(std::move(keys)), cursor_(keys_) {}
+  KeyScriptPlayer(const KeyScriptPlayer&) = delete;
+  KeyScriptPlayer& operator=(const KeyScriptPlayer&) = delete;
   // Calls `queue` for every key of `pass`, in order.
   template <typename F>
   void KeysFor(std::uint64_t pass, F&& queue) {
-    while (next_ < keys_.size() && keys_[next_].pass < pass) ++next_;
-    while (next_ < keys_.size() && keys_[next_].pass == pass) queue(keys_[next_++].key);
+    for (auto k = cursor_.Peek(); k && k->pass <= pass; cursor_.Next(), k = cursor_.Peek())
+      if (k->pass == pass) queue(k->key);
   }
 
  private:
-  std::vector<ScriptedKey> keys_;
-  std::size_t next_ = 0;
+  KeyTrack keys_;
+  KeyTrack::Cursor cursor_;
 };
 
 }  // namespace veltribo

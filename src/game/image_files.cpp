@@ -25,7 +25,7 @@ std::unique_ptr<InputFile> Game::OpenDataFile(std::string_view fileName, FaultLo
     services_.FatalErrorReport(opened.status == OpenStatus::kPathNotFound
                                    ? ErrorCode::kPathNotFound
                                    : ErrorCode::kFileNotFound,
-                               where, OpenFailureDetail(fileName, opened.status));
+                               where, OpenFailureDetail(fileName, opened));
   }
   return std::move(opened.file);
 }

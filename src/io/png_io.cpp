@@ -64,9 +64,9 @@ bool WriteCore(PngJob& job, int width, int height, const std::uint8_t* pixels,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (colours != nullptr) png_set_PLTE(png, info, colours, 256);
   png_write_info(png, info);
-  const std::size_t rowBytes =
-      static_cast<std::size_t>(width) * (colours != nullptr ? 1 : 4);
-  for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<std::size_t>(y) * rowBytes);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * (colours != nullptr ? 1 : 4);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, pixels + static_cast<std::size_t>(y) * rowBytes);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -175,47 +175,48 @@ void SetError(std::string* error, const std::string& text) {
 
 namespace {
 
-// Encodes `pixels` (one or four bytes a pixel, see WriteCore) and writes the
-// file whole.
-bool EncodeAndWrite(const std::string& path, int width, int height,
-                    std::span<const std::uint8_t> pixels, std::size_t bytesPerPixel,
-                    const png_color* colours, std::string* error) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-    SetError(error, path + ": cannot write an image of " + std::to_string(width) + "x" +
-                        std::to_string(height) + " pixels");
-    return false;
-  }
+// Encodes `pixels`, one or four bytes a pixel (see WriteCore).
+Result<std::vector<std::uint8_t>> Encode(int width, int height,
+                                         std::span<const std::uint8_t> pixels,
+                                         std::size_t bytesPerPixel, const png_color* colours) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    return Error{"cannot write an image of " + std::to_string(width) + "x" +
+                 std::to_string(height) + " pixels"};
   if (pixels.size() !=
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel) {
-    SetError(error, path + ": " + std::to_string(pixels.size() / bytesPerPixel) +
-                        " pixels given for a " + std::to_string(width) + "x" +
-                        std::to_string(height) + " image");
-    return false;
-  }
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel)
+    return Error{std::to_string(pixels.size() / bytesPerPixel) + " pixels given for a " +
+                 std::to_string(width) + "x" + std::to_string(height) + " image"};
   std::vector<std::uint8_t> encoded;
   PngJob job;
   job.encoded = &encoded;
-  if (!WriteCore(job, width, height, pixels.data(), colours)) {
-    SetError(error, path + ": " + job.message);
-    return false;
-  }
-  return WriteFileAtomically(path, encoded, error);
+  if (!WriteCore(job, width, height, pixels.data(), colours)) return Error{job.message};
+  return encoded;
+}
+
+Status WriteEncoded(const std::string& path, Result<std::vector<std::uint8_t>> encoded) {
+  if (!encoded) return Error{"cannot write " + path + ": " + encoded.message()};
+  return WriteWholeFile(path, *encoded);
 }
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels, const Palette& palette,
-                     std::string* error) {
+Result<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height,
+                                                   std::span<const std::uint8_t> pixels,
+                                                   const Palette& palette) {
   std::array<png_color, 256> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i)
     colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
-  return EncodeAndWrite(path, width, height, pixels, 1, colours.data(), error);
+  return Encode(width, height, pixels, 1, colours.data());
 }
 
-bool WriteRgbaPng(const std::string& path, int width, int height,
-                  std::span<const std::uint8_t> rgba, std::string* error) {
-  return EncodeAndWrite(path, width, height, rgba, 4, nullptr, error);
+Status WriteIndexedPng(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels, const Palette& palette) {
+  return WriteEncoded(path, EncodeIndexedPng(width, height, pixels, palette));
+}
+
+Status WriteRgbaPng(const std::string& path, int width, int height,
+                    std::span<const std::uint8_t> rgba) {
+  return WriteEncoded(path, Encode(width, height, rgba, 4, nullptr));
 }
 
 std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error) {

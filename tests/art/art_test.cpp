@@ -185,10 +185,10 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
     Palette moved = DefaultPalette();
     moved[40] = Rgb{1, 2, 3};
     const std::vector<std::uint8_t> uses40 = {0, 40, 40, 0};
-    ASSERT_TRUE(WriteIndexedPng((dir / "moved.png").string(), 2, 2, uses40, moved, nullptr));
+    ASSERT_TRUE(WriteIndexedPng((dir / "moved.png").string(), 2, 2, uses40, moved));
     moved[40] = DefaultPalette()[40];
     moved[200] = Rgb{1, 2, 3};
-    ASSERT_TRUE(WriteIndexedPng((dir / "unused.png").string(), 2, 2, uses40, moved, nullptr));
+    ASSERT_TRUE(WriteIndexedPng((dir / "unused.png").string(), 2, 2, uses40, moved));
   }
   auto file = [&](const std::string& name, std::vector<std::uint8_t> bytes) {
     std::ofstream(dir / name, std::ios::binary)
@@ -218,7 +218,7 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"pack {d}/unused.png {d}/dgbisc.put", 0, ""},
       {"pack {d}/missing.png {d}/dgbisc.put", 1, "cannot open"},
       {"pack {d}/small.txt {d}/picture.bin", 2, "no role for \"picture.bin\""},
-      {"pack {d}/small.txt {d}/nowhere/dgbisc.put", 1, "cannot create a file there"},
+      {"pack {d}/small.txt {d}/nowhere/dgbisc.put", 1, "nowhere does not exist"},
       {"unpack {d}/short.put {d}/out.png", 1, "shorter than the 7-byte header"},
       {"unpack {d}/cut.put {d}/out.png", 1, "body of 12 bytes but only 5 follow"},
       {"unpack {d}/odd.put {d}/out.png", 1, "not a whole number of pixels"},
@@ -264,8 +264,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   // 31 (also at 15), and two colours found once.
   const std::vector<std::uint8_t> original = {16, 40, 31, 40, 7, 16};
   const std::vector<std::uint8_t> lowest = {0, 40, 15, 40, 7, 0};
-  ASSERT_TRUE(WriteIndexedPng((dir / "original.png").string(), 3, 2, original, standard, nullptr));
-  ASSERT_TRUE(WriteIndexedPng((dir / "lowest.png").string(), 3, 2, lowest, standard, nullptr));
+  ASSERT_TRUE(WriteIndexedPng((dir / "original.png").string(), 3, 2, original, standard));
+  ASSERT_TRUE(WriteIndexedPng((dir / "lowest.png").string(), 3, 2, lowest, standard));
 
   auto writePng = [&](const std::string& name, png_uint_32 format, const std::vector<std::uint8_t>& bytes,
                       const std::vector<std::uint8_t>& colourMap = {}) {
@@ -293,7 +293,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < 256; ++i) reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
     for (auto p : original) pixels.push_back(static_cast<std::uint8_t>(255 - p));
-    ASSERT_TRUE(WriteIndexedPng((dir / "reordered.png").string(), 3, 2, pixels, reversed, nullptr));
+    ASSERT_TRUE(WriteIndexedPng((dir / "reordered.png").string(), 3, 2, pixels, reversed));
   }
   // Only the four colours used, in the order first seen.
   writePng("trimmed.png", PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 1, 3, 0},

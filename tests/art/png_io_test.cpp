@@ -57,9 +57,9 @@ TEST(PngIo, WriteThenReadKeepsEveryIndexAndTheWholePalette) {
     for (std::size_t i = 0; i < pixels.size(); ++i)
       pixels[i] = static_cast<std::uint8_t>(i * 37 + 255);
     const std::string path = (dir / "round.png").string();
+    const Status written = WriteIndexedPng(path, c.width, c.height, pixels, DefaultPalette());
+    ASSERT_TRUE(written) << written.message();
     std::string error;
-    ASSERT_TRUE(WriteIndexedPng(path, c.width, c.height, pixels, DefaultPalette(), &error))
-        << error;
     const auto image = ReadIndexedPng(path, &error);
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, c.width);
@@ -77,9 +77,9 @@ TEST(PngIo, RgbaWriteKeepsEveryChannel) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
   for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 53 + 7);
   const std::string path = (dir / "icon.png").string();
-  std::string error;
-  ASSERT_TRUE(WriteRgbaPng(path, width, height, rgba, &error)) << error;
-  EXPECT_FALSE(WriteRgbaPng(path, width, height + 1, rgba, &error)) << "a short buffer written";
+  const Status written = WriteRgbaPng(path, width, height, rgba);
+  ASSERT_TRUE(written) << written.message();
+  EXPECT_FALSE(WriteRgbaPng(path, width, height + 1, rgba)) << "a short buffer written";
 
   // Read back through libpng's own reader, as a desktop would.
   png_image image{};
@@ -143,8 +143,7 @@ TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
   }
   // A real PNG cut short in the middle of its data.
   std::vector<std::uint8_t> pixels(64 * 64, 7);
-  ASSERT_TRUE(
-      WriteIndexedPng((dir / "whole.png").string(), 64, 64, pixels, DefaultPalette(), nullptr));
+  ASSERT_TRUE(WriteIndexedPng((dir / "whole.png").string(), 64, 64, pixels, DefaultPalette()));
   fs::copy_file(dir / "whole.png", dir / "short.png");
   fs::resize_file(dir / "short.png", fs::file_size(dir / "whole.png") - 20);
 
@@ -178,10 +177,11 @@ TEST(PngIo, AFailedWriteLeavesNoFileBehind) {
       {(dir / "empty.png").string(), 0, 4},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(WriteIndexedPng(c.path, c.width, c.height, four, DefaultPalette(), &error))
-        << c.path;
-    EXPECT_FALSE(error.empty());
+    const Status written = WriteIndexedPng(c.path, c.width, c.height, four, DefaultPalette());
+    EXPECT_FALSE(written) << c.path;
+    if (!written) {
+      EXPECT_NE(written.message().find(c.path), std::string::npos) << written.message();
+    }
   }
   EXPECT_EQ(Listing(dir), std::vector<std::string>{"taken.png"});
   EXPECT_TRUE(fs::is_empty(dir / "taken.png"));

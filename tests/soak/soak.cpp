@@ -38,9 +38,9 @@ class SoakHost : public Host {
   double SecondsSinceMidnight() override { return 0; }
   OpenResult OpenFile(std::string_view name) override {
     auto it = files_.find(name);
-    if (it == files_.end()) return {OpenStatus::kFileNotFound, nullptr};
+    if (it == files_.end()) return {OpenStatus::kFileNotFound, nullptr, {}};
     ++opens;
-    return {OpenStatus::kOk, std::make_unique<View>(it->second)};
+    return {OpenStatus::kOk, std::make_unique<View>(it->second), {}};
   }
   void PortOut(std::uint16_t, std::uint8_t) override { ++portOuts; }
   std::uint8_t PortIn(std::uint16_t) override { return 0x06; }

@@ -40,10 +40,10 @@ class FakeHost : public Host {
   OpenResult OpenFile(std::string_view name) override {
     ++opens;
     for (const auto& dir : missingDirs)
-      if (name.substr(0, dir.size()) == dir) return {OpenStatus::kPathNotFound, nullptr};
+      if (name.substr(0, dir.size()) == dir) return {OpenStatus::kPathNotFound, nullptr, {}};
     auto it = files.find(name);
-    if (it == files.end()) return {OpenStatus::kFileNotFound, nullptr};
-    return {OpenStatus::kOk, std::make_unique<MemoryFile>(it->second)};
+    if (it == files.end()) return {OpenStatus::kFileNotFound, nullptr, {}};
+    return {OpenStatus::kOk, std::make_unique<MemoryFile>(it->second), {}};
   }
 
   void PortOut(std::uint16_t port, std::uint8_t value) override {

@@ -26,7 +26,16 @@ class Comforts : public WindowTest {
          ++i)
       std::this_thread::sleep_for(100ms);
   }
-  std::size_t TracedPasses() { return Lines("t.jsonl").size(); }
+  // The trace lines so far of a run given --trace -: standard output streams
+  // it, among the window's own lines, the last one perhaps still coming.
+  std::vector<std::string> TraceSoFar() {
+    std::vector<std::string> lines;
+    const std::string text = ReadText("stdout.txt");
+    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+      if (text.compare(at, 8, "{\"pass\":") == 0) lines.push_back(text.substr(at, nl - at));
+    return lines;
+  }
+  std::size_t TracedPasses() { return TraceSoFar().size(); }
   std::string Title(const std::string& w) {
     return Shell(server_->env() + "xdotool getwindowname " + w);
   }
@@ -70,7 +79,7 @@ TEST_F(Comforts, F12SavesNumberedScreenshotsWithoutReplacingAnyFile) {
 }
 
 TEST_F(Comforts, PauseHoldsThePassesUntilAnotherKeyWhichIsNotPlayed) {
-  const std::string w = Focused("--seed 5 --trace t.jsonl");
+  const std::string w = Focused("--seed 5 --trace -");
   ASSERT_FALSE(w.empty()) << "no window";
   X("xdotool key Pause");
   std::this_thread::sleep_for(300ms);
@@ -96,7 +105,7 @@ TEST_F(Comforts, PauseHoldsThePassesUntilAnotherKeyWhichIsNotPlayed) {
   X("xdotool key Escape");
   ASSERT_EQ(WaitForExit(), 0);
   std::vector<std::string> keys;
-  for (const auto& line : Lines("t.jsonl"))
+  for (const auto& line : TraceSoFar())
     if (Field(line, "lastKey") != "\"\"") keys.push_back(Field(line, "lastKey"));
   EXPECT_EQ(keys, std::vector<std::string>{"\"\\u0000M\""});
 }

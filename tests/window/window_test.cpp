@@ -46,9 +46,9 @@ TEST_F(Window, ClosingTheWindowEndsTheGameLikeEsc) {
   const std::string w = Launch("--seed 5 --keys k.keys --screenshot s.png");
   ASSERT_FALSE(w.empty());
   std::this_thread::sleep_for(500ms);
-  // SDL turns a terminate request into the same quit event as the close button.
+  // A terminate request ends the game as Esc does, with the signal's status.
   Signal(SIGTERM);
-  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);
   EXPECT_TRUE(fs::exists(Path("s.png")));
 }
 

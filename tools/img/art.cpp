@@ -164,8 +164,10 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
 }
 
 bool WritePicturePng(const std::string& path, const Picture& picture, std::string* error) {
-  return WriteIndexedPng(path, picture.width, picture.height, picture.pixels, DefaultPalette(),
-                         error);
+  const Status written =
+      WriteIndexedPng(path, picture.width, picture.height, picture.pixels, DefaultPalette());
+  if (!written && error != nullptr) *error = written.message();
+  return written.ok();
 }
 
 }  // namespace veltribo::art

@@ -38,7 +38,9 @@ bool WriteIconPng(const std::string& path, const Picture& picture, std::string* 
     const Rgb& c = palette[index];
     rgba.insert(rgba.end(), {c.r, c.g, c.b, static_cast<std::uint8_t>(index == 0 ? 0 : 255)});
   }
-  return WriteRgbaPng(path, picture.width, picture.height, rgba, error);
+  const Status written = WriteRgbaPng(path, picture.width, picture.height, rgba);
+  if (!written) *error = written.message();
+  return written.ok();
 }
 
 }  // namespace veltribo::art

@@ -111,7 +111,8 @@ int Pack(const std::vector<std::string>& args) {
   if (!picture) return Fail(error);
   if (const std::string wrong = CheckImageRole(*role, picture->width, picture->height); !wrong.empty())
     return Fail(source + ": " + wrong);
-  if (!WriteFileAtomically(output, PackMemoryImage(*picture), &error)) return Fail(error);
+  if (auto written = WriteWholeFile(output, PackMemoryImage(*picture)); !written)
+    return Fail(written.message());
   return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "frontends/run/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "frontends/run/exit_status.h"
@@ -16,16 +18,25 @@ int Refuse(const std::string& message, bool hint) {
   return kExitUsage;
 }
 
+// What was printed on standard output reached it, or the reason it did not.
+int Written(const char* what) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+  std::fprintf(stderr, "veltribo: cannot write %s: %s\n", what,
+               std::strerror(errno != 0 ? errno : EIO));
+  return kExitFatal;
+}
+
 int WriteSettings(const std::string& path, const Options& options) {
   if (path.empty()) return Refuse("no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config", false);
   std::error_code ec;
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   const std::string text = SettingsText(options);
-  std::string error;
-  if (!WriteFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                           &error)) {
-    std::fprintf(stderr, "veltribo: cannot write settings %s\n", error.c_str());
+  if (Status written =
+          WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+      !written) {
+    std::fprintf(stderr, "veltribo: %s\n", written.message().c_str());
     return kExitFatal;
   }
   std::printf("%s\n", path.c_str());
@@ -42,11 +53,11 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   const Options& given = std::get<Options>(first);
   if (given.help) {
     std::fputs(UsageText(), stdout);
-    return kExitOk;
+    return Written("the help");
   }
   if (given.version) {
     std::printf("veltribo %.*s\n", static_cast<int>(version.size()), version.data());
-    return kExitOk;
+    return Written("the version");
   }
   const bool named = !given.configFile.empty();
   const std::string path = named ? given.configFile : DefaultSettingsPath();

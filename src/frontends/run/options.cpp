@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "formats/key_script.h"
+#include "formats/text.h"
+
 namespace veltribo {
 namespace {
 
@@ -23,10 +26,11 @@ const char* UsageText() {
          "\n"
          "  --headless         no window and no audio device; passes run as fast as possible\n"
          "  --frames N         end after pass N, as Esc would\n"
-         "  --seed N           seed the star field with the whole number N instead of the time\n"
+         "  --seed N           seed the star field with the number N instead of the time\n"
          "  --keys FILE        play a key script (also in the window, to replay a flight)\n"
          "  --record FILE      write the seed and every key read, as a key script\n"
-         "  --trace FILE       write the game state after start-up and after each pass (JSON Lines)\n"
+         "  --trace FILE       write the game state after start-up and after each pass (JSON "
+         "Lines)\n"
          "  --screenshot FILE  at the end, write the screen as an indexed PNG\n"
          "  --gif FILE         write the flight as an animated GIF (every second pass, lossless)\n"
          "  --data DIR         look for the data files in DIR instead of the current directory\n"
@@ -69,7 +73,7 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
       }
     }
     auto flag = [&](bool& target) -> std::optional<OptionsError> {
-      if (hasInlineValue) return OptionsError{"option " + arg + " takes no value"};
+      if (hasInlineValue) return OptionsError{"option " + ShownText(arg) + " takes no value"};
       target = true;
       return std::nullopt;
     };
@@ -105,7 +109,8 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
       if (!(error = needValue())) {
         int n = 0;
         if (!ParseWhole(value, n) || n < 1 || n > 16)
-          error = OptionsError{"--scale needs a whole number from 1 to 16, not '" + value + "'"};
+          error = OptionsError{"--scale needs a whole number from 1 to 16, not '" +
+                               ShownText(value) + "'"};
         else o.scale = n;
       }
     } else if (arg == "--volume") {
@@ -113,27 +118,31 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         int n = 0;
         if (!ParseWhole(value, n) || n < 0 || n > 100)
           error = OptionsError{"--volume needs a whole number from 0 to 100, not '" + value + "'"};
-        else o.volume = n;
+        else
+          o.volume = n;
       }
     } else if (arg == "--frames") {
       if (!(error = needValue())) {
         std::uint64_t n = 0;
-        if (!ParseWhole(value, n)) error = OptionsError{"--frames needs a whole number, not '" + value + "'"};
+        if (!ParseWhole(value, n))
+          error = OptionsError{"--frames needs a whole number, not '" + ShownText(value) + "'"};
         else o.frames = n;
       }
     } else if (arg == "--seed") {
       if (!(error = needValue())) {
-        std::int64_t n = 0;
-        // Seeds are whole numbers that a double holds exactly.
-        if (!ParseWhole(value, n) || std::llabs(n) > (std::int64_t{1} << 53))
-          error = OptionsError{"--seed needs a whole number, not '" + value + "'"};
-        else o.seed = static_cast<double>(n);
+        // The rule of key scripts, whose recordings carry the clock's fraction.
+        if (auto seed = ParseSeed(value))
+          o.seed = *seed;
+        else
+          error = OptionsError{"--seed needs " + std::string(kSeedRule) + ", not '" +
+                               ShownText(value) + "'"};
       }
     } else if (arg == "--fps") {
       if (!(error = needValue())) {
         int n = 0;
         if (!ParseWhole(value, n) || n < 0 || n > 10000)
-          error = OptionsError{"--fps needs a whole number from 0 to 10000, not '" + value + "'"};
+          error = OptionsError{"--fps needs a whole number from 0 to 10000, not '" +
+                               ShownText(value) + "'"};
         else o.fps = n;
       }
     } else if (arg == "--keys") {
@@ -157,7 +166,7 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
     } else if (arg == "--write-config") {
       error = flag(o.writeConfig);
     } else {
-      error = OptionsError{"unknown option '" + args[i] + "'"};
+      error = OptionsError{"unknown option '" + ShownText(args[i]) + "'"};
     }
     if (error) return *error;
   }

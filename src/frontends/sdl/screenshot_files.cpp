@@ -1,12 +1,9 @@
 #include "frontends/sdl/screenshot_files.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "frontends/run/screenshot.h"
+#include "io/output_file.h"
 
 namespace veltribo {
 
@@ -17,25 +14,32 @@ std::string NumberedScreenshotName(int number) {
 }
 
 std::optional<std::string> ScreenshotSaver::Save(const Screen& screen, std::string* error) {
-  const std::filesystem::path temporary =
-      folder_ / (".veltribo-screenshot-" + std::to_string(::getpid()) + ".png");
-  if (!WriteScreenshot(temporary.string(), screen, error)) return std::nullopt;
-  std::optional<std::string> saved;
+  auto png = EncodeScreenshot(screen);
+  if (!png) {
+    *error = png.message();
+    return std::nullopt;
+  }
+  // Written whole under a temporary name, then given the first free number.
+  auto out = OutputFile::Open((folder_ / NumberedScreenshotName(next_)).string());
+  if (!out) {
+    *error = out.message();
+    return std::nullopt;
+  }
+  out->Write(*png);
   for (; next_ <= kLastNumber; ++next_) {
     const std::string name = NumberedScreenshotName(next_);
-    if (::link(temporary.c_str(), (folder_ / name).c_str()) == 0) {
-      saved = name;
-      ++next_;
-      break;
+    auto saved = out->CommitAsNew((folder_ / name).string());
+    if (!saved) {
+      *error = saved.message();
+      return std::nullopt;
     }
-    if (errno != EEXIST) {
-      *error = (folder_ / name).string() + ": " + std::strerror(errno);
-      break;
+    if (*saved) {
+      ++next_;
+      return name;
     }
   }
-  if (!saved && next_ > kLastNumber) *error = "every screenshot number up to 99999 is taken";
-  ::unlink(temporary.c_str());
-  return saved;
+  *error = "every screenshot number up to 99999 is taken";
+  return std::nullopt;
 }
 
 }  // namespace veltribo

@@ -1,8 +1,8 @@
 #include "frontends/sdl/window.h"
 
 #include <SDL.h>
-#include <pthread.h>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,15 +20,16 @@
 #include <thread>
 #include <vector>
 
+#include "formats/palette.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/run.h"
+#include "frontends/run/stop_signals.h"
 #include "frontends/sdl/gamepad.h"
 #include "frontends/sdl/presentation.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/text_screen.h"
-#include "formats/palette.h"
 
 namespace veltribo {
 namespace {
@@ -440,6 +441,7 @@ void Window::ShowFatalScreen(const FatalError& error, bool interactive) {
         if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN) done = true;
       } while (SDL_PollEvent(&e));
     }
+    if (StopSignal() != 0) done = true;
     if (raw) {
       pollfd pfd{STDIN_FILENO, POLLIN, 0};
       if (::poll(&pfd, 1, 0) > 0) {
@@ -506,6 +508,8 @@ int Window::Run() {
       pads_->Repeat(std::chrono::milliseconds(SDL_GetTicks64()), repeats);
       for (auto& key : repeats) inbox_.Push(std::move(key));
     }
+    // A signal ends the run as closing the window does, paused or not.
+    if (StopSignal() != 0 && !closeRequested_) RequestClose();
     if (gameEnded_) break;
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) continue;
     const auto now = Clock::now();
@@ -527,6 +531,9 @@ int Window::Run() {
 }  // namespace
 
 int RunWindow(const Options& options) {
+  // This module holds its own copy of the run's state: its handlers replace
+  // the program's, before SDL would put its own in.
+  InstallStopSignals();
   Window window(options);
   std::string error;
   if (!window.Open(&error)) {
