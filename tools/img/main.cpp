@@ -20,7 +20,7 @@ constexpr const char* kUsageHead = R"(usage:
   veltribo-img pack [--role ROLE] SOURCE OUTPUT
   veltribo-img unpack INPUT OUTPUT.png
   veltribo-img sheet DATA_DIR OUTPUT.png
-  veltribo-img icon STRIP SIZE OUTPUT.png
+  veltribo-img icon STRIP SIZE OUTPUT.png|OUTPUT.svg
   veltribo-img --help
 
 pack    Reads SOURCE, a PNG or a veltribo-pixels text file, checks it
@@ -54,6 +54,8 @@ sheet   Draws every frame of both strips and both world sprites of DATA_DIR
 icon    Draws frame 1 (facing north) of STRIP, a ship strip as an image
         file or a source, SIZE pixels square (a multiple of 16) as an RGBA
         PNG with the space around the ship transparent: the desktop icon.
+        An OUTPUT ending in .svg gets the same frame as a scalable SVG
+        icon, SIZE pixels square unless scaled.
 
 The text format:
   veltribo-pixels 1
@@ -171,7 +173,7 @@ int Sheet(const std::vector<std::string>& args) {
 }
 
 int Icon(const std::vector<std::string>& args) {
-  if (args.size() != 3) return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png");
+  if (args.size() != 3) return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png or OUTPUT.svg");
   int size = 0;
   try {
     std::size_t used = 0;
@@ -187,9 +189,18 @@ int Icon(const std::vector<std::string>& args) {
   auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0], &error)
                                                       : LoadSource(args[0], &error);
   if (!strip) return Fail(error);
+  const std::string& output = args[2];
+  const bool svg = output.size() > 4 && output.compare(output.size() - 4, 4, ".svg") == 0;
   auto icon = IconFromStrip(*strip, 1, size, &error);
   if (!icon) return Fail(args[0] + ": " + error);
-  if (!WriteIconPng(args[2], *icon, &error)) return Fail(error);
+  if (svg) {
+    // The frame's own 16 pixels; SIZE is only the size the file gives itself.
+    const std::string text = IconSvg(*IconFromStrip(*strip, 1, 16, &error), size);
+    const std::vector<std::uint8_t> svgBytes(text.begin(), text.end());
+    if (auto written = WriteWholeFile(output, svgBytes); !written) return Fail(written.message());
+    return 0;
+  }
+  if (!WriteIconPng(output, *icon, &error)) return Fail(error);
   return 0;
 }
 
