@@ -69,6 +69,7 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   auto parsed = ParseOptions(args, std::move(settings));
   if (!parsed) return Refuse(parsed.message(), true);
   *options = std::move(*parsed);
+  options->configFile = path;  // the settings read, an input no output may replace
   if (options->writeConfig) return WriteSettings(path, *options);
   return std::nullopt;
 }

@@ -43,7 +43,7 @@ struct Options {
   bool integerScale = false;
   bool smooth = false;
   std::vector<KeyBinding> bindings;  // from the settings file
-  std::string configFile;            // --config: another settings file
+  std::string configFile;            // --config: another settings file; then the one read
   bool writeConfig = false;          // --write-config: save the settings and exit
 };
 

@@ -7,7 +7,6 @@
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/screenshot.h"
-#include "frontends/run/settings.h"
 #include "frontends/run/stop_signals.h"
 #include "frontends/run/trace.h"
 #include "io/input_stream.h"
@@ -66,10 +65,8 @@ Status Run::CheckOutputs() const {
       {"--opl-log", options_.oplLogFile},        {"--wav", options_.wavFile},
       {"--screenshot", options_.screenshotFile}, {"--gif", options_.gifFile},
   };
-  std::vector<NamedFile> inputs{
-      {"the key script", options_.keysFile},
-      {"the settings file",
-       options_.configFile.empty() ? DefaultSettingsPath() : options_.configFile}};
+  std::vector<NamedFile> inputs{{"the key script", options_.keysFile},
+                                {"the settings file", options_.configFile}};
   const std::string& dir = host_.dataDir();
   for (const char* name : kDataFiles)
     inputs.push_back({std::string("the data file ") + name, dir.empty() ? name : dir + "/" + name});
