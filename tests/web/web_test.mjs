@@ -333,6 +333,31 @@ describe('in a browser a player drives', () => {
     await page.close();
   });
 
+  test('the screen is 4:3, sharp, as large as the window allows, and fills the whole screen in fullscreen', async () => {
+    const { page } = await open('seed=7&mute=1');
+    const box = () => page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const bar = document.getElementById('bar').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height, below: bar.bottom,
+        rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+    });
+    for (const [width, height] of [[800, 600], [1200, 500], [400, 900]]) {
+      await page.setViewport({ width, height });
+      const b = await box();
+      const what = `${width}x${height}: ${JSON.stringify(b)}`;
+      assert.equal(b.rendering, 'pixelated', what);
+      assert.ok(Math.abs(b.w * 3 - b.h * 4) <= 4, `4:3 at ${what}`);
+      assert.ok(b.y >= b.below - 0.5 && b.y + b.h <= height + 0.5 && b.x >= 0 && b.x + b.w <= width + 0.5, `inside at ${what}`);
+      assert.ok(Math.abs(b.w - width) <= 1 || Math.abs(b.h - (height - b.below)) <= 1, `as large as it can be at ${what}`);
+    }
+    await page.setViewport({ width: 800, height: 600 });
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    const full = await box();
+    assert.deepEqual([full.x, full.y, full.w, full.h], [0, 0, 800, 600]);
+    await page.close();
+  });
+
   test('an edit of the sound file is heard on the next shot', async () => {
     const shipped = readFileSync(join(nativeData, 'Various.sfx'), 'latin1');
     const edited = shipped.replace('&h36', '&h3A');  // the shot's note an octave lower
