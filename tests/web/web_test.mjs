@@ -199,6 +199,25 @@ describe('a fault gives the desktop\'s report', () => {
   }
 });
 
+describe('a run that cannot start', () => {
+  test('a malformed key script is refused with the desktop\'s reason, and status 2', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    const bad = writeScratch('refused.keys', 'seed 7\n5 flap\n');
+    const page = await pageResult(server.address, 'keys=/t/refused.keys&frames=20&fps=0&mute=1');
+    let desktop;
+    try {
+      runNative(['--headless', '--data', nativeData, '--frames', '20', '--keys', bad], { stdio: 'pipe' });
+    } catch (e) {
+      desktop = { status: e.status, reason: String(e.stderr).trim() };
+    }
+    assert.equal(desktop?.status, 2);
+    assert.equal(page.status, 2);
+    // The same words after the file's name, which is the page's own there.
+    assert.equal(page.report.replace('/keys/refused.keys', 'FILE'), desktop.reason.replace(bad, 'FILE'));
+  });
+});
+
 // ---- as a player meets it ---------------------------------------------------
 describe('in a browser a player drives', () => {
   let server, browser;

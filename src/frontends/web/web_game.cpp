@@ -22,10 +22,9 @@ namespace veltribo {
 namespace {
 
 // The page writes the data files into this folder of the in-memory file
-// system, and a key script to kKeysFile, so the run opens them as it does on
-// the desktop: the sound file anew at every shot.
+// system, and a key script where it likes, so the run opens them as it does
+// on the desktop: the sound file anew at every shot.
 constexpr const char* kDataDir = "/data";
-constexpr const char* kKeysFile = "/keys";
 
 // The chip heard live is in the page's audio thread: the writes of each pass
 // are collected here for the page to post there, stamped with the pass.
@@ -67,13 +66,13 @@ using namespace veltribo;
 extern "C" {
 
 // A fresh run. `seed` NaN: the key script's, else the time of day; `frames`
-// below 0: no end but Esc; `keys`: whether the page wrote a key script.
+// below 0: no end but Esc; `keys`: the key script's file, "" for none.
 // Returns 0 when it started (it may have ended already, on a fault at
 // start-up), else the exit status (2: the reason went to standard error).
-EMSCRIPTEN_KEEPALIVE int vt_start(double seed, int keys, double frames) {
+EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames) {
   Options options;
   options.dataDir = kDataDir;
-  if (keys) options.keysFile = kKeysFile;
+  options.keysFile = keys;
   if (!std::isnan(seed)) options.seed = seed;
   if (frames >= 0) options.frames = static_cast<std::uint64_t>(frames);
   run.emplace(options);

@@ -44,6 +44,8 @@
   let shippedSfx = null;   // the Various.sfx bytes as shipped
   let sfxEdited = false;
   let keyScript = null;   // the text of the keys= script
+  // Its file's name, from the end of its address.
+  const scriptName = (options.keys ?? '').split(/[?#]/)[0].split('/').filter(Boolean).pop() ?? 'keys';
   const errors = [];       // the run's lines on standard error
   let firstPictureShown = false;
   // What tests and measurements read: when the first picture was drawn, each
@@ -355,7 +357,12 @@
       requestAnimationFrame(paced);
     }
   }
-  document.addEventListener('visibilitychange', () => { lastFrame = null; owed = 0; });
+  document.addEventListener('visibilitychange', () => {
+    lastFrame = null;
+    owed = 0;
+    // The sound holds with the passes: a note never sounds on behind a hidden tab.
+    if (audio) (document.hidden ? audio.context.suspend() : audio.context.resume()).catch(() => {});
+  });
 
   // Unpaced: passes in slices of a few milliseconds, so that the page still
   // draws and answers between them.
@@ -381,9 +388,16 @@
     $('text').hidden = true;
     canvas.hidden = false;
     setPaused(false);
-    if (keyScript !== null) vt.FS.writeFile('/keys', keyScript);
+    // The script under its own name, which a report of a fault in it gives.
+    const keysPath = keyScript === null ? '' : `/keys/${scriptName}`;
+    if (keyScript !== null) vt.FS.writeFile(keysPath, keyScript);
     errors.length = 0;
-    if (vt._vt_start(options.seed ?? NaN, keyScript !== null ? 1 : 0, options.frames ?? -1) !== 0) {
+    const pathBytes = vt.lengthBytesUTF8(keysPath) + 1;
+    const pathAt = vt._malloc(pathBytes);
+    vt.stringToUTF8(keysPath, pathAt, pathBytes);
+    const refused = vt._vt_start(options.seed ?? NaN, pathAt, options.frames ?? -1) !== 0;
+    vt._free(pathAt);
+    if (refused) {
       // Refused before the game started (a malformed key script): the reason is on standard error.
       running = false;
       if (options.frames !== null) publishResult(vt._vt_status(), errors.join('\n'));
@@ -470,6 +484,7 @@
     for (let i = 0; i < 256; ++i)
       palette32[i] = 0xff000000 | (rgb[3 * i + 2] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i];
     vt.FS.mkdir('/data');
+    vt.FS.mkdir('/keys');
     // A file the site does not have is missing for the game too.
     kDataFiles.forEach((name, i) => { if (files[i]) vt.FS.writeFile('/data/' + name, files[i]); });
     if (options.mute) setSoundText('no sound (mute=1)');
