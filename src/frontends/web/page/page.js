@@ -50,10 +50,11 @@
   let firstPictureShown = false;
   // What tests and measurements read: when the first picture was drawn, each
   // key-to-sound latency (to the worklet's sample, and to the speaker), the passes done, the newest pass's FM writes,
-  // the newest trace line.
+  // the newest trace line, the volume the chip plays at.
   window.veltribo = {
     firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
     state: () => (vt ? vt.UTF8ToString(vt._vt_state()) : ''),
+    volume: () => (vt ? vt._vt_volume() : null),
   };
 
   // ---- keys ---------------------------------------------------------------
@@ -89,14 +90,79 @@
     if (!running || !vt) return;
     if (audio) lastKeyAt = audio.context.currentTime;
     vt._vt_key(key[0], key.length > 1 ? key[1] : -1);
+    takeCard();
   }
 
   function setPaused(on) {
     paused = on;
-    $('paused').hidden = !on;
+    words.paused = on;
     document.title = on ? 'veltribo - paused' : 'veltribo';
     if (on) repeats.hushAll();
   }
+
+  // ---- the window's words over the picture ---------------------------------
+  // The card of the controls (at the start of a flight, and on F1), PAUSED
+  // and the volume note: the window's panels, made by its code in the
+  // project's pixel font and placed as it places them, at whole scales clear
+  // of the ship, on a canvas of their own so the game's screen never has them.
+  const overlay = $('overlay');
+  const overlayCtx = overlay.getContext('2d');
+  const words = { card: true, taken: false, paused: false, volumeUntil: 0, panels: null, volume: null };
+  // A key given to the game takes the card away, as does a key script's first.
+  function takeCard() {
+    words.taken = true;
+    words.card = false;
+  }
+  const kVolumeNoteMs = 1500;
+  function panel(which, level = 0, muted = 0) {
+    const at = vt._vt_panel(which, level, muted);
+    const w = vt._vt_panel_width(), h = vt._vt_panel_height();
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const ctx = c.getContext('2d');
+    const img = ctx.createImageData(w, h);
+    const px = vt.HEAPU8.subarray(at, at + w * h);
+    const text = vt._vt_overlay_text_rgb();
+    // Clear, the window's backdrop (three quarters black), the text's colour.
+    const rgba = [[0, 0, 0, 0], [0, 0, 0, 0xc0], [text >> 16, (text >> 8) & 0xff, text & 0xff, 0xff]];
+    for (let i = 0; i < px.length; ++i) img.data.set(rgba[px[i]], 4 * i);
+    ctx.putImageData(img, 0, 0);
+    return c;
+  }
+  function drawWords(now) {
+    if (!words.panels) words.panels = [panel(0), panel(1)];
+    const box = canvas.getBoundingClientRect();
+    const scale = window.devicePixelRatio || 1;
+    const w = Math.round(box.width * scale), h = Math.round(box.height * scale);
+    if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
+    overlayCtx.clearRect(0, 0, w, h);
+    overlayCtx.imageSmoothingEnabled = false;
+    const pieces = [[words.card, words.panels[0], 0], [words.paused, words.panels[1], 1],
+      [now < words.volumeUntil, words.volume, 2]];
+    for (const [shown, piece, anchor] of pieces) {
+      if (!shown || !piece) continue;
+      const at = vt._vt_place(w, h, piece.width, piece.height, anchor) >> 2;
+      const [x, y, pw, ph, fits] = vt.HEAP32.subarray(at, at + 5);
+      if (fits) overlayCtx.drawImage(piece, x, y, pw, ph);
+    }
+  }
+  function toggleCard() {
+    words.card = !words.card;
+    if (!running) drawWords(performance.now());
+  }
+  // F8, F9, F10: mute, quieter, louder, heard at once.
+  function volumeKey(n) {
+    vt._vt_volume_key(n);
+    if (audio) audio.node.port.postMessage({ volume: vt._vt_volume() });
+    words.volume = panel(2, vt._vt_volume_level(), vt._vt_muted());
+    words.volumeUntil = performance.now() + kVolumeNoteMs;
+    if (!running) {  // no frames are drawn: the note comes and goes by itself
+      drawWords(performance.now());
+      setTimeout(() => { if (!running) drawWords(performance.now()); }, kVolumeNoteMs + 20);
+    }
+  }
+  const kVolumeKeys = { F8: 8, F9: 9, F10: 10 };
 
   document.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLTextAreaElement) return;  // typing in the sound file
@@ -110,6 +176,17 @@
     if (e.key === 'F12') {
       e.preventDefault();
       if (!e.repeat) saveScreenshot();
+      return;
+    }
+    // Held, the volume keys repeat; F1 does not.
+    if (e.key === 'F1') {
+      e.preventDefault();
+      if (!e.repeat && vt) toggleCard();
+      return;
+    }
+    if (e.key in kVolumeKeys) {
+      e.preventDefault();
+      if (vt) volumeKey(kVolumeKeys[e.key]);
       return;
     }
     if (!running) {
@@ -218,14 +295,16 @@
     link.click();
   }
 
-  for (const [button, panel] of [['show-controls', 'controls'], ['show-sfx', 'sfx']]) {
-    $(button).addEventListener('click', () => {
-      const show = $(panel).hidden;
-      $(panel).hidden = !show;
-      $(button).setAttribute('aria-expanded', String(show));
-      $(button).blur();
-    });
-  }
+  $('show-controls').addEventListener('click', () => {
+    if (vt) toggleCard();
+    $('show-controls').blur();
+  });
+  $('show-sfx').addEventListener('click', () => {
+    const show = $('sfx').hidden;
+    $('sfx').hidden = !show;
+    $('show-sfx').setAttribute('aria-expanded', String(show));
+    $('show-sfx').blur();
+  });
 
   // ---- the sound file, live ------------------------------------------------
   const latin1 = (bytes) => String.fromCharCode(...bytes);
@@ -316,6 +395,8 @@
     const screen = vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000);
     for (let i = 0; i < 64000; ++i) pixels32[i] = palette32[screen[i]];
     ctx2d.putImageData(image, 0, 0);
+    if (!words.taken && vt._vt_key_read()) takeCard();
+    drawWords(performance.now());
     if (!firstPictureShown && vt._vt_graphics()) {
       firstPictureShown = true;
       window.veltribo.firstPictureMs = performance.now();
@@ -388,6 +469,8 @@
     $('text').hidden = true;
     canvas.hidden = false;
     setPaused(false);
+    words.card = true;  // each flight starts with the card of the controls
+    words.taken = false;
     // The script under its own name, which a report of a fault in it gives.
     const keysPath = keyScript === null ? '' : `/keys/${scriptName}`;
     if (keyScript !== null) vt.FS.writeFile(keysPath, keyScript);
