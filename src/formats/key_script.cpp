@@ -137,13 +137,13 @@ std::optional<double> ParseSeed(std::string_view text) {
 }
 
 Error KeyScriptReader::Fail(const std::string& what) const {
-  return Error{fileName_ + ":" + std::to_string(lineNo_) + ": " + what};
+  return Error{ShownPath(fileName_) + ":" + std::to_string(lineNo_) + ": " + what};
 }
 
 Status KeyScriptReader::Feed(std::string_view text) {
   total_ += text.size();
   if (total_ > kMaxScriptBytes)
-    return Error{fileName_ + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
+    return Error{ShownPath(fileName_) + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
                  " MiB, too long for a key script"};
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');

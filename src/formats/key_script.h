@@ -25,6 +25,7 @@ class KeyTrack {
   // Puts keys added out of pass order in their place; the cursor needs it.
   void Sort();
   std::size_t size() const { return count_ + loose_.size(); }
+  std::size_t bytesUsed() const { return bytes_.size(); }
   std::vector<ScriptedKey> ToVector() const;
 
   // Reads the keys front to back.

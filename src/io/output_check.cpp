@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "formats/text.h"
 #include "io/output_path.h"
 
 namespace veltribo {
@@ -25,10 +26,10 @@ Status CheckOutputs(std::span<const NamedFile> outputs, std::span<const NamedFil
     for (std::size_t i = 0; i < seen.size(); ++i) {
       if (seen[i].identity != id) continue;
       if (i < inputCount)
-        return Error{"cannot write " + output.path + ": it is " + seen[i].file->what +
-                     ", an input"};
-      return Error{"cannot write " + output.path + ": named for both " + seen[i].file->what +
-                   " and " + output.what};
+        return Error{"cannot write " + ShownPath(output.path) + ": it is also an input (" +
+                     seen[i].file->what + ")"};
+      return Error{"cannot write " + ShownPath(output.path) + ": named for both " +
+                   seen[i].file->what + " and " + output.what};
     }
     seen.push_back({&output, id});
   }

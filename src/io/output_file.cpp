@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "formats/text.h"
 #include "io/output_path.h"
 
 namespace veltribo {
@@ -127,13 +128,13 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
       out.fd_ = OpenStream(target->path, errnum);
       if (out.fd_ < 0) {
         if (errnum == ENXIO)
-          return Error{"cannot write " + path + ": nothing reads from this pipe"};
-        return SystemError("cannot write " + path, errnum);
+          return Error{"cannot write " + ShownPath(path) + ": nothing reads from this pipe"};
+        return SystemError("cannot write " + ShownPath(path), errnum);
       }
       break;
     case OutputTarget::Kind::kFile:
       out.fd_ = CreateTemp(FolderOf(target->path), target->mode, target->exists, out.temp_, errnum);
-      if (out.fd_ < 0) return SystemError("cannot write " + path, errnum);
+      if (out.fd_ < 0) return SystemError("cannot write " + ShownPath(path), errnum);
       break;
   }
   out.buffer_.reserve(kBufferSize);
@@ -203,7 +204,7 @@ void OutputFile::Close() {
 
 Status OutputFile::Commit() {
   if (fd_ < 0 && temp_.empty() && errno_ == 0)
-    return Error{"cannot write " + path_ + ": already done"};
+    return Error{"cannot write " + ShownPath(path_) + ": already done"};
   Flush();
   // A file is complete on the disk before it takes the old one's place.
   if (seekable() && errno_ == 0 && ::fsync(fd_) != 0) Fail(errno);
@@ -212,7 +213,7 @@ Status OutputFile::Commit() {
   const int failed = errno_;
   if (failed != 0) {
     Abandon();
-    return SystemError("cannot write " + path_, failed);
+    return SystemError("cannot write " + ShownPath(path_), failed);
   }
   UnregisterTemp(temp_);
   temp_.clear();
@@ -220,7 +221,7 @@ Status OutputFile::Commit() {
 }
 
 Result<bool> OutputFile::CommitAsNew(const std::string& path) {
-  if (!seekable()) return Error{"cannot write " + path + ": not a file"};
+  if (!seekable()) return Error{"cannot write " + ShownPath(path) + ": not a file"};
   Flush();
   if (errno_ == 0 && !synced_) {
     if (::fsync(fd_) != 0) Fail(errno);
@@ -232,7 +233,7 @@ Result<bool> OutputFile::CommitAsNew(const std::string& path) {
   }
   const int failed = errno_;
   Abandon();  // the finished file has its name; the temporary one goes
-  if (failed != 0) return SystemError("cannot write " + path, failed);
+  if (failed != 0) return SystemError("cannot write " + ShownPath(path), failed);
   return true;
 }
 

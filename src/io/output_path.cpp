@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "formats/text.h"
+
 namespace veltribo {
 namespace {
 
@@ -65,9 +67,9 @@ std::string OutputTarget::identity() const {
 
 Result<OutputTarget> ResolveOutput(const std::string& path) {
   auto refuse = [&](const std::string& reason) {
-    return Error{"cannot write " + path + ": " + reason};
+    return Error{"cannot write " + ShownPath(path) + ": " + reason};
   };
-  auto failed = [&](int errnum) { return SystemError("cannot write " + path, errnum); };
+  auto failed = [&](int errnum) { return SystemError("cannot write " + ShownPath(path), errnum); };
   OutputTarget t;
   t.path = path;
   struct stat st {};
@@ -106,10 +108,10 @@ Result<OutputTarget> ResolveOutput(const std::string& path) {
   const std::string folder = FolderOf(t.path);
   struct stat dir {};
   if (stat(folder.c_str(), &dir) != 0) {
-    if (errno == ENOENT) return refuse("the folder " + folder + " does not exist");
+    if (errno == ENOENT) return refuse("the folder " + ShownPath(folder) + " does not exist");
     return failed(errno);
   }
-  if (!S_ISDIR(dir.st_mode)) return refuse(folder + " is not a folder");
+  if (!S_ISDIR(dir.st_mode)) return refuse(ShownPath(folder) + " is not a folder");
   if (access(folder.c_str(), W_OK | X_OK) != 0) return failed(errno);
   if (NameOf(t.path).size() > NAME_MAX) return failed(ENAMETOOLONG);
   return t;

@@ -1,7 +1,5 @@
 #include "io/png_io.h"
 
-#include "io/atomic_file.h"
-
 #include <png.h>
 
 #include <array>
@@ -9,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "formats/text.h"
+#include "io/atomic_file.h"
 
 namespace veltribo {
 namespace {
@@ -194,7 +195,7 @@ Result<std::vector<std::uint8_t>> Encode(int width, int height,
 }
 
 Status WriteEncoded(const std::string& path, Result<std::vector<std::uint8_t>> encoded) {
-  if (!encoded) return Error{"cannot write " + path + ": " + encoded.message()};
+  if (!encoded) return Error{"cannot write " + ShownPath(path) + ": " + encoded.message()};
   return WriteWholeFile(path, *encoded);
 }
 

@@ -110,6 +110,48 @@ TEST_F(Comforts, PauseHoldsThePassesUntilAnotherKeyWhichIsNotPlayed) {
   EXPECT_EQ(keys, std::vector<std::string>{"\"\\u0000M\""});
 }
 
+TEST_F(Comforts, ABoundKeyReachesTheGameAsTheKeyItStandsFor) {
+  WriteText("b.conf", "bind = w up\nbind = space left\n");
+  const std::string w = Focused("--seed 5 --trace t.jsonl --config b.conf");
+  ASSERT_FALSE(w.empty()) << "no window";
+  for (const char* key : {"w", "x", "space"}) {
+    X(std::string("xdotool key ") + key);
+    std::this_thread::sleep_for(150ms);
+  }
+  EndWithEsc(w);
+  std::vector<std::string> keys;
+  for (const auto& line : Lines("t.jsonl"))
+    if (Field(line, "lastKey") != "\"\"") keys.push_back(Field(line, "lastKey"));
+  EXPECT_EQ(keys, (std::vector<std::string>{"\"\\u0000H\"", "\"x\"", "\"\\u0000K\""}));
+}
+
+TEST_F(Comforts, VolumeKeysSetWhatIsHeardAndRecorded) {
+  fs::copy_file(VELTRIBO_DATA_DIR "/Various.sfx", Path("data/Various.sfx"), fs::copy_options::overwrite_existing);
+  // The loudest sample of the WAV's body (after its 44-byte header).
+  auto peak = [&] {
+    const std::string wav = ReadText("w.wav");
+    int loudest = 0;
+    for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
+      loudest = std::max(loudest, std::abs(int(std::int16_t(std::uint8_t(wav[i]) | (std::uint8_t(wav[i + 1]) << 8)))));
+    return loudest;
+  };
+  std::vector<int> peaks;
+  for (const char* keys : {"F8", "F8 F10"}) {
+    const std::string w = Focused("--seed 5 --wav w.wav");
+    ASSERT_FALSE(w.empty()) << "no window";
+    X(std::string("xdotool key ") + keys);
+    std::this_thread::sleep_for(200ms);
+    X("xdotool key Up");
+    std::this_thread::sleep_for(100ms);
+    X("xdotool key Down");  // a shot
+    std::this_thread::sleep_for(500ms);
+    EndWithEsc(w);
+    peaks.push_back(peak());
+  }
+  EXPECT_EQ(peaks[0], 0) << "muted";
+  EXPECT_GT(peaks[1], 1000) << "unmuted at 80";
+}
+
 TEST_F(Comforts, ScaleSetsTheWindowSize) {
   for (const int scale : {1, 4}) {
     const std::string w = Launch("--seed 5 --scale " + std::to_string(scale));
@@ -155,6 +197,8 @@ TEST_F(Comforts, SmoothBlendsPixelsWhereSharpKeepsThePalette) {
   for (const bool smooth : {false, true}) {
     const std::string w = Launch(std::string("--seed 5 --scale 4") + (smooth ? " --smooth" : ""));
     ASSERT_FALSE(w.empty()) << "no window";
+    // The card of the controls goes: its backdrop blends with the stars.
+    X("xdotool windowfocus --sync " + w + " key F1");
     std::this_thread::sleep_for(400ms);
     auto shot = Grab(w);
     ASSERT_TRUE(shot);

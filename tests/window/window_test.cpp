@@ -41,15 +41,25 @@ TEST_F(Window, ShowsTheScreenAtFourByThreeAndAnswersRealKeys) {
   EXPECT_NE(trace.find("\"throttle\":2"), std::string::npos);
 }
 
-TEST_F(Window, ClosingTheWindowEndsTheGameLikeEsc) {
+TEST_F(Window, ASignalEndsTheGameLikeEscWithItsStatus) {
   WriteText("k.keys", "1 up\n");
-  const std::string w = Launch("--seed 5 --keys k.keys --screenshot s.png");
-  ASSERT_FALSE(w.empty());
-  std::this_thread::sleep_for(500ms);
-  // A terminate request ends the game as Esc does, with the signal's status.
-  Signal(SIGTERM);
-  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);
-  EXPECT_TRUE(fs::exists(Path("s.png")));
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    fs::remove(Path("s.png"));
+    WriteText("t.jsonl", "old");
+    const std::string w = Launch("--seed 5 --keys k.keys --screenshot s.png --trace t.jsonl");
+    ASSERT_FALSE(w.empty());
+    std::this_thread::sleep_for(500ms);
+    Signal(sig);
+    EXPECT_EQ(WaitForExit(), 128 + sig);
+    EXPECT_TRUE(fs::exists(Path("s.png")));
+    const std::string trace = ReadText("t.jsonl");
+    EXPECT_EQ(trace.rfind("{\"pass\":0,", 0), 0u);
+    EXPECT_EQ(trace.back(), '\n');
+    for (int i = 0; i < 50 && !Shell(server_->env() + "xdotool search --name '^veltribo$'").empty();
+         ++i)
+      std::this_thread::sleep_for(100ms);
+  }
 }
 
 TEST_F(Window, AFaultShowsTheReportUntilAKeyIsPressed) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "img/pixel_text.h"
+#include "formats/image_file.h"
 #include "formats/palette.h"
 #include "platform/services.h"
 #include "io/png_io.h"

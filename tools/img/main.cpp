@@ -7,6 +7,7 @@
 #include "img/art.h"
 #include "img/icon.h"
 #include "img/sheet.h"
+#include "io/output_check.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr const char* kUsageHead = R"(usage:
   veltribo-img pack [--role ROLE] SOURCE OUTPUT
   veltribo-img unpack INPUT OUTPUT.png
   veltribo-img sheet DATA_DIR OUTPUT.png
-  veltribo-img icon STRIP SIZE OUTPUT.png
+  veltribo-img icon STRIP SIZE OUTPUT.png|OUTPUT.svg
   veltribo-img --help
 
 pack    Reads SOURCE, a PNG or a veltribo-pixels text file, checks it
@@ -44,7 +45,8 @@ std::string RoleLines() {
   return lines;
 }
 
-constexpr const char* kUsageTail = R"(        A strip's frame k faces heading k (1 north, clockwise by 45 degrees).
+constexpr const char* kUsageTail =
+    R"(        A strip's frame k faces heading k (1 north, clockwise by 45 degrees).
 unpack  Writes the picture of any image file as an indexed PNG in the
         default palette.
 sheet   Draws every frame of both strips and both world sprites of DATA_DIR
@@ -52,6 +54,8 @@ sheet   Draws every frame of both strips and both world sprites of DATA_DIR
 icon    Draws frame 1 (facing north) of STRIP, a ship strip as an image
         file or a source, SIZE pixels square (a multiple of 16) as an RGBA
         PNG with the space around the ship transparent: the desktop icon.
+        An OUTPUT ending in .svg gets the same frame as a scalable SVG
+        icon, SIZE pixels square unless scaled.
 
 The text format:
   veltribo-pixels 1
@@ -65,7 +69,8 @@ The text format:
 Bad input (wrong size for the role, a colour outside the palette, an
 unreadable or corrupt file) is reported on stderr with status 1, and no
 output file is written; a wrong command line gives status 2. Outputs are
-written whole or not at all.
+checked first (an output that is a folder, sits in a missing folder or is one
+of the inputs is refused with status 1) and written whole or not at all.
 )";
 
 int Fail(const std::string& message) {
@@ -76,6 +81,16 @@ int Fail(const std::string& message) {
 int Usage(const std::string& message) {
   std::fprintf(stderr, "veltribo-img: %s\nTry 'veltribo-img --help'.\n", message.c_str());
   return kBadUsage;
+}
+
+// The output checked before anything is read or written: its folder there and
+// writable, not a folder, not one of the inputs.
+int Refused(const std::string& output, std::vector<std::string> inputs) {
+  std::vector<veltribo::NamedFile> named;
+  for (auto& input : inputs) named.push_back({"read by this command", std::move(input)});
+  const veltribo::NamedFile outputs[] = {{"the output", output}};
+  const veltribo::Status checked = veltribo::CheckOutputs(outputs, named);
+  return checked ? 0 : Fail(checked.message());
 }
 
 std::optional<Picture> LoadImageFile(const std::string& path, std::string* error) {
@@ -106,6 +121,7 @@ int Pack(const std::vector<std::string>& args) {
     return Usage("no role for \"" + roleName +
                  "\": name the output earths.ani, dglf.ani, dglibi.put or dgbisc.put, or give "
                  "--role (free for any picture)");
+  if (int refused = Refused(output, {source})) return refused;
   std::string error;
   const auto picture = LoadSource(source, &error);
   if (!picture) return Fail(error);
@@ -118,6 +134,7 @@ int Pack(const std::vector<std::string>& args) {
 
 int Unpack(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("unpack takes an INPUT and an OUTPUT.png");
+  if (int refused = Refused(args[1], {args[0]})) return refused;
   std::string error;
   const auto picture = LoadImageFile(args[0], &error);
   if (!picture) return Fail(error);
@@ -128,6 +145,10 @@ int Unpack(const std::vector<std::string>& args) {
 int Sheet(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("sheet takes a DATA_DIR and an OUTPUT.png");
   const std::filesystem::path dir = args[0];
+  std::vector<std::string> inputs;
+  for (const char* name : {"earths.ani", "dglf.ani", "dglibi.put", "dgbisc.put"})
+    inputs.push_back((dir / name).string());
+  if (int refused = Refused(args[1], inputs)) return refused;
   GameArt art;
   const struct {
     const char* name;
@@ -152,7 +173,7 @@ int Sheet(const std::vector<std::string>& args) {
 }
 
 int Icon(const std::vector<std::string>& args) {
-  if (args.size() != 3) return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png");
+  if (args.size() != 3) return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png or OUTPUT.svg");
   int size = 0;
   try {
     std::size_t used = 0;
@@ -160,6 +181,7 @@ int Icon(const std::vector<std::string>& args) {
     if (used != args[1].size()) size = 0;
   } catch (const std::exception&) {
   }
+  if (int refused = Refused(args[2], {args[0]})) return refused;
   std::string error;
   auto bytes = ReadWholeFile(args[0], &error);
   if (!bytes) return Fail(error);
@@ -167,9 +189,18 @@ int Icon(const std::vector<std::string>& args) {
   auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0], &error)
                                                       : LoadSource(args[0], &error);
   if (!strip) return Fail(error);
+  const std::string& output = args[2];
+  const bool svg = output.size() > 4 && output.compare(output.size() - 4, 4, ".svg") == 0;
   auto icon = IconFromStrip(*strip, 1, size, &error);
   if (!icon) return Fail(args[0] + ": " + error);
-  if (!WriteIconPng(args[2], *icon, &error)) return Fail(error);
+  if (svg) {
+    // The frame's own 16 pixels; SIZE is only the size the file gives itself.
+    const std::string text = IconSvg(*IconFromStrip(*strip, 1, 16, &error), size);
+    const std::vector<std::uint8_t> svgBytes(text.begin(), text.end());
+    if (auto written = WriteWholeFile(output, svgBytes); !written) return Fail(written.message());
+    return 0;
+  }
+  if (!WriteIconPng(output, *icon, &error)) return Fail(error);
   return 0;
 }
 

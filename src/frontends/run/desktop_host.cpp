@@ -54,7 +54,7 @@ OpenResult DesktopHost::OpenFile(std::string_view name) {
   const fs::path path = dataDir_.empty() ? fs::path(name) : fs::path(dataDir_) / fs::path(name);
   // The reason and the folder, for the line beside the game's report.
   const std::string folder =
-      dataDir_.empty() ? "the current folder" : "the folder " + ShownText(dataDir_);
+      dataDir_.empty() ? "the current folder" : "the folder " + ShownPath(dataDir_);
   const std::string in = " (in " + folder + ")";
   const std::string noFolder =
       dataDir_.empty() ? "its folder does not exist" : folder + " does not exist";

@@ -33,7 +33,8 @@ const char* UsageText() {
          "Lines)\n"
          "  --screenshot FILE  at the end, write the screen as an indexed PNG\n"
          "  --gif FILE         write the flight as an animated GIF (every second pass, lossless)\n"
-         "  --data DIR         look for the data files in DIR instead of the current directory\n"
+         "  --data DIR         look for the data files in DIR only (without it: the current\n"
+         "                     directory, data/ beside the program, the installed data)\n"
          "  --fps N            passes per second in the window (default 70; 0: unpaced)\n"
          "  --mute             no audio device (the chip is still written)\n"
          "  --volume N         loudness from 0 to 100 (default 75), also of --wav\n"
@@ -53,10 +54,13 @@ const char* UsageText() {
          "'P KEY' queues KEY just before pass P (the first pass is 1). KEY is up, down,\n"
          "left, right, esc, space, enter, one printable character, or 0xNN.\n"
          "\n"
-         "In the window: F12 saves the screen as veltribo-NNNN.png in the current\n"
-         "directory; Pause holds the game until another key is pressed; a gamepad's\n"
-         "d-pad or left stick steers like the arrows, A fires, B starts the engine and\n"
-         "Back ends the game.\n";
+         "In the window: F1 shows or hides a card of the keys (shown at start until\n"
+         "the first key played); F8 mutes and unmutes, F9 and F10 turn the volume\n"
+         "down and up by 10; F11 or Alt+Enter switches to the whole screen and back;\n"
+         "F12 saves the screen as veltribo-NNNN.png in the current directory; Pause\n"
+         "holds the game until another key is pressed. The window keeps no other key\n"
+         "for itself. A gamepad's d-pad or left stick steers like the arrows, A fires,\n"
+         "B starts the engine and Back ends the game.\n";
 }
 
 std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args, Options base) {

@@ -73,6 +73,8 @@ class Run {
   const Screen& screen() const { return game_.screen(); }
   const GameState& state() const { return game_.state; }
   const Options& options() const { return options_; }
+  // The folder the data files are read from once prepared ("": the current one).
+  const std::string& dataDir() const { return host_.dataDir(); }
 
  private:
   void FindData();

@@ -20,16 +20,21 @@
 #include <thread>
 #include <vector>
 
+#include "fm/volume.h"
 #include "formats/palette.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/run.h"
 #include "frontends/run/stop_signals.h"
 #include "frontends/sdl/gamepad.h"
+#include "frontends/sdl/key_bindings.h"
+#include "frontends/sdl/overlay.h"
 #include "frontends/sdl/presentation.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/text_screen.h"
+#include "frontends/sdl/volume_knob.h"
+#include "frontends/sdl/window_icon.h"
 
 namespace veltribo {
 namespace {
@@ -151,7 +156,8 @@ class PauseGate {
 
 class Window {
  public:
-  explicit Window(const Options& options) : options_(options) {}
+  explicit Window(const Options& options)
+      : options_(options), knob_(options.volume.value_or(fm::kDefaultVolume)) {}
   ~Window();
   bool Open(std::string* error);
   int Run();
@@ -163,6 +169,9 @@ class Window {
   void SetPaused(bool paused);
   void SaveScreenshot();
   void RequestClose();
+  void GiveGame(std::string key);
+  void TakeCard();
+  bool HandleOverlayKey(SDL_Keycode key);
   bool HandlePadEvent(const SDL_Event& e);
   void Present(const std::uint8_t* pixels, int w, int h, SDL_Texture* texture);
   void ShowFatalScreen(const FatalError& error, bool interactive);
@@ -191,10 +200,17 @@ class Window {
   std::optional<Gamepads> pads_;
   std::optional<veltribo::Run> run_;
   std::unique_ptr<SdlAudio> audio_;
+  std::optional<Overlay> overlay_;
+  bool overlayChanged_ = false;  // present again, even with no new pass
+  VolumeKnob knob_;
+  std::atomic<int> volumeForGame_{-1};  // for the recording, from the next pass; -1: none
+  std::atomic<bool> gameReadAKey_{false};  // the first key, also from a key script
+  bool cardTaken_ = false;                 // the first key has taken the card
 };
 
 Window::~Window() {
   audio_.reset();  // before SDL goes
+  overlay_.reset();
   pads_.reset();
   if (textTexture_) SDL_DestroyTexture(textTexture_);
   if (screenTexture_) SDL_DestroyTexture(screenTexture_);
@@ -244,6 +260,7 @@ bool Window::Open(std::string* error) {
   const Palette& p = DefaultPalette();
   for (int i = 0; i < 256; ++i)
     palette_[i] = 0xFF000000u | (std::uint32_t{p[i].r} << 16) | (std::uint32_t{p[i].g} << 8) | p[i].b;
+  overlay_.emplace(renderer_);
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_StartTextInput();
   return true;
@@ -267,8 +284,10 @@ void Window::GameThread() {
         run.Stop();
         break;
       }
+      if (const int volume = volumeForGame_.exchange(-1); volume >= 0) run.SetVolume(volume);
       for (auto& key : inbox_.Take()) run.keyboard().Push(std::move(key));
       if (!run.Step()) break;
+      if (!run.state().lastKey.empty()) gameReadAKey_.store(true, std::memory_order_relaxed);
       // The window thread picks the newest frame up at its next present; the
       // passes never wait for it or wake it.
       frames_.Publish(run.screen());
@@ -304,6 +323,40 @@ void Window::SetPaused(bool paused) {
   SDL_SetWindowTitle(window_, paused ? "veltribo - paused" : "veltribo");
   // Whatever is held while paused stays silent until it is pressed anew.
   if (paused && pads_) pads_->Hush();
+  overlay_->SetPaused(paused);
+  overlayChanged_ = true;
+}
+
+void Window::GiveGame(std::string key) {
+  inbox_.Push(std::move(key));
+  TakeCard();
+}
+
+// The card of the controls stays until the game is given a key.
+void Window::TakeCard() {
+  cardTaken_ = true;
+  if (!overlay_->cardShown()) return;
+  overlay_->HideCard();
+  overlayChanged_ = true;
+}
+
+// F1 shows or hides the controls; F8, F9 and F10 mute, lower and raise the
+// volume, heard at once and recorded from the next pass. False for any other key.
+bool Window::HandleOverlayKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_F1: overlay_->ToggleCard(); break;
+    case SDLK_F8: knob_.ToggleMute(); break;
+    case SDLK_F9: knob_.Quieter(); break;
+    case SDLK_F10: knob_.Louder(); break;
+    default: return false;
+  }
+  if (key != SDLK_F1) {
+    if (audio_) audio_->SetVolume(knob_.heard());
+    volumeForGame_ = knob_.heard();
+    overlay_->ShowVolume(knob_.level(), knob_.muted(), Clock::now());
+  }
+  overlayChanged_ = true;
+  return true;
 }
 
 void Window::SaveScreenshot() {
@@ -329,7 +382,7 @@ bool Window::HandlePadEvent(const SDL_Event& e) {
     }
     return true;
   }
-  for (auto& key : keys) inbox_.Push(std::move(key));
+  for (auto& key : keys) GiveGame(std::move(key));
   return true;
 }
 
@@ -356,6 +409,9 @@ void Window::HandleEvent(const SDL_Event& e) {
         if (!k.repeat) SaveScreenshot();
         break;
       }
+      // Held, the volume keys repeat; F1 does not.
+      if (k.keysym.sym == SDLK_F1 && k.repeat) break;
+      if (HandleOverlayKey(k.keysym.sym)) break;
       if (paused_) {
         // As the PC's Pause: the next key ends it and goes nowhere else.
         if (!k.repeat && !IsModifier(k.keysym.sym) && k.keysym.sym != SDLK_PAUSE) {
@@ -368,14 +424,14 @@ void Window::HandleEvent(const SDL_Event& e) {
         if (!k.repeat) SetPaused(true);
         break;
       }
-      if (auto key = KeyFor(k)) inbox_.Push(std::move(*key));
+      if (auto key = KeyFor(k)) GiveGame(BoundKey(options_.bindings, std::move(*key)));
       break;
     }
     case SDL_TEXTINPUT:
       if (dropText || paused_) break;
       for (const char* c = e.text.text; *c; ++c) {
         const auto u = static_cast<unsigned char>(*c);
-        if (u >= 0x20 && u < 0x7F) inbox_.Push(std::string(1, *c));
+        if (u >= 0x20 && u < 0x7F) GiveGame(BoundKey(options_.bindings, std::string(1, *c)));
       }
       break;
     default: break;
@@ -410,6 +466,7 @@ void Window::Present(const std::uint8_t* pixels, int w, int h, SDL_Texture* text
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture, nullptr, &dest);
+  if (texture == screenTexture_) overlay_->Draw(r, Clock::now());
   SDL_RenderPresent(renderer_);
 }
 
@@ -460,6 +517,7 @@ void Window::ShowFatalScreen(const FatalError& error, bool interactive) {
 int Window::Run() {
   run_.emplace(options_);
   if (!run_->Prepare()) return kExitUsage;
+  SetShipIcon(window_, run_->dataDir());
   // Without a device the game runs silent; --wav and --opl-log still work.
   if (!options_.mute) {
     std::string warning;
@@ -506,13 +564,17 @@ int Window::Run() {
     if (pads_ && !paused_) {
       std::vector<std::string> repeats;
       pads_->Repeat(std::chrono::milliseconds(SDL_GetTicks64()), repeats);
-      for (auto& key : repeats) inbox_.Push(std::move(key));
+      for (auto& key : repeats) GiveGame(std::move(key));
     }
     // A signal ends the run as closing the window does, paused or not.
     if (StopSignal() != 0 && !closeRequested_) RequestClose();
     if (gameEnded_) break;
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) continue;
     const auto now = Clock::now();
+    if (!cardTaken_ && gameReadAKey_.load(std::memory_order_relaxed)) TakeCard();  // a key script's
+    const auto overlayDue = overlay_->NextChange();
+    if (overlayChanged_ || (overlayDue && now >= *overlayDue)) dirty = true;
+    overlayChanged_ = false;
     if (now < nextPresent && !dirty) continue;
     const bool fresh = frames_.TakeIfNewer(serial, frame);
     if (fresh || dirty) Present(frame.data(), kScreenWidth, kScreenHeight, screenTexture_);
