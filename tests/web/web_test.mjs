@@ -199,6 +199,25 @@ describe('a fault gives the desktop\'s report', () => {
   }
 });
 
+describe('a run that cannot start', () => {
+  test('a malformed key script is refused with the desktop\'s reason, and status 2', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    const bad = writeScratch('refused.keys', 'seed 7\n5 flap\n');
+    const page = await pageResult(server.address, 'keys=/t/refused.keys&frames=20&fps=0&mute=1');
+    let desktop;
+    try {
+      runNative(['--headless', '--data', nativeData, '--frames', '20', '--keys', bad], { stdio: 'pipe' });
+    } catch (e) {
+      desktop = { status: e.status, reason: String(e.stderr).trim() };
+    }
+    assert.equal(desktop?.status, 2);
+    assert.equal(page.status, 2);
+    // The same words after the file's name, which is the page's own there.
+    assert.equal(page.report.replace('/keys/refused.keys', 'FILE'), desktop.reason.replace(bad, 'FILE'));
+  });
+});
+
 // ---- as a player meets it ---------------------------------------------------
 describe('in a browser a player drives', () => {
   let server, browser;
@@ -226,6 +245,7 @@ describe('in a browser a player drives', () => {
     return JSON.parse(await page.$eval('#veltribo-result', (e) => e.textContent));
   };
   const passesNow = (page) => page.evaluate(() => window.veltribo.passes);
+  const nextFrames = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
   const passesBeyond = (page, n) => page.waitForFunction((m) => window.veltribo.passes > m, {}, n);
 
   test('arrows steer, Esc ends the flight, and it can be flown again', async () => {
@@ -273,6 +293,45 @@ describe('in a browser a player drives', () => {
     await page.close();
   });
 
+  test('the window\'s words over the picture: the card of the controls, PAUSED, and the volume keys', async () => {
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    // Pixels of the window's text colour on the overlay, after the next frames are drawn.
+    const words = async () => {
+      await nextFrames(page);
+      return page.evaluate(() => {
+        const c = document.getElementById('overlay');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) ++n;
+        return n;
+      });
+    };
+    const card = await words();
+    assert.ok(card > 1000, `the card at the start (${card} pixels)`);
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await words(), 0, 'the first key takes it away');
+    await page.keyboard.press('F1');
+    assert.equal(await words(), card, 'F1 brings it back');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Pause');
+    const pausedMark = await words();
+    assert.ok(pausedMark > 0 && pausedMark < card / 5, 'PAUSED');
+    const volume = () => page.evaluate(() => window.veltribo.volume());
+    assert.equal(await volume(), 75);
+    await page.keyboard.press('F9');  // onto the tenths
+    assert.equal(await volume(), 70);
+    assert.ok((await words()) > pausedMark, 'with a note of the volume');
+    await page.keyboard.press('F8');
+    assert.equal(await volume(), 0, 'muted');
+    await page.keyboard.press('F10');  // unmutes, a step up
+    assert.equal(await volume(), 80);
+    assert.equal(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0, true);
+    await page.keyboard.press('Escape');  // ends the pause only
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    assert.equal(await page.$('#ended:not([hidden])'), null);
+    await page.close();
+  });
+
   test('a gamepad drives the game as on the desktop: B the engine, the d-pad and stick steer, A fires, Back ends', async () => {
     const page = await browser.newPage();
     // A standard-mapping pad the page polls: the test moves its buttons and stick.
@@ -308,14 +367,13 @@ describe('in a browser a player drives', () => {
 
   test('the passes never catch up: a stalled frame runs a few, a hidden tab none', async () => {
     const { page } = await open('seed=7&frames=1000000&mute=1');
-    const nextFrames = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
     // A second with the page's thread busy: 70 passes owed, a handful run.
     const before = await page.evaluate(() => {
       const start = performance.now();
       while (performance.now() - start < 1000);
       return window.veltribo.passes;
     });
-    await nextFrames();
+    await nextFrames(page);
     assert.ok((await passesNow(page)) - before <= 10, `${(await passesNow(page)) - before} passes after a stall`);
     // Hidden, the page still gets (here) its frames, and runs no pass.
     const setHidden = (on) => page.evaluate((h) => {
@@ -327,9 +385,34 @@ describe('in a browser a player drives', () => {
     await new Promise((ok) => setTimeout(ok, 500));
     assert.ok((await passesNow(page)) - hidden <= 1, 'no passes while hidden');
     await setHidden(false);
-    await nextFrames();
+    await nextFrames(page);
     assert.ok((await passesNow(page)) - hidden <= 6, 'none made up on return');
     await passesBeyond(page, (await passesNow(page)) + 10);  // and on it goes
+    await page.close();
+  });
+
+  test('the screen is 4:3, sharp, as large as the window allows, and fills the whole screen in fullscreen', async () => {
+    const { page } = await open('seed=7&mute=1');
+    const box = () => page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const bar = document.getElementById('bar').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height, below: bar.bottom,
+        rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+    });
+    for (const [width, height] of [[800, 600], [1200, 500], [400, 900]]) {
+      await page.setViewport({ width, height });
+      const b = await box();
+      const what = `${width}x${height}: ${JSON.stringify(b)}`;
+      assert.equal(b.rendering, 'pixelated', what);
+      assert.ok(Math.abs(b.w * 3 - b.h * 4) <= 4, `4:3 at ${what}`);
+      assert.ok(b.y >= b.below - 0.5 && b.y + b.h <= height + 0.5 && b.x >= 0 && b.x + b.w <= width + 0.5, `inside at ${what}`);
+      assert.ok(Math.abs(b.w - width) <= 1 || Math.abs(b.h - (height - b.below)) <= 1, `as large as it can be at ${what}`);
+    }
+    await page.setViewport({ width: 800, height: 600 });
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    const full = await box();
+    assert.deepEqual([full.x, full.y, full.w, full.h], [0, 0, 800, 600]);
     await page.close();
   });
 

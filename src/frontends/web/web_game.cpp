@@ -16,16 +16,16 @@
 #include "frontends/run/exit_status.h"
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
+#include "frontends/sdl/volume_knob.h"
 #include "platform/pass_rate.h"
 
 namespace veltribo {
 namespace {
 
 // The page writes the data files into this folder of the in-memory file
-// system, and a key script to kKeysFile, so the run opens them as it does on
-// the desktop: the sound file anew at every shot.
+// system, and a key script where it likes, so the run opens them as it does
+// on the desktop: the sound file anew at every shot.
 constexpr const char* kDataDir = "/data";
-constexpr const char* kKeysFile = "/keys";
 
 // The chip heard live is in the page's audio thread: the writes of each pass
 // are collected here for the page to post there, stamped with the pass.
@@ -45,6 +45,9 @@ std::optional<Run> run;
 int status = 0;
 std::string report;
 std::string state;  // the last trace line, without its line feed
+bool keyRead = false;  // the game has read a key this run
+// The window's F8, F9 and F10, kept from one flight to the next.
+VolumeKnob knob(fm::kDefaultVolume);
 
 // As the run's --trace: a line after start-up and after each pass that ran
 // to its end, none for a pass a fault or Esc broke off.
@@ -67,13 +70,13 @@ using namespace veltribo;
 extern "C" {
 
 // A fresh run. `seed` NaN: the key script's, else the time of day; `frames`
-// below 0: no end but Esc; `keys`: whether the page wrote a key script.
+// below 0: no end but Esc; `keys`: the key script's file, "" for none.
 // Returns 0 when it started (it may have ended already, on a fault at
 // start-up), else the exit status (2: the reason went to standard error).
-EMSCRIPTEN_KEEPALIVE int vt_start(double seed, int keys, double frames) {
+EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames) {
   Options options;
   options.dataDir = kDataDir;
-  if (keys) options.keysFile = kKeysFile;
+  options.keysFile = keys;
   if (!std::isnan(seed)) options.seed = seed;
   if (frames >= 0) options.frames = static_cast<std::uint64_t>(frames);
   run.emplace(options);
@@ -85,7 +88,9 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, int keys, double frames) {
     run.reset();
     return status;
   }
+  keyRead = false;
   run->SetLiveSound(&live);
+  run->SetVolume(knob.heard());
   const bool started = run->Start();
   state.clear();
   if (!run->fatal()) Trace();
@@ -99,6 +104,7 @@ EMSCRIPTEN_KEEPALIVE int vt_step() {
   const std::uint64_t before = run->passesDone();
   const bool more = run->Step();
   if (run->passesDone() != before) Trace();
+  if (!run->state().lastKey.empty()) keyRead = true;
   if (!more) Finish();
   return more;
 }
@@ -118,6 +124,19 @@ EMSCRIPTEN_KEEPALIVE int vt_passes_per_second() { return kPassesPerSecond; }
 EMSCRIPTEN_KEEPALIVE int vt_chip_rate() { return fm::OplChip::kNativeRate; }
 // The run's volume, 0..100, which the page's chip plays at.
 EMSCRIPTEN_KEEPALIVE int vt_volume() { return live.volume; }
+// F8, F9, F10 (8, 9, 10): mute, quieter, louder, as in the window; heard and
+// recorded at once (the page runs passes and keys on one thread).
+EMSCRIPTEN_KEEPALIVE void vt_volume_key(int key) {
+  if (key == 8) knob.ToggleMute();
+  if (key == 9) knob.Quieter();
+  if (key == 10) knob.Louder();
+  if (run) run->SetVolume(knob.heard());
+  else live.volume = knob.heard();
+}
+EMSCRIPTEN_KEEPALIVE int vt_volume_level() { return knob.level(); }
+EMSCRIPTEN_KEEPALIVE int vt_muted() { return knob.muted(); }
+// Whether the game has taken a key this run (which takes the card away).
+EMSCRIPTEN_KEEPALIVE int vt_key_read() { return keyRead; }
 
 EMSCRIPTEN_KEEPALIVE int vt_ended() { return !run || run->ended(); }
 EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }

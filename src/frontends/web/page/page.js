@@ -44,14 +44,17 @@
   let shippedSfx = null;   // the Various.sfx bytes as shipped
   let sfxEdited = false;
   let keyScript = null;   // the text of the keys= script
+  // Its file's name, from the end of its address.
+  const scriptName = (options.keys ?? '').split(/[?#]/)[0].split('/').filter(Boolean).pop() ?? 'keys';
   const errors = [];       // the run's lines on standard error
   let firstPictureShown = false;
   // What tests and measurements read: when the first picture was drawn, each
   // key-to-sound latency (to the worklet's sample, and to the speaker), the passes done, the newest pass's FM writes,
-  // the newest trace line.
+  // the newest trace line, the volume the chip plays at.
   window.veltribo = {
     firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
     state: () => (vt ? vt.UTF8ToString(vt._vt_state()) : ''),
+    volume: () => (vt ? vt._vt_volume() : null),
   };
 
   // ---- keys ---------------------------------------------------------------
@@ -87,14 +90,79 @@
     if (!running || !vt) return;
     if (audio) lastKeyAt = audio.context.currentTime;
     vt._vt_key(key[0], key.length > 1 ? key[1] : -1);
+    takeCard();
   }
 
   function setPaused(on) {
     paused = on;
-    $('paused').hidden = !on;
+    words.paused = on;
     document.title = on ? 'veltribo - paused' : 'veltribo';
     if (on) repeats.hushAll();
   }
+
+  // ---- the window's words over the picture ---------------------------------
+  // The card of the controls (at the start of a flight, and on F1), PAUSED
+  // and the volume note: the window's panels, made by its code in the
+  // project's pixel font and placed as it places them, at whole scales clear
+  // of the ship, on a canvas of their own so the game's screen never has them.
+  const overlay = $('overlay');
+  const overlayCtx = overlay.getContext('2d');
+  const words = { card: true, taken: false, paused: false, volumeUntil: 0, panels: null, volume: null };
+  // A key given to the game takes the card away, as does a key script's first.
+  function takeCard() {
+    words.taken = true;
+    words.card = false;
+  }
+  const kVolumeNoteMs = 1500;
+  function panel(which, level = 0, muted = 0) {
+    const at = vt._vt_panel(which, level, muted);
+    const w = vt._vt_panel_width(), h = vt._vt_panel_height();
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const ctx = c.getContext('2d');
+    const img = ctx.createImageData(w, h);
+    const px = vt.HEAPU8.subarray(at, at + w * h);
+    const text = vt._vt_overlay_text_rgb();
+    // Clear, the window's backdrop (three quarters black), the text's colour.
+    const rgba = [[0, 0, 0, 0], [0, 0, 0, 0xc0], [text >> 16, (text >> 8) & 0xff, text & 0xff, 0xff]];
+    for (let i = 0; i < px.length; ++i) img.data.set(rgba[px[i]], 4 * i);
+    ctx.putImageData(img, 0, 0);
+    return c;
+  }
+  function drawWords(now) {
+    if (!words.panels) words.panels = [panel(0), panel(1)];
+    const box = canvas.getBoundingClientRect();
+    const scale = window.devicePixelRatio || 1;
+    const w = Math.round(box.width * scale), h = Math.round(box.height * scale);
+    if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
+    overlayCtx.clearRect(0, 0, w, h);
+    overlayCtx.imageSmoothingEnabled = false;
+    const pieces = [[words.card, words.panels[0], 0], [words.paused, words.panels[1], 1],
+      [now < words.volumeUntil, words.volume, 2]];
+    for (const [shown, piece, anchor] of pieces) {
+      if (!shown || !piece) continue;
+      const at = vt._vt_place(w, h, piece.width, piece.height, anchor) >> 2;
+      const [x, y, pw, ph, fits] = vt.HEAP32.subarray(at, at + 5);
+      if (fits) overlayCtx.drawImage(piece, x, y, pw, ph);
+    }
+  }
+  function toggleCard() {
+    words.card = !words.card;
+    if (!running) drawWords(performance.now());
+  }
+  // F8, F9, F10: mute, quieter, louder, heard at once.
+  function volumeKey(n) {
+    vt._vt_volume_key(n);
+    if (audio) audio.node.port.postMessage({ volume: vt._vt_volume() });
+    words.volume = panel(2, vt._vt_volume_level(), vt._vt_muted());
+    words.volumeUntil = performance.now() + kVolumeNoteMs;
+    if (!running) {  // no frames are drawn: the note comes and goes by itself
+      drawWords(performance.now());
+      setTimeout(() => { if (!running) drawWords(performance.now()); }, kVolumeNoteMs + 20);
+    }
+  }
+  const kVolumeKeys = { F8: 8, F9: 9, F10: 10 };
 
   document.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLTextAreaElement) return;  // typing in the sound file
@@ -108,6 +176,17 @@
     if (e.key === 'F12') {
       e.preventDefault();
       if (!e.repeat) saveScreenshot();
+      return;
+    }
+    // Held, the volume keys repeat; F1 does not.
+    if (e.key === 'F1') {
+      e.preventDefault();
+      if (!e.repeat && vt) toggleCard();
+      return;
+    }
+    if (e.key in kVolumeKeys) {
+      e.preventDefault();
+      if (vt) volumeKey(kVolumeKeys[e.key]);
       return;
     }
     if (!running) {
@@ -216,14 +295,16 @@
     link.click();
   }
 
-  for (const [button, panel] of [['show-controls', 'controls'], ['show-sfx', 'sfx']]) {
-    $(button).addEventListener('click', () => {
-      const show = $(panel).hidden;
-      $(panel).hidden = !show;
-      $(button).setAttribute('aria-expanded', String(show));
-      $(button).blur();
-    });
-  }
+  $('show-controls').addEventListener('click', () => {
+    if (vt) toggleCard();
+    $('show-controls').blur();
+  });
+  $('show-sfx').addEventListener('click', () => {
+    const show = $('sfx').hidden;
+    $('sfx').hidden = !show;
+    $('show-sfx').setAttribute('aria-expanded', String(show));
+    $('show-sfx').blur();
+  });
 
   // ---- the sound file, live ------------------------------------------------
   const latin1 = (bytes) => String.fromCharCode(...bytes);
@@ -314,6 +395,8 @@
     const screen = vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000);
     for (let i = 0; i < 64000; ++i) pixels32[i] = palette32[screen[i]];
     ctx2d.putImageData(image, 0, 0);
+    if (!words.taken && vt._vt_key_read()) takeCard();
+    drawWords(performance.now());
     if (!firstPictureShown && vt._vt_graphics()) {
       firstPictureShown = true;
       window.veltribo.firstPictureMs = performance.now();
@@ -355,7 +438,12 @@
       requestAnimationFrame(paced);
     }
   }
-  document.addEventListener('visibilitychange', () => { lastFrame = null; owed = 0; });
+  document.addEventListener('visibilitychange', () => {
+    lastFrame = null;
+    owed = 0;
+    // The sound holds with the passes: a note never sounds on behind a hidden tab.
+    if (audio) (document.hidden ? audio.context.suspend() : audio.context.resume()).catch(() => {});
+  });
 
   // Unpaced: passes in slices of a few milliseconds, so that the page still
   // draws and answers between them.
@@ -381,9 +469,18 @@
     $('text').hidden = true;
     canvas.hidden = false;
     setPaused(false);
-    if (keyScript !== null) vt.FS.writeFile('/keys', keyScript);
+    words.card = true;  // each flight starts with the card of the controls
+    words.taken = false;
+    // The script under its own name, which a report of a fault in it gives.
+    const keysPath = keyScript === null ? '' : `/keys/${scriptName}`;
+    if (keyScript !== null) vt.FS.writeFile(keysPath, keyScript);
     errors.length = 0;
-    if (vt._vt_start(options.seed ?? NaN, keyScript !== null ? 1 : 0, options.frames ?? -1) !== 0) {
+    const pathBytes = vt.lengthBytesUTF8(keysPath) + 1;
+    const pathAt = vt._malloc(pathBytes);
+    vt.stringToUTF8(keysPath, pathAt, pathBytes);
+    const refused = vt._vt_start(options.seed ?? NaN, pathAt, options.frames ?? -1) !== 0;
+    vt._free(pathAt);
+    if (refused) {
       // Refused before the game started (a malformed key script): the reason is on standard error.
       running = false;
       if (options.frames !== null) publishResult(vt._vt_status(), errors.join('\n'));
@@ -470,6 +567,7 @@
     for (let i = 0; i < 256; ++i)
       palette32[i] = 0xff000000 | (rgb[3 * i + 2] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i];
     vt.FS.mkdir('/data');
+    vt.FS.mkdir('/keys');
     // A file the site does not have is missing for the game too.
     kDataFiles.forEach((name, i) => { if (files[i]) vt.FS.writeFile('/data/' + name, files[i]); });
     if (options.mute) setSoundText('no sound (mute=1)');
