@@ -82,12 +82,12 @@ int OpenStream(const std::string& path, int& errnum) {
 }
 
 // A short name in the target's folder, so that any legal name can be written.
-int CreateTemp(const std::string& folder, unsigned mode, bool keepMode, std::string& temp,
-               int& errnum) {
+int CreateTemp(const std::string& folder, const OutputTarget& old, std::string& temp, int& errnum) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto stamp = static_cast<unsigned>(
-        std::chrono::steady_clock::now().time_since_epoch().count() ^ (::getpid() << 12));
+    const auto stamp =
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                              (static_cast<unsigned>(::getpid()) << 12));
     char name[32];
     std::snprintf(name, sizeof name, "/.vt%08x", stamp + counter.fetch_add(0x9E37));
     temp = folder + name;
@@ -95,7 +95,12 @@ int CreateTemp(const std::string& folder, unsigned mode, bool keepMode, std::str
     RegisterTemp(temp);
     const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      if (keepMode) ::fchmod(fd, mode);
+      if (old.exists) {
+        // The old file's owner where this process may give it (root may), and
+        // its permissions; a file that cannot keep its owner is written all the same.
+        [[maybe_unused]] const int owned = ::fchown(fd, old.owner, old.group);
+        ::fchmod(fd, old.mode);
+      }
       return fd;
     }
     errnum = errno;
@@ -133,7 +138,7 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
       }
       break;
     case OutputTarget::Kind::kFile:
-      out.fd_ = CreateTemp(FolderOf(target->path), target->mode, target->exists, out.temp_, errnum);
+      out.fd_ = CreateTemp(FolderOf(target->path), *target, out.temp_, errnum);
       if (out.fd_ < 0) return SystemError("cannot write " + ShownPath(path), errnum);
       break;
   }

@@ -85,6 +85,8 @@ Result<OutputTarget> ResolveOutput(const std::string& path) {
     t.device = st.st_dev;
     t.inode = st.st_ino;
     t.mode = st.st_mode & 07777;
+    t.owner = st.st_uid;
+    t.group = st.st_gid;
     if (t.kind == OutputTarget::Kind::kStdout) return t;
     if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
     if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {

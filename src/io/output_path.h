@@ -19,6 +19,7 @@ struct OutputTarget {
   bool exists = false;
   std::uint64_t device = 0, inode = 0;  // when it exists
   unsigned mode = 0;                    // its permission bits, when it exists
+  unsigned owner = 0, group = 0;        // and its owner
 
   // The same string for two names of one file: device and inode where the
   // file exists, the resolved path where it does not.

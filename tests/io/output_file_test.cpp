@@ -45,10 +45,15 @@ class Outputs : public ::testing::Test {
   testing::ScratchFolder scratch_{"veltribo-io"};
 };
 
-TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissions) {
+TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   Put("out", "old");
   fs::permissions(At("out"),
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Root can give the file back to its owner; anyone else owns what it writes.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(At("out").c_str(), 4321, 4322), 0);
+  }
   auto out = OutputFile::Open(At("out").string());
   ASSERT_TRUE(out) << out.message();
   EXPECT_TRUE(out->seekable());
@@ -59,6 +64,11 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissions) {
   EXPECT_EQ(Get("out"), "New text");
   EXPECT_EQ(fs::status(At("out")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat st {};
+  ASSERT_EQ(::stat(At("out").c_str(), &st), 0);
+  if (root) {
+    EXPECT_EQ(std::pair(st.st_uid, st.st_gid), std::pair(4321u, 4322u));
+  }
   EXPECT_EQ(Names(), std::vector<std::string>{"out"});
 }
 
