@@ -218,7 +218,8 @@ TEST_F(Outputs, ClosedStandardDescriptorsTakeNoOutput) {
   const int status = Status(
       std::system(Command(folder, "--frames 3 --trace t --record r", "<&- >&- 2>&-").c_str()));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Lines("../" + fs::path(folder.path()).filename().string() + "/t").size(), 4u);
+  const std::string trace = Read(folder / "t");
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 4) << "start-up and three passes";
   EXPECT_EQ(Read(folder / "r").rfind("# veltribo key recording\nseed ", 0), 0u);
   // A refusal with standard error closed goes nowhere, and into no output.
   EXPECT_EQ(
