@@ -6,51 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/key_track.h"
 #include "platform/result.h"
 
 namespace veltribo {
-
-// A key to queue just before a given pass reads the keyboard.
-struct ScriptedKey {
-  std::uint64_t pass;  // the first pass is 1
-  std::string key;     // as the keyboard queue holds it (1 or 2 characters)
-  friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
-};
-
-// The keys of a script in pass order (equal passes keep file order), packed
-// to a few bytes each: a script's memory grows with its keys, not its text.
-class KeyTrack {
- public:
-  void Add(std::uint64_t pass, std::string_view key);
-  // Puts keys added out of pass order in their place; the cursor needs it.
-  void Sort();
-  std::size_t size() const { return count_ + loose_.size(); }
-  std::size_t bytesUsed() const { return bytes_.size(); }
-  std::vector<ScriptedKey> ToVector() const;
-
-  // Reads the keys front to back.
-  class Cursor {
-   public:
-    explicit Cursor(const KeyTrack& track) : track_(&track) {}
-    // The next key, or nullopt at the end.
-    std::optional<ScriptedKey> Peek() const;
-    void Next();
-
-   private:
-    std::size_t Decode(ScriptedKey* key) const;  // bytes used
-    const KeyTrack* track_;
-    std::size_t at_ = 0;
-    std::size_t seen_ = 0;
-    std::uint64_t pass_ = 0;
-  };
-
- private:
-  void Append(std::uint64_t pass, std::string_view key);
-  std::vector<std::uint8_t> bytes_;  // per key: the pass step as a varint, then the key
-  std::size_t count_ = 0;
-  std::uint64_t last_ = 0;
-  std::vector<ScriptedKey> loose_;  // once a key came out of order, until Sort
-};
 
 struct KeyScript {
   std::optional<double> seed;

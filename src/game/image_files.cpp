@@ -54,7 +54,7 @@ void Game::LoadImageFile(std::string_view fileName, std::span<std::uint8_t> area
                         name + ": ends before the length its header gives");
   // The body must be a whole image block. An empty body loads nothing and
   // leaves the area unchanged.
-  if (length > 0 && !ImageBlockFault(std::span(body.data(), length)).empty())
+  if (length > 0 && !CheckImageBlock(std::span(body.data(), length)))
     sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageBody,
                         name + ": body is not a well-formed image block");
   std::copy(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(length), area.begin());

@@ -97,7 +97,7 @@ TEST(Art, GeneratedDataFilesMatchTheirSourcesAndLimits) {
     const auto picture = UnpackMemoryImage(*bytes, &error);
     ASSERT_TRUE(picture) << asset.dataFile << ": " << error;
     EXPECT_EQ(*picture, Source(asset)) << asset.dataFile << " is stale or differs from its source";
-    EXPECT_EQ(CheckImageRole(*FindRole(asset.dataFile), picture->width, picture->height), "");
+    EXPECT_TRUE(CheckImageRole(*FindRole(asset.dataFile), picture->width, picture->height));
     EXPECT_EQ(bytes->size(), 7u + 4u + picture->pixels.size());
   }
 }

@@ -10,14 +10,13 @@ namespace {
 
 Options Parsed(const std::vector<std::string>& args) {
   auto result = ParseOptions(args);
-  if (auto* e = std::get_if<OptionsError>(&result)) ADD_FAILURE() << e->message;
-  return std::get_if<Options>(&result) ? std::get<Options>(result) : Options{};
+  if (!result) ADD_FAILURE() << result.message();
+  return result ? *result : Options{};
 }
 
 std::string ErrorOf(const std::vector<std::string>& args) {
   auto result = ParseOptions(args);
-  auto* e = std::get_if<OptionsError>(&result);
-  return e ? e->message : "<accepted>";
+  return result ? "<accepted>" : result.message();
 }
 
 TEST(WindowOptions, DefaultsKeepTheWindowAsItWas) {

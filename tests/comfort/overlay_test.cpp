@@ -124,8 +124,8 @@ TEST(ShipIcon, FrameOneOfTheShippedShipInWholeSquaresWithClearSpaceAround) {
   std::ifstream in(VELTRIBO_DATA_DIR "/earths.ani", std::ios::binary);
   const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
   const auto parsed = ParseImageFile(file);
-  ASSERT_TRUE(parsed.image) << parsed.fault;
-  const ImageFileView* strip = &*parsed.image;
+  ASSERT_TRUE(parsed) << parsed.message();
+  const ImageFileView* strip = &*parsed;
   const auto icon = ShipIcon(file, 64);
   ASSERT_TRUE(icon);
   ASSERT_EQ(icon->size(), 64u * 64u);

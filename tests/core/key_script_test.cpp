@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace veltribo {
@@ -26,6 +28,26 @@ TEST(KeyScript, KeysComeInPassOrderKeepingFileOrderWithinAPass) {
   std::vector<std::string> pass3;
   player.KeysFor(3, [&](const std::string& k) { pass3.push_back(k); });
   EXPECT_EQ(pass3.size(), 3u);
+}
+
+TEST(KeyScript, KeysInAnyOrderComeOutAsAStableSortPutsThem) {
+  std::mt19937 rng(5);
+  for (int passes : {1, 3, 50, 100000}) {  // many equal passes, to very few
+    KeyTrack track;
+    std::vector<ScriptedKey> want;
+    for (int i = 0; i < 5000; ++i) {
+      const ScriptedKey k{std::uniform_int_distribution<std::uint64_t>(1, passes)(rng),
+                          i % 3 == 0 ? std::string{'\0', static_cast<char>('A' + i % 26)}
+                                     : std::string(1, static_cast<char>('a' + i % 26))};
+      track.Add(k.pass, k.key);
+      want.push_back(k);
+    }
+    std::stable_sort(want.begin(), want.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; });
+    track.Sort();
+    EXPECT_EQ(track.ToVector(), want) << passes;
+    EXPECT_LE(track.bytesUsed(), 5000u * 5);
+  }
 }
 
 TEST(KeyScript, ALongLineOrAHugeScriptIsRefusedNamingTheFile) {

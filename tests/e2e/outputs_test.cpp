@@ -117,6 +117,12 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
        2,
        "veltribo: cannot write k.keys: it is also an input (the key script)\n",
        {{"k.keys", kKeys}}},
+      {"an output that is the settings file",
+       [](const fs::path& d) { Write(d / "s.conf", "scale = 2\n"); },
+       "--frames 2 --config s.conf --trace s.conf",
+       2,
+       "veltribo: cannot write s.conf: it is also an input (the settings file)\n",
+       {{"s.conf", "scale = 2\n"}}},
       {"a refused start leaves every existing output as it was",
        [](const fs::path& d) {
          for (const char* f : {"t", "r", "o"}) Write(d / f, std::string("old ") + f);
@@ -246,6 +252,22 @@ TEST_F(Outputs, ADiskThatFillsKeepsTheOldFileAndSaysWhy) {
             "veltribo: cannot write " + disk.string() + "/t: No space left on device\n");
   EXPECT_EQ(Read(folder / "kept.txt"), "old");
   EXPECT_EQ(Read(folder / "names.txt"), "t\n");
+}
+
+TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
+  ScratchFolder folder("veltribo-out-limit");
+  Write(folder / "t", "old");
+  // Files may grow to 512 bytes: the messages fit, the help and a trace do not.
+  const std::string limit = "trap '' XFSZ; ulimit -f 1; ";
+  auto run = [&](const std::string& args) {
+    return Status(std::system((limit + Command(folder, args)).c_str()));
+  };
+  EXPECT_EQ(run("--help"), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write the help: File too large\n");
+  EXPECT_EQ(run("--frames 5 --trace t"), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
+  EXPECT_EQ(Read(folder / "t"), "old");
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
 
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {

@@ -121,14 +121,13 @@ std::vector<std::uint8_t> PackMemoryImage(const Picture& picture) {
 }
 
 std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, std::string* error) {
-  const ParsedImageFile parsed = ParseImageFile(bytes);
-  if (!parsed.image) {
-    SetError(error, parsed.fault);
+  const Result<ImageFileView> image = ParseImageFile(bytes);
+  if (!image) {
+    SetError(error, image.message());
     return std::nullopt;
   }
-  const ImageFileView& image = *parsed.image;
-  return Picture{image.width, image.height,
-                 std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.end())};
+  return Picture{image->width, image->height,
+                 std::vector<std::uint8_t>(image->pixels.begin(), image->pixels.end())};
 }
 
 std::optional<Picture> LoadSource(const std::string& path, std::string* error) {

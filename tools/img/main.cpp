@@ -125,8 +125,8 @@ int Pack(const std::vector<std::string>& args) {
   std::string error;
   const auto picture = LoadSource(source, &error);
   if (!picture) return Fail(error);
-  if (const std::string wrong = CheckImageRole(*role, picture->width, picture->height); !wrong.empty())
-    return Fail(source + ": " + wrong);
+  if (const veltribo::Status fits = CheckImageRole(*role, picture->width, picture->height); !fits)
+    return Fail(source + ": " + fits.message());
   if (auto written = WriteWholeFile(output, PackMemoryImage(*picture)); !written)
     return Fail(written.message());
   return 0;
@@ -162,9 +162,9 @@ int Sheet(const std::vector<std::string>& args) {
     std::string error;
     auto picture = LoadImageFile(path, &error);
     if (!picture) return Fail(error);
-    if (const std::string wrong = CheckImageRole(*FindRole(file.name), picture->width, picture->height);
-        !wrong.empty())
-      return Fail(path + ": " + wrong);
+    if (const veltribo::Status fits = CheckImageRole(*FindRole(file.name), picture->width, picture->height);
+        !fits)
+      return Fail(path + ": " + fits.message());
     *file.picture = std::move(*picture);
   }
   std::string error;

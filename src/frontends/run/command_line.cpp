@@ -49,8 +49,8 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
                                    Options* options) {
   // Once for --help and --config, then again over the settings file's values.
   auto first = ParseOptions(args);
-  if (auto* e = std::get_if<OptionsError>(&first)) return Refuse(e->message, true);
-  const Options& given = std::get<Options>(first);
+  if (!first) return Refuse(first.message(), true);
+  const Options& given = *first;
   if (given.help) {
     std::fputs(UsageText(), stdout);
     return Written("the help");
@@ -63,12 +63,13 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   const std::string path = named ? given.configFile : DefaultSettingsPath();
   Options settings;
   if (!path.empty()) {
-    if (auto problem = ReadSettings(path, named && !given.writeConfig, &settings))
-      return Refuse(*problem, false);
+    if (Status read = ReadSettings(path, named && !given.writeConfig, &settings); !read)
+      return Refuse(read.message(), false);
   }
   auto parsed = ParseOptions(args, std::move(settings));
-  if (auto* e = std::get_if<OptionsError>(&parsed)) return Refuse(e->message, true);
-  *options = std::move(std::get<Options>(parsed));
+  if (!parsed) return Refuse(parsed.message(), true);
+  *options = std::move(*parsed);
+  options->configFile = path;  // the settings read, an input no output may replace
   if (options->writeConfig) return WriteSettings(path, *options);
   return std::nullopt;
 }

@@ -63,7 +63,7 @@ const char* UsageText() {
          "B starts the engine and Back ends the game.\n";
 }
 
-std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args, Options base) {
+Result<Options> ParseOptions(const std::vector<std::string>& args, Options base) {
   Options o = std::move(base);
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -76,25 +76,25 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         hasInlineValue = true;
       }
     }
-    auto flag = [&](bool& target) -> std::optional<OptionsError> {
-      if (hasInlineValue) return OptionsError{"option " + ShownText(arg) + " takes no value"};
+    auto flag = [&](bool& target) -> std::optional<Error> {
+      if (hasInlineValue) return Error{"option " + ShownText(arg) + " takes no value"};
       target = true;
       return std::nullopt;
     };
-    auto needValue = [&]() -> std::optional<OptionsError> {
+    auto needValue = [&]() -> std::optional<Error> {
       if (hasInlineValue) return std::nullopt;
-      if (i + 1 >= args.size()) return OptionsError{"option " + arg + " needs a value"};
+      if (i + 1 >= args.size()) return Error{"option " + arg + " needs a value"};
       value = args[++i];
       return std::nullopt;
     };
-    auto path = [&](std::string& target) -> std::optional<OptionsError> {
+    auto path = [&](std::string& target) -> std::optional<Error> {
       if (auto e = needValue()) return e;
-      if (value.empty()) return OptionsError{"option " + arg + " needs a file name"};
+      if (value.empty()) return Error{"option " + arg + " needs a file name"};
       target = value;
       return std::nullopt;
     };
 
-    std::optional<OptionsError> error;
+    std::optional<Error> error;
     if (arg == "--help" || arg == "-h") {
       error = flag(o.help);
     } else if (arg == "--version") {
@@ -113,15 +113,15 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
       if (!(error = needValue())) {
         int n = 0;
         if (!ParseWhole(value, n) || n < 1 || n > 16)
-          error = OptionsError{"--scale needs a whole number from 1 to 16, not '" +
-                               ShownText(value) + "'"};
+          error =
+              Error{"--scale needs a whole number from 1 to 16, not '" + ShownText(value) + "'"};
         else o.scale = n;
       }
     } else if (arg == "--volume") {
       if (!(error = needValue())) {
         int n = 0;
         if (!ParseWhole(value, n) || n < 0 || n > 100)
-          error = OptionsError{"--volume needs a whole number from 0 to 100, not '" + value + "'"};
+          error = Error{"--volume needs a whole number from 0 to 100, not '" + value + "'"};
         else
           o.volume = n;
       }
@@ -129,7 +129,7 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
       if (!(error = needValue())) {
         std::uint64_t n = 0;
         if (!ParseWhole(value, n))
-          error = OptionsError{"--frames needs a whole number, not '" + ShownText(value) + "'"};
+          error = Error{"--frames needs a whole number, not '" + ShownText(value) + "'"};
         else o.frames = n;
       }
     } else if (arg == "--seed") {
@@ -138,15 +138,15 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         if (auto seed = ParseSeed(value))
           o.seed = *seed;
         else
-          error = OptionsError{"--seed needs " + std::string(kSeedRule) + ", not '" +
-                               ShownText(value) + "'"};
+          error =
+              Error{"--seed needs " + std::string(kSeedRule) + ", not '" + ShownText(value) + "'"};
       }
     } else if (arg == "--fps") {
       if (!(error = needValue())) {
         int n = 0;
         if (!ParseWhole(value, n) || n < 0 || n > 10000)
-          error = OptionsError{"--fps needs a whole number from 0 to 10000, not '" +
-                               ShownText(value) + "'"};
+          error =
+              Error{"--fps needs a whole number from 0 to 10000, not '" + ShownText(value) + "'"};
         else o.fps = n;
       }
     } else if (arg == "--keys") {
@@ -170,7 +170,7 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
     } else if (arg == "--write-config") {
       error = flag(o.writeConfig);
     } else {
-      error = OptionsError{"unknown option '" + ShownText(args[i]) + "'"};
+      error = Error{"unknown option '" + ShownText(args[i]) + "'"};
     }
     if (error) return *error;
   }

@@ -65,7 +65,8 @@ Status Run::CheckOutputs() const {
       {"--opl-log", options_.oplLogFile},        {"--wav", options_.wavFile},
       {"--screenshot", options_.screenshotFile}, {"--gif", options_.gifFile},
   };
-  std::vector<NamedFile> inputs{{"the key script", options_.keysFile}};
+  std::vector<NamedFile> inputs{{"the key script", options_.keysFile},
+                                {"the settings file", options_.configFile}};
   const std::string& dir = host_.dataDir();
   for (const char* name : kDataFiles)
     inputs.push_back({std::string("the data file ") + name, dir.empty() ? name : dir + "/" + name});

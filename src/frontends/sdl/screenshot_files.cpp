@@ -13,33 +13,23 @@ std::string NumberedScreenshotName(int number) {
   return name;
 }
 
-std::optional<std::string> ScreenshotSaver::Save(const Screen& screen, std::string* error) {
+Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
   auto png = EncodeScreenshot(screen);
-  if (!png) {
-    *error = png.message();
-    return std::nullopt;
-  }
+  if (!png) return png.error();
   // Written whole under a temporary name, then given the first free number.
   auto out = OutputFile::Open((folder_ / NumberedScreenshotName(next_)).string());
-  if (!out) {
-    *error = out.message();
-    return std::nullopt;
-  }
+  if (!out) return out.error();
   out->Write(*png);
   for (; next_ <= kLastNumber; ++next_) {
     const std::string name = NumberedScreenshotName(next_);
     auto saved = out->CommitAsNew((folder_ / name).string());
-    if (!saved) {
-      *error = saved.message();
-      return std::nullopt;
-    }
+    if (!saved) return saved.error();
     if (*saved) {
       ++next_;
       return name;
     }
   }
-  *error = "every screenshot number up to 99999 is taken";
-  return std::nullopt;
+  return Error{"every screenshot number up to 99999 is taken"};
 }
 
 }  // namespace veltribo

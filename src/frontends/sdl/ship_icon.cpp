@@ -6,11 +6,11 @@
 namespace veltribo {
 
 std::optional<std::vector<std::uint32_t>> ShipIcon(std::span<const std::uint8_t> file, int size) {
-  const ParsedImageFile parsed = ParseImageFile(file);
-  if (!parsed.image || !kShipStrip.Fits(parsed.image->width, parsed.image->height) ||
+  const Result<ImageFileView> parsed = ParseImageFile(file);
+  if (!parsed || !kShipStrip.Fits(parsed->width, parsed->height) ||
       size < kFrameSize || size % kFrameSize != 0)
     return std::nullopt;
-  const ImageFileView& strip = *parsed.image;
+  const ImageFileView& strip = *parsed;
   const Palette& palette = DefaultPalette();
   const int times = size / kFrameSize;
   std::vector<std::uint32_t> argb(static_cast<std::size_t>(size) * size);

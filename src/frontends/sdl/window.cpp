@@ -360,12 +360,11 @@ bool Window::HandleOverlayKey(SDL_Keycode key) {
 }
 
 void Window::SaveScreenshot() {
-  std::string error;
-  if (auto name = screenshots_.Save(frames_.Newest(), &error)) {
+  if (auto name = screenshots_.Save(frames_.Newest())) {
     std::printf("Saved screenshot %s\n", name->c_str());
     std::fflush(stdout);
   } else {
-    std::fprintf(stderr, "veltribo: cannot save a screenshot: %s\n", error.c_str());
+    std::fprintf(stderr, "veltribo: %s\n", name.message().c_str());
   }
 }
 
