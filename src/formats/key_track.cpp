@@ -2,36 +2,74 @@
 
 namespace veltribo {
 
+namespace {
+
+// The step from one key's pass to the next, seven bits a byte, low bits first.
+void PutStep(std::vector<std::uint8_t>& bytes, std::uint64_t step) {
+  for (; step >= 0x80; step >>= 7) bytes.push_back(static_cast<std::uint8_t>(step | 0x80));
+  bytes.push_back(static_cast<std::uint8_t>(step));
+}
+
+}  // namespace
+
 void KeyTrack::Run::Append(std::uint64_t pass, std::string_view key) {
-  for (std::uint64_t step = pass - last;; step >>= 7) {
-    if (step < 0x80) {
-      bytes.push_back(static_cast<std::uint8_t>(step));
-      break;
-    }
-    bytes.push_back(static_cast<std::uint8_t>(step | 0x80));
-  }
+  PutStep(bytes, pass - last);
   if (key[0] == '\0') bytes.push_back(0);
   bytes.push_back(static_cast<std::uint8_t>(key.size() > 1 ? key[1] : key[0]));
   last = pass;
   ++count;
 }
 
+namespace {
+
+// A run read key by key for merging: the pass and the key's bytes as they are
+// stored, with no string made.
+struct RunReader {
+  const std::vector<std::uint8_t>& bytes;
+  std::size_t left;
+  std::size_t at = 0;
+  std::uint64_t pass = 0;
+  std::size_t keyAt = 0, keyEnd = 0;
+
+  bool Next() {
+    if (left == 0) return false;
+    --left;
+    std::uint64_t step = 0;
+    for (int shift = 0;; shift += 7) {
+      const std::uint8_t c = bytes[at++];
+      step |= std::uint64_t{c & 0x7Fu} << shift;
+      if ((c & 0x80) == 0) break;
+    }
+    pass += step;
+    keyAt = at;
+    at += bytes[at] == 0 ? 2 : 1;
+    keyEnd = at;
+    return true;
+  }
+};
+
+}  // namespace
+
 KeyTrack::Run KeyTrack::Merge(const Run& earlier, const Run& later) {
   Run merged;
   merged.bytes.reserve(earlier.bytes.size() + later.bytes.size());
-  Cursor a(&earlier), b(&later);
-  auto ka = a.Peek(), kb = b.Peek();
-  while (ka || kb) {
+  RunReader a{earlier.bytes, earlier.count}, b{later.bytes, later.count};
+  bool hasA = a.Next(), hasB = b.Next();
+  auto take = [&](RunReader& r, bool& has) {
+    // The key's bytes go over as they are; only the step is written anew.
+    PutStep(merged.bytes, r.pass - merged.last);
+    merged.bytes.insert(merged.bytes.end(), r.bytes.begin() + static_cast<std::ptrdiff_t>(r.keyAt),
+                        r.bytes.begin() + static_cast<std::ptrdiff_t>(r.keyEnd));
+    merged.last = r.pass;
+    ++merged.count;
+    has = r.Next();
+  };
+  while (hasA || hasB) {
     // On equal passes the earlier run's key first: file order holds.
-    if (ka && (!kb || ka->pass <= kb->pass)) {
-      merged.Append(ka->pass, ka->key);
-      a.Next();
-      ka = a.Peek();
-    } else {
-      merged.Append(kb->pass, kb->key);
-      b.Next();
-      kb = b.Peek();
-    }
+    if (hasA && (!hasB || a.pass <= b.pass))
+      take(a, hasA);
+    else
+      take(b, hasB);
   }
   return merged;
 }
