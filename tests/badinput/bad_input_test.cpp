@@ -22,7 +22,7 @@ constexpr const char* kOffScreen =
 constexpr const char* kNotFoundSound = "\nFile not found in module VELTRIBO at address 1C3E:0028\n";
 constexpr const char* kPastEnd =
     "\nInput past end of file in module VELTRIBO at address 1C3E:00B6\n";
-constexpr const char* kUsage = "Try 'veltribo --help' for more information.\n";
+constexpr const char* kUsage = "veltribo: try 'veltribo --help' for more information.\n";
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -79,7 +79,8 @@ int Fail(const std::string& message) {
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "veltribo-img: %s\nTry 'veltribo-img --help'.\n", message.c_str());
+  std::fprintf(stderr, "veltribo-img: %s\nveltribo-img: try 'veltribo-img --help'.\n",
+               message.c_str());
   return kBadUsage;
 }
 

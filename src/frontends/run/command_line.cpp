@@ -14,7 +14,7 @@ namespace {
 
 int Refuse(const std::string& message, bool hint) {
   std::fprintf(stderr, "veltribo: %s\n", message.c_str());
-  if (hint) std::fputs("Try 'veltribo --help' for more information.\n", stderr);
+  if (hint) std::fputs("veltribo: try 'veltribo --help' for more information.\n", stderr);
   return kExitUsage;
 }
 
