@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -8,15 +5,11 @@
 #include "frontends/run/command_line.h"
 #include "frontends/run/stop_signals.h"
 #include "frontends/run/window_module.h"
+#include "io/standard_streams.h"
 
 int main(int argc, char** argv) {
   using namespace veltribo;
-  // A closed standard descriptor would be taken by the next file opened (a
-  // display's socket, an output) and written into by mistake: hold it on
-  // /dev/null instead.
-  for (int fd = 0; fd <= 2; ++fd)
-    if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) < 0)
-      return 1;
+  if (!HoldStandardStreams()) return 1;
   InstallStopSignals();
   Options options;
   if (auto done = ReadCommandLine({argv + 1, argv + argc}, VELTRIBO_VERSION, &options)) return *done;

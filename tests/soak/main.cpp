@@ -9,9 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "io/standard_streams.h"
 #include "soak.h"
 
 int main(int argc, char** argv) {
+  if (!veltribo::HoldStandardStreams()) return 1;
   std::uint64_t passes = 10'000'000, seed = 1;
   std::string data = VELTRIBO_DATA_DIR;
   for (int i = 1; i + 1 < argc; i += 2) {

@@ -8,6 +8,7 @@
 #include "img/icon.h"
 #include "img/sheet.h"
 #include "io/output_check.h"
+#include "io/standard_streams.h"
 
 namespace {
 
@@ -208,6 +209,7 @@ int Icon(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!veltribo::HoldStandardStreams()) return 1;
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const auto& arg : args)
     if (arg == "--help" || arg == "-h") {
