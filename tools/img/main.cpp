@@ -1,5 +1,7 @@
 // veltribo-img: packs the game's pictures into image files and back.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -214,7 +216,9 @@ int main(int argc, char** argv) {
   for (const auto& arg : args)
     if (arg == "--help" || arg == "-h") {
       std::fputs((kUsageHead + RoleLines() + kUsageTail).c_str(), stdout);
-      return 0;
+      if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+      std::fprintf(stderr, "veltribo-img: cannot write the help: %s\n", std::strerror(errno));
+      return kBadInput;
     }
   if (args.empty()) return Usage("no command given");
   const std::string command = args.front();
