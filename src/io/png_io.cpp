@@ -168,10 +168,6 @@ png_bytepp ProvideRows(void* context, png_uint_32 width, png_uint_32 height) {
   return storage.rows.data();
 }
 
-void SetError(std::string* error, const std::string& text) {
-  if (error != nullptr) *error = text;
-}
-
 }  // namespace
 
 namespace {
@@ -220,19 +216,17 @@ Status WriteRgbaPng(const std::string& path, int width, int height,
   return WriteEncoded(path, Encode(width, height, rgba, 4, nullptr));
 }
 
-std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error) {
+Result<IndexedImage> ReadIndexedPng(const std::string& path) {
   PngJob job;
   job.file = std::fopen(path.c_str(), "rb");
   if (job.file == nullptr) {
-    SetError(error, path + ": cannot open: " + std::strerror(errno));
-    return std::nullopt;
+    return SystemError(ShownPath(path) + ": cannot open", errno);
   }
   std::array<unsigned char, 8> signature{};
   const std::size_t got = std::fread(signature.data(), 1, signature.size(), job.file);
   if (got != signature.size() || png_sig_cmp(signature.data(), 0, signature.size()) != 0) {
     std::fclose(job.file);
-    SetError(error, path + ": not a PNG file");
-    return std::nullopt;
+    return Error{ShownPath(path) + ": not a PNG file"};
   }
   std::rewind(job.file);
 
@@ -241,10 +235,7 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
   PngHeader header;
   const bool ok = ReadCore(job, header, ProvideRows, &storage);
   std::fclose(job.file);
-  if (!ok) {
-    SetError(error, path + ": " + job.message);
-    return std::nullopt;
-  }
+  if (!ok) return Error{ShownPath(path) + ": " + job.message};
   image.width = static_cast<int>(header.width);
   image.height = static_cast<int>(header.height);
   image.palette.reserve(static_cast<std::size_t>(header.paletteSize));
@@ -254,19 +245,18 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
   return image;
 }
 
-std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* error) {
+Result<ColourImage> ReadColourPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    SetError(error, path + ": " + image.message);
+    Error failed{ShownPath(path) + ": " + image.message};
     png_image_free(&image);
-    return std::nullopt;
+    return failed;
   }
   if (image.width > 16384 || image.height > 16384) {
-    SetError(error, path + ": image of " + std::to_string(image.width) + "x" +
-                        std::to_string(image.height) + " pixels is too large");
     png_image_free(&image);
-    return std::nullopt;
+    return Error{ShownPath(path) + ": image of " + std::to_string(image.width) + "x" +
+                 std::to_string(image.height) + " pixels is too large"};
   }
   image.format = PNG_FORMAT_RGBA;
   ColourImage out;
@@ -274,9 +264,9 @@ std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* e
   out.height = static_cast<int>(image.height);
   out.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-    SetError(error, path + ": " + image.message);
+    Error failed{ShownPath(path) + ": " + image.message};
     png_image_free(&image);
-    return std::nullopt;
+    return failed;
   }
   return out;
 }

@@ -33,8 +33,8 @@ Status WriteRgbaPng(const std::string& path, int width, int height,
                     std::span<const std::uint8_t> rgba);
 
 // Reads an indexed (palette) PNG of bit depth 1..8; refuses anything else with
-// a clear *error.
-std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error);
+// a clear "PATH: reason".
+Result<IndexedImage> ReadIndexedPng(const std::string& path);
 
 struct Rgba {
   std::uint8_t r, g, b, a;
@@ -48,6 +48,6 @@ struct ColourImage {
 
 // Reads any PNG (grey, RGB, with or without alpha, indexed, 16 bits) as 8-bit
 // RGBA colours, as an image editor would show it.
-std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* error);
+Result<ColourImage> ReadColourPng(const std::string& path);
 
 }  // namespace veltribo

@@ -75,8 +75,8 @@ TEST(Art, EverySourcePacksAndUnpacksLosslessly) {
     const std::string src = std::string(VELTRIBO_SOURCE_DIR "/assets/") + asset.source;
     ASSERT_EQ(Tool("pack '" + src + "' " + Quoted(packed), dir).status, 0) << asset.source;
     ASSERT_EQ(Tool("unpack " + Quoted(packed) + " " + Quoted(png), dir).status, 0);
-    const auto image = ReadIndexedPng(png.string(), &error);
-    ASSERT_TRUE(image) << error;
+    const auto image = ReadIndexedPng(png.string());
+    ASSERT_TRUE(image) << image.message();
     EXPECT_EQ((Picture{image->width, image->height, image->pixels}), source) << asset.source;
     const fs::path again = dir / ("again_" + std::string(asset.dataFile));
     ASSERT_EQ(
@@ -350,7 +350,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   // A file in the default palette keeps its own indices: 16 stays 16, not 0.
   ASSERT_EQ(Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free", dir).status, 0);
   ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status, 0);
-  const auto back = ReadIndexedPng((dir / "back.png").string(), nullptr);
+  const auto back = ReadIndexedPng((dir / "back.png").string());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixels, original);
 }
@@ -359,9 +359,8 @@ TEST(ArtTool, SheetShowsEveryFrameAtFourTimesItsSize) {
   const testing::ScratchFolder dir("veltribo-art");
   const ToolRun run = Tool("sheet '" VELTRIBO_DATA_DIR "' " + Quoted(dir / "sheet.png"), dir);
   ASSERT_EQ(run.status, 0) << run.errors;
-  std::string error;
-  const auto sheet = ReadIndexedPng((dir / "sheet.png").string(), &error);
-  ASSERT_TRUE(sheet) << error;
+  const auto sheet = ReadIndexedPng((dir / "sheet.png").string());
+  ASSERT_TRUE(sheet) << sheet.message();
   ASSERT_EQ(sheet->palette.size(), 256u);
   // Find frame 3 of the player's ship: its 64x64 copy must appear somewhere, pixel for pixel.
   const Picture ship = Source(kAssets[0]);

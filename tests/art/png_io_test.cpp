@@ -59,9 +59,8 @@ TEST(PngIo, WriteThenReadKeepsEveryIndexAndTheWholePalette) {
     const std::string path = (dir / "round.png").string();
     const Status written = WriteIndexedPng(path, c.width, c.height, pixels, DefaultPalette());
     ASSERT_TRUE(written) << written.message();
-    std::string error;
-    const auto image = ReadIndexedPng(path, &error);
-    ASSERT_TRUE(image) << error;
+    const auto image = ReadIndexedPng(path);
+    ASSERT_TRUE(image) << image.message();
     EXPECT_EQ(image->width, c.width);
     EXPECT_EQ(image->height, c.height);
     EXPECT_EQ(image->pixels, pixels) << c.width << "x" << c.height;
@@ -122,9 +121,8 @@ TEST(PngIo, ReadsPackedDepthsAndInterlacedFilesAsOneIndexPerPixel) {
     const fs::path path = dir / ("depth" + std::to_string(c.depth) + ".png");
     WriteRawPng(path, 5, 2, c.depth, PNG_COLOR_TYPE_PALETTE, c.interlace, c.packed,
                 c.depth == 8 ? 256 : 1 << c.depth);
-    std::string error;
-    const auto image = ReadIndexedPng(path.string(), &error);
-    ASSERT_TRUE(image) << c.depth << ": " << error;
+    const auto image = ReadIndexedPng(path.string());
+    ASSERT_TRUE(image) << c.depth << ": " << image.message();
     EXPECT_EQ(image->pixels, c.expected) << "bit depth " << c.depth;
     EXPECT_EQ(image->palette.size(), static_cast<std::size_t>(c.depth == 8 ? 256 : 1 << c.depth));
     EXPECT_EQ(image->palette[1], (Rgb{7, 254, 3}));
@@ -155,8 +153,9 @@ TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
       {"short.png", ""},
   };
   for (const auto& [name, message] : cases) {
-    std::string error;
-    EXPECT_FALSE(ReadIndexedPng((dir / name).string(), &error)) << name;
+    const auto image = ReadIndexedPng((dir / name).string());
+    ASSERT_FALSE(image) << name;
+    const std::string error = image.message();
     EXPECT_NE(error.find(name), std::string::npos) << error;
     EXPECT_NE(error.find(message), std::string::npos) << error;
   }

@@ -61,9 +61,8 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"veltribo-0001.png", "veltribo-0002.png",
                                                "veltribo-0003.png", "veltribo-0004.png",
                                                "veltribo-0005.png", "veltribo-0006.png"}));
-  std::string readError;
-  auto png = ReadIndexedPng((dir_ / "veltribo-0004.png").string(), &readError);
-  ASSERT_TRUE(png) << readError;
+  auto png = ReadIndexedPng((dir_ / "veltribo-0004.png").string());
+  ASSERT_TRUE(png) << png.message();
   EXPECT_EQ(png->width, 320);
   EXPECT_EQ(png->height, 200);
   EXPECT_EQ(png->pixels[5], 40);

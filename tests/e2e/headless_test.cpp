@@ -75,9 +75,8 @@ TEST_F(Headless, EscEndsTheGameWithoutTracingItsPass) {
 TEST_F(Headless, ScreenshotIsAnIndexedPngOfTheScreen) {
   const auto r = Run("--headless --seed 3 --frames 5 --screenshot shot.png --data data");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string error;
-  auto image = ReadIndexedPng(Path("shot.png").string(), &error);
-  ASSERT_TRUE(image) << error;
+  auto image = ReadIndexedPng(Path("shot.png").string());
+  ASSERT_TRUE(image) << image.message();
   EXPECT_EQ(image->width, 320);
   EXPECT_EQ(image->height, 200);
   EXPECT_EQ(image->palette.size(), 256u);

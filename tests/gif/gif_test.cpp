@@ -150,9 +150,8 @@ TEST_F(GifOfAFlight, FrameKIsTheScreenshotAtPassTwoK) {
   for (int k : {0, 1, 2, 37, 150, 301, 500}) {
     SCOPED_TRACE("frame " + std::to_string(k));
     ASSERT_EQ(Run("--frames " + std::to_string(2 * k) + " --screenshot s.png"), 0);
-    std::string error;
-    const auto shot = ReadIndexedPng((dir_ / "s.png").string(), &error);
-    ASSERT_TRUE(shot) << error;
+    const auto shot = ReadIndexedPng((dir_ / "s.png").string());
+    ASSERT_TRUE(shot) << shot.message();
     EXPECT_EQ(gif.frames[static_cast<std::size_t>(k)], shot->pixels);
   }
   // The screen keeps changing in flight: later frames store a part of it only.

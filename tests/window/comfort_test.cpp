@@ -61,9 +61,8 @@ TEST_F(Comforts, F12SavesNumberedScreenshotsWithoutReplacingAnyFile) {
   EXPECT_EQ(ReadText("stdout.txt"),
             "Saved screenshot veltribo-0001.png\nSaved screenshot veltribo-0003.png\n");
   EXPECT_EQ(ReadText("veltribo-0002.png"), "not mine");
-  std::string error;
-  auto png = ReadIndexedPng(Path("veltribo-0003.png").string(), &error);
-  ASSERT_TRUE(png) << error;
+  auto png = ReadIndexedPng(Path("veltribo-0003.png").string());
+  ASSERT_TRUE(png) << png.message();
   ASSERT_EQ(png->width, 320);
   ASSERT_EQ(png->height, 200);
   EXPECT_EQ(png->pixels[190 * 320 + 309], 80) << "the gauge's frame";

@@ -29,9 +29,8 @@ class Overlay : public WindowTest {
   int Paused(const Capture& c) { return TextPixels(c, 600, 0, 960, 100); }
   int VolumeNote(const Capture& c) { return TextPixels(c, 0, 620, 480, 720); }
   std::vector<std::uint8_t> Pixels(const std::string& png) {
-    std::string error;
-    auto image = ReadIndexedPng(Path(png).string(), &error);
-    EXPECT_TRUE(image) << error;
+    auto image = ReadIndexedPng(Path(png).string());
+    EXPECT_TRUE(image) << image.message();
     return image ? image->pixels : std::vector<std::uint8_t>{};
   }
 };

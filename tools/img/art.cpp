@@ -47,8 +47,7 @@ std::string NotInPalette(const std::string& where, const std::string& colour) {
 // colour. An index whose colour is the default one at that index stays as it
 // is, so a file this tool wrote comes back exactly.
 std::optional<Picture> LoadPngSource(const std::string& path, std::string* error) {
-  std::string indexedError;
-  if (auto image = ReadIndexedPng(path, &indexedError)) {
+  if (auto image = ReadIndexedPng(path)) {
     const Palette& standard = DefaultPalette();
     std::array<std::optional<std::uint8_t>, 256> map{};
     for (std::size_t i = 0; i < image->palette.size(); ++i)
@@ -70,8 +69,11 @@ std::optional<Picture> LoadPngSource(const std::string& path, std::string* error
     }
     return Picture{image->width, image->height, std::move(image->pixels)};
   }
-  auto image = ReadColourPng(path, error);
-  if (!image) return std::nullopt;
+  auto image = ReadColourPng(path);
+  if (!image) {
+    SetError(error, image.message());
+    return std::nullopt;
+  }
   Picture picture = BlankPicture(image->width, image->height);
   for (std::size_t at = 0; at < image->pixels.size(); ++at) {
     const Rgba& c = image->pixels[at];
