@@ -32,7 +32,7 @@ void BM_ShotLatency(benchmark::State& state) {
   std::atomic<bool> armed{false};
   SdlAudio::Config config;
   config.bufferFrames = static_cast<int>(state.range(0));
-  const int rate = config.sampleRate;
+  const int rate = SdlAudio::sampleRate();
   config.tap = [&](std::span<const std::int16_t> out, std::uint64_t, veltribo::fm::AudioTime when) {
     if (!armed.load(std::memory_order_acquire)) return;
     for (std::size_t i = 0; i < out.size(); ++i) {

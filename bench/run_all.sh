@@ -66,6 +66,9 @@ for name, label in [("BM_PassAtRest", "pass at rest"), ("BM_PassFullFlight", "pa
     row(f"{label}", f"{t / 1000:.2f} us = {t / copy:.2f} copies", target,
         t < copy or name != "BM_PassWorstCase")
 row("64000-byte screen copy (same run)", f"{copy / 1000:.2f} us", "(reference)", True)
+fire = p["BM_PassFiringFlight"]["passes_per_s"]
+row("passes/s, flight firing whenever the energy allows (100 shots in flight)", f"{fire:,.0f}",
+    ">= 300,000/s", fire >= 300000)
 
 f = medians(f"{tmp}/fm.json")
 for name, b in f.items():
@@ -210,6 +213,6 @@ for r in rows:
 missed = [r[0].strip() for r in rows if r[3] == "MISSED"]
 if missed:
     print(f"\n{len(missed)} figure(s) missed the target: " + "; ".join(missed) +
-          ".\nWhy, and what is being done about it: docs/performance.md.")
+          ".\nWhy: docs/performance.md (Targets missed, and why).")
     raise SystemExit(1)
 PY

@@ -15,11 +15,11 @@ using namespace veltribo;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto parsed = ParseKeyScript(text, "f.keys");
-  if (auto* e = std::get_if<KeyScriptError>(&parsed)) {
-    fuzz::Require(e->message.rfind("f.keys:", 0) == 0, "a refusal without file and line");
+  if (!parsed) {
+    fuzz::Require(parsed.message().rfind("f.keys:", 0) == 0, "a refusal without file and line");
     return 0;
   }
-  const KeyScript& script = std::get<KeyScript>(parsed);
+  const KeyScript& script = *parsed;
   std::string again;
   if (script.seed) {
     fuzz::Require(std::isfinite(*script.seed), "a seed that is not finite");
@@ -28,16 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again += buf;
   }
   std::uint64_t last = 1;
-  for (const auto& k : script.keys) {
+  for (const auto& k : script.keys.ToVector()) {
     fuzz::Require(k.pass >= last, "keys out of pass order");
     fuzz::Require(k.key.size() == 1 || k.key.size() == 2, "a key of the wrong length");
     last = k.pass;
     again += std::to_string(k.pass) + " " + KeyName(k.key) + "\n";
   }
   auto reparsed = ParseKeyScript(again, "again.keys");
-  auto* back = std::get_if<KeyScript>(&reparsed);
-  fuzz::Require(back != nullptr, "a recorded script that does not parse: " + again);
-  fuzz::Require(back->keys == script.keys, "a recorded script with other keys");
+  fuzz::Require(reparsed.ok(), "a recorded script that does not parse: " + again);
+  const KeyScript* back = &*reparsed;
+  fuzz::Require(back->keys.ToVector() == script.keys.ToVector(),
+                "a recorded script with other keys");
   fuzz::Require(back->seed.has_value() == script.seed.has_value() &&
                     (!script.seed || *back->seed == *script.seed),
                 "a recorded script with another seed");

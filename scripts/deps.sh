@@ -1,7 +1,13 @@
 # Sourced by the other scripts: makes sure the Debian packages the build needs
 # are there, installing them when run as root.
 VELTRIBO_PACKAGES="g++ cmake ninja-build pkg-config git libsdl2-dev libpng-dev libgtest-dev \
-libgmock-dev libadplug-dev libgif-dev libbenchmark-dev console-data xvfb xdotool x11-apps xauth openbox"
+libgmock-dev libadplug-dev libgif-dev libbenchmark-dev console-data xvfb xdotool x11-apps x11-utils xauth openbox lintian"
+# The browser build (scripts/web): the compiler, and dpkg-source to unpack the chip's source.
+VELTRIBO_WEB_PACKAGES="emscripten dpkg-dev"
+# Its tests: a real browser, and npm for the library that presses its keys
+# (a node from elsewhere brings its own npm).
+VELTRIBO_WEB_TEST_PACKAGES="chromium"
+command -v npm >/dev/null 2>&1 || VELTRIBO_WEB_TEST_PACKAGES+=" npm"
 
 veltribo_ensure_packages() {
   local missing=()

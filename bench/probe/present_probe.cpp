@@ -49,14 +49,14 @@ std::uint64_t Now(clockid_t clock) {
   return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
 }
 
+// The real function behind one of ours. SDL comes in with the window module,
+// loaded locally, so RTLD_NEXT does not see it; it is found by its own name,
+// already loaded by the time the window calls it.
 template <typename F>
 F Real(const char* name) {
-  // The window module loads SDL locally, out of RTLD_NEXT's sight.
-  void* f = dlsym(RTLD_NEXT, name);
-  if (!f) {
-    if (void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD)) f = dlsym(sdl, name);
-  }
-  return reinterpret_cast<F>(f);
+  if (void* next = dlsym(RTLD_NEXT, name)) return reinterpret_cast<F>(next);
+  void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  return reinterpret_cast<F>(sdl != nullptr ? dlsym(sdl, name) : nullptr);
 }
 
 // Runs a display call, charging its CPU to the driver.

@@ -4,22 +4,24 @@
 
 namespace veltribo::fm {
 
-AdlibCard::AdlibCard()
-    : ports_([this](std::uint8_t reg, std::uint8_t value) { Deliver(reg, value); }) {}
-
-bool AdlibCard::Open(const CardOptions& options, std::string* error) {
-  if (!options.oplLogFile.empty()) {
-    if (!log_.Open(options.oplLogFile, error)) return false;
-    logging_ = true;
+void AdlibCard::Out(std::uint16_t port, std::uint8_t value) {
+  if (port == kAddressPort) {
+    latched_ = value;
+  } else if (port == kDataPort) {
+    // The latch stays: a second value to 0x389 goes to the same register.
+    Deliver(latched_, value);
   }
-  if (!options.wavFile.empty()) {
-    if (!wav_.Open(options.wavFile, OplChip::kNativeRate, error)) return false;
+}
+
+void AdlibCard::Open(const CardOptions& options) {
+  if (options.oplLog) log_.emplace(*options.oplLog);
+  if (options.wav) {
+    wav_.emplace(*options.wav, OplChip::kNativeRate);
     recorder_ = std::make_unique<OfflineRenderer>(
         options.fps >= 1 ? options.fps : kPassesPerSecond,
-        [this](std::span<const std::int16_t> samples) { wav_.Append(samples); });
+        [this](std::span<const std::int16_t> samples) { wav_->Append(samples); });
   }
   SetVolume(options.volume);
-  return true;
 }
 
 void AdlibCard::SetLive(LiveOutput* live) {
@@ -34,7 +36,7 @@ void AdlibCard::SetVolume(int volume) {
 }
 
 void AdlibCard::Deliver(std::uint8_t reg, std::uint8_t value) {
-  if (logging_) log_.Write(pass_, reg, value);
+  if (log_) log_->Write(pass_, reg, value);
   if (recorder_) recorder_->Write(reg, value);
   if (live_) live_->Write(reg, value);
 }
@@ -44,22 +46,13 @@ void AdlibCard::EndPass(std::uint64_t pass) {
   if (live_) live_->EndPass();
 }
 
-bool AdlibCard::Close(std::string* error) {
-  bool ok = true;
-  std::string problem;
-  if (logging_ && !log_.Close(&problem)) {
-    *error += problem + "\n";
-    ok = false;
-  }
-  logging_ = false;
-  if (recorder_) {
-    recorder_.reset();
-    if (!wav_.Close(&problem)) {
-      *error += problem + "\n";
-      ok = false;
-    }
-  }
-  return ok;
+Status AdlibCard::Close() {
+  log_.reset();
+  if (!wav_) return {};
+  recorder_.reset();
+  Status done = wav_->Finish();
+  wav_.reset();
+  return done;
 }
 
 }  // namespace veltribo::fm

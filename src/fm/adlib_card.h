@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
-#include "fm/adlib_ports.h"
 #include "fm/offline_renderer.h"
 #include "fm/opl_log.h"
 #include "fm/volume.h"
@@ -14,8 +12,9 @@
 
 namespace veltribo::fm {
 
-// A chip that sounds live (the audio device's end); the card hands it every
-// register write as the game makes it.
+// Where the card sends the writes to be heard live, each as the game makes
+// it: a LiveChip (live_chip.h) on a device that asks for samples from its own
+// thread, or whatever else a frontend plays the chip with.
 class LiveOutput {
  public:
   virtual ~LiveOutput() = default;
@@ -27,48 +26,63 @@ class LiveOutput {
 };
 
 struct CardOptions {
-  std::string oplLogFile;  // empty: no log
-  std::string wavFile;     // empty: no recording
+  ByteSink* oplLog = nullptr;  // null: no log
+  ByteSink* wav = nullptr;     // null: no recording
   int fps = kPassesPerSecond;  // passes per second the recording is made at; below 1: the usual rate
   int volume = kDefaultVolume;  // the recording holds what is heard at this volume
 };
 
-// The AdLib card the game's FM ports reach, and everything listening to it:
-// the live chip, the register log and the recording rendered pass by pass.
+// The AdLib card the game's FM ports reach, and everything listening to it.
+// Its two ports: 0x388 selects a register (and reads back the chip's status),
+// 0x389 carries the value for the selected register. Each completed register
+// write goes to the register log, the recording rendered pass by pass, and
+// the live chip.
 class AdlibCard {
  public:
-  AdlibCard();
+  static constexpr std::uint16_t kAddressPort = 0x388;
+  static constexpr std::uint16_t kDataPort = 0x389;
+  // A YM3812 reads 0x06 while neither timer has run out: the timer and IRQ
+  // flags (bits 7..5) are clear and the chip drives bits 2 and 1 high.
+  static constexpr std::uint8_t kIdleStatus = 0x06;
+  // An unused port on the bus floats high.
+  static constexpr std::uint8_t kOpenBus = 0xFF;
+
+  AdlibCard() = default;
   AdlibCard(const AdlibCard&) = delete;
   AdlibCard& operator=(const AdlibCard&) = delete;
 
-  // Opens the log and the recording. False and *error when one cannot be.
-  bool Open(const CardOptions& options, std::string* error);
+  // Starts the log and the recording into the sinks given.
+  void Open(const CardOptions& options);
   void SetLive(LiveOutput* live);
   // The volume of everything that sounds: the live chip and the recording,
   // from the next sample on. 0..100, see volume.h.
   void SetVolume(int volume);
   int volume() const { return volume_; }
 
-  void Out(std::uint16_t port, std::uint8_t value) { ports_.Out(port, value); }
-  std::uint8_t In(std::uint16_t port) const { return ports_.In(port); }
+  void Out(std::uint16_t port, std::uint8_t value);
+  // The timers are never started by anything here, so the status never
+  // changes. 0x389 is write-only on an OPL2 card.
+  std::uint8_t In(std::uint16_t port) const {
+    return port == kAddressPort ? kIdleStatus : kOpenBus;
+  }
+  std::uint8_t latchedRegister() const { return latched_; }
 
   void BeginPass(std::uint64_t pass) { pass_ = pass; }
   void EndPass(std::uint64_t pass);
 
-  // Completes the log and the recording. False and *error (one line per
-  // file, each ending in a line feed) when one could not be written.
-  bool Close(std::string* error);
+  // Completes the recording's header; an error when it outgrew the format.
+  // The sinks themselves are the caller's to complete.
+  Status Close();
 
  private:
   void Deliver(std::uint8_t reg, std::uint8_t value);
 
-  AdlibPorts ports_;
+  std::uint8_t latched_ = 0;
   LiveOutput* live_ = nullptr;
   int volume_ = kDefaultVolume;
   std::uint64_t pass_ = 0;  // start-up until the first pass begins
-  OplLog log_;
-  bool logging_ = false;
-  WavWriter wav_;
+  std::optional<OplLog> log_;
+  std::optional<WavWriter> wav_;
   std::unique_ptr<OfflineRenderer> recorder_;
 };
 

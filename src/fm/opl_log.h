@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "platform/byte_sink.h"
 
 namespace veltribo::fm {
 
@@ -10,21 +11,15 @@ namespace veltribo::fm {
 // pass in decimal, register and value as two upper-case hex digits.
 class OplLog {
  public:
-  OplLog() = default;
-  ~OplLog();
-  OplLog(const OplLog&) = delete;
-  OplLog& operator=(const OplLog&) = delete;
-
-  bool Open(const std::string& path, std::string* error);
-  void Write(std::uint64_t pass, std::uint8_t reg, std::uint8_t value);
-  // False and *error if any line could not be written.
-  bool Close(std::string* error);
+  explicit OplLog(ByteSink& sink) : sink_(sink) {}
+  void Write(std::uint64_t pass, std::uint8_t reg, std::uint8_t value) {
+    sink_.Write(Line(pass, reg, value));
+  }
 
   static std::string Line(std::uint64_t pass, std::uint8_t reg, std::uint8_t value);
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  ByteSink& sink_;
 };
 
 }  // namespace veltribo::fm

@@ -1,40 +1,32 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
-#include <string>
+
+#include "platform/byte_sink.h"
+#include "platform/result.h"
 
 namespace veltribo::fm {
 
-// A 16-bit mono PCM WAV file. It is written under a temporary name beside
-// the target and renamed when it is closed complete, so a failed or
-// abandoned recording never leaves a half file under the wanted name.
+// A 16-bit mono PCM WAV stream. The header goes first; on a sink that can be
+// rewritten its sizes are filled in by Finish, on a stream (a pipe) they say
+// "unknown length" (all ones), as streaming WAV writers do.
 class WavWriter {
  public:
-  WavWriter() = default;
-  ~WavWriter();  // abandons an unclosed file
+  WavWriter(ByteSink& sink, int sampleRate);
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // False and *error on failure.
-  bool Open(const std::string& path, int sampleRate, std::string* error);
   void Append(std::span<const std::int16_t> samples);
-  // Completes the header and gives the file its name. False and *error if
-  // anything since Open failed; the target is then left as it was.
-  bool Close(std::string* error);
-  // Removes the temporary file without touching the target.
-  void Abandon();
-
+  // Completes the header. An error when the samples outgrew what the format
+  // can count.
+  Status Finish();
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  std::string tempPath_;
-  int rate_ = 0;
+  ByteSink& sink_;
+  int rate_;
   std::uint64_t samples_ = 0;
-  bool failed_ = false;
-  std::string problem_;
+  bool tooLong_ = false;
 };
 
 }  // namespace veltribo::fm

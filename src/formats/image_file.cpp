@@ -25,18 +25,20 @@ std::vector<std::uint8_t> PackImageFileHeader(const ImageFileHeader& header) {
   return bytes;
 }
 
-std::string ImageBlockFault(std::span<const std::uint8_t> body) {
+Status CheckImageBlock(std::span<const std::uint8_t> body) {
   if (body.size() < kBlockHeader)
-    return "a body of " + std::to_string(body.size()) + " bytes is too short for an image block";
+    return Error{"a body of " + std::to_string(body.size()) +
+                 " bytes is too short for an image block"};
   const int widthBits = ReadWord(body, 0);
   if (widthBits % 8 != 0)
-    return "the width word " + std::to_string(widthBits) +
-           " is not a whole number of pixels (a multiple of 8)";
+    return Error{"the width word " + std::to_string(widthBits) +
+                 " is not a whole number of pixels (a multiple of 8)"};
   const int width = BlockWidth(body), height = BlockHeight(body);
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (count > body.size() - kBlockHeader)
-    return "a " + Size(width, height) + " block needs " + std::to_string(kBlockHeader + count) +
-           " body bytes but the body has " + std::to_string(body.size());
+    return Error{"a " + Size(width, height) + " block needs " +
+                 std::to_string(kBlockHeader + count) + " body bytes but the body has " +
+                 std::to_string(body.size())};
   return {};
 }
 
@@ -56,33 +58,32 @@ std::vector<std::uint8_t> PackImageFile(std::span<const std::uint8_t> body, std:
   return bytes;
 }
 
-ParsedImageFile ParseImageFile(std::span<const std::uint8_t> bytes) {
+Result<ImageFileView> ParseImageFile(std::span<const std::uint8_t> bytes) {
   const auto header = ParseImageFileHeader(bytes);
   if (!header)
-    return {std::nullopt, "only " + std::to_string(bytes.size()) +
-                              " bytes, shorter than the 7-byte header of an image file"};
+    return Error{"only " + std::to_string(bytes.size()) +
+                 " bytes, shorter than the 7-byte header of an image file"};
   const std::size_t length = header->length;
   if (bytes.size() - kImageFileHeader < length)
-    return {std::nullopt, "the header gives a body of " + std::to_string(length) +
-                              " bytes but only " +
-                              std::to_string(bytes.size() - kImageFileHeader) + " follow"};
+    return Error{"the header gives a body of " + std::to_string(length) + " bytes but only " +
+                 std::to_string(bytes.size() - kImageFileHeader) + " follow"};
   const auto body = bytes.subspan(kImageFileHeader, length);
-  if (std::string fault = ImageBlockFault(body); !fault.empty()) return {std::nullopt, fault};
+  if (Status block = CheckImageBlock(body); !block) return block.error();
   const int width = BlockWidth(body), height = BlockHeight(body);
   if (width == 0 || height == 0)
-    return {std::nullopt, "the image block is empty (" + Size(width, height) + ")"};
+    return Error{"the image block is empty (" + Size(width, height) + ")"};
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  return {ImageFileView{width, height, body.subspan(kBlockHeader, count)}, {}};
+  return ImageFileView{width, height, body.subspan(kBlockHeader, count)};
 }
 
-std::string CheckImageRole(const ImageRole& role, int width, int height) {
-  if (width < 1 || height < 1) return "an empty picture (" + Size(width, height) + ")";
+Status CheckImageRole(const ImageRole& role, int width, int height) {
+  if (width < 1 || height < 1) return Error{"an empty picture (" + Size(width, height) + ")"};
   if (role.Fits(width, height)) return {};
   if (role.strip)
-    return std::string(role.name) + " must be exactly " + Size(role.width, role.height) +
-           " (fourteen 16x16 frames side by side), not " + Size(width, height);
-  return std::string(role.name) + " may be at most " + Size(role.width, role.height) + ", not " +
-         Size(width, height);
+    return Error{std::string(role.name) + " must be exactly " + Size(role.width, role.height) +
+                 " (fourteen 16x16 frames side by side), not " + Size(width, height)};
+  return Error{std::string(role.name) + " may be at most " + Size(role.width, role.height) +
+               ", not " + Size(width, height)};
 }
 
 }  // namespace veltribo

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/image_block.h"
+#include "platform/result.h"
 
 namespace veltribo {
 
@@ -29,9 +30,9 @@ struct ImageFileHeader {
 std::optional<ImageFileHeader> ParseImageFileHeader(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> PackImageFileHeader(const ImageFileHeader& header);
 
-// Why `body` is not a whole image block, empty when it is: both words present,
-// the width a whole number of pixels and every pixel inside the body.
-std::string ImageBlockFault(std::span<const std::uint8_t> body);
+// Whether `body` is a whole image block: both words present, the width a
+// whole number of pixels and every pixel inside the body; if not, why not.
+Status CheckImageBlock(std::span<const std::uint8_t> body);
 
 // An image block of width x height pixels (row by row).
 std::vector<std::uint8_t> PackImageBlock(int width, int height,
@@ -49,11 +50,7 @@ struct ImageFileView {
 };
 // The picture of a whole image file, or why there is none: the file is short,
 // its body is not a whole block, or the block is empty.
-struct ParsedImageFile {
-  std::optional<ImageFileView> image;
-  std::string fault;
-};
-ParsedImageFile ParseImageFile(std::span<const std::uint8_t> bytes);
+Result<ImageFileView> ParseImageFile(std::span<const std::uint8_t> bytes);
 
 // The image files the game loads, and the sizes it accepts for each.
 struct ImageRole {
@@ -84,7 +81,7 @@ inline constexpr ImageRole kWorldSprite2{"dgbisc.put",
                                          "world sprite 2, the landmark the ships fly over", 79, 44,
                                          false};
 
-// Empty when a picture of this size suits the role, otherwise why not.
-std::string CheckImageRole(const ImageRole& role, int width, int height);
+// Whether a picture of this size suits the role; if not, why not.
+Status CheckImageRole(const ImageRole& role, int width, int height);
 
 }  // namespace veltribo

@@ -10,53 +10,101 @@
 
 namespace veltribo {
 
-std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text,
-                                                       const std::string& fileName) {
-  KeyScript script;
-  std::size_t lineNo = 0;
-  auto fail = [&](const std::string& what) {
-    return KeyScriptError{fileName + ":" + std::to_string(lineNo) + ": " + what};
-  };
+std::optional<double> ParseSeed(std::string_view text) {
+  double seed = 0;
+  // Decimal only (no hex, no leading '+'); a recording writes it with %.17g.
+  // Below 2^53 in size, where every whole number is exact and a number
+  // beyond cannot round onto the limit unseen.
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (text.empty() || ec != std::errc() || p != text.data() + text.size() || !std::isfinite(seed) ||
+      std::fabs(seed) >= 9007199254740992.0)
+    return std::nullopt;
+  return seed;
+}
+
+Error KeyScriptReader::Fail(const std::string& what) const {
+  return Error{ShownPath(fileName_) + ":" + std::to_string(lineNo_) + ": " + what};
+}
+
+Status KeyScriptReader::Feed(std::string_view text) {
+  total_ += text.size();
+  if (total_ > kMaxScriptBytes)
+    return Error{ShownPath(fileName_) + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                 " MiB, too long for a key script"};
   while (!text.empty()) {
-    ++lineNo;
     const std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-
-    // A '#' starts a comment, except as the key itself ("12 #").
-    std::string_view body = TrimBlanks(line);
-    if (body.empty() || body.front() == '#') continue;
-    const std::size_t sp = body.find_first_of(" \t");
-    const std::string_view head = body.substr(0, sp);
-    std::string_view rest = sp == std::string_view::npos ? std::string_view{} : TrimBlanks(body.substr(sp));
-    if (rest.size() > 1) {
-      if (auto hash = rest.find('#'); hash != std::string_view::npos && hash > 0)
-        rest = TrimBlanks(rest.substr(0, hash));
+    const std::string_view piece = text.substr(0, nl);
+    if (partial_.size() + piece.size() > kMaxScriptLine) {
+      ++lineNo_;
+      return Fail("line longer than " + std::to_string(kMaxScriptLine) + " bytes");
     }
-    if (rest.empty()) return fail("expected 'seed N' or 'PASS KEY', got '" + ShownText(body) + "'");
-    if (rest.find_first_of(" \t") != std::string_view::npos)
-      return fail("one key per line, got '" + ShownText(rest) + "'");
-
-    if (head == "seed") {
-      double seed = 0;
-      auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), seed);
-      if (ec != std::errc() || p != rest.data() + rest.size() || !std::isfinite(seed))
-        return fail("seed must be a number, not '" + ShownText(rest) + "'");
-      script.seed = seed;
-      continue;
+    if (nl == std::string_view::npos) {
+      partial_.append(piece);
+      return {};
     }
-    std::uint64_t pass = 0;
-    auto [p, ec] = std::from_chars(head.data(), head.data() + head.size(), pass);
-    if (ec != std::errc() || p != head.data() + head.size())
-      return fail("pass number expected, not '" + ShownText(head) + "'");
-    if (pass == 0) return fail("passes are numbered from 1");
-    auto key = KeyFromName(rest);
-    if (!key) return fail("unknown key '" + ShownText(rest) + "'");
-    script.keys.push_back({pass, *key});
+    text.remove_prefix(nl + 1);
+    Status done;
+    if (partial_.empty()) {
+      done = Line(piece);
+    } else {
+      partial_.append(piece);
+      done = Line(partial_);
+      partial_.clear();
+    }
+    if (!done) return done;
   }
-  std::stable_sort(script.keys.begin(), script.keys.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; });
-  return script;
+  return {};
+}
+
+Result<KeyScript> KeyScriptReader::Finish() {
+  if (!partial_.empty()) {
+    std::string last = std::move(partial_);
+    partial_.clear();
+    if (auto done = Line(last); !done) return done.error();
+  }
+  script_.keys.Sort();
+  return std::move(script_);
+}
+
+Status KeyScriptReader::Line(std::string_view line) {
+  ++lineNo_;
+  // A '#' starts a comment, except as the key itself ("12 #").
+  std::string_view body = TrimBlanks(line);
+  if (body.empty() || body.front() == '#') return {};
+  const std::size_t sp = body.find_first_of(" \t");
+  const std::string_view head = body.substr(0, sp);
+  std::string_view rest =
+      sp == std::string_view::npos ? std::string_view{} : TrimBlanks(body.substr(sp));
+  if (rest.size() > 1) {
+    if (auto hash = rest.find('#'); hash != std::string_view::npos && hash > 0)
+      rest = TrimBlanks(rest.substr(0, hash));
+  }
+  if (rest.empty()) return Fail("expected 'seed N' or 'PASS KEY', got '" + ShownText(body) + "'");
+  if (rest.find_first_of(" \t") != std::string_view::npos)
+    return Fail("one key per line, got '" + ShownText(rest) + "'");
+
+  if (head == "seed") {
+    const auto seed = ParseSeed(rest);
+    if (!seed)
+      return Fail("seed must be " + std::string(kSeedRule) + ", not '" + ShownText(rest) + "'");
+    script_.seed = *seed;
+    return {};
+  }
+  std::uint64_t pass = 0;
+  auto [p, ec] = std::from_chars(head.data(), head.data() + head.size(), pass);
+  if (ec != std::errc() || p != head.data() + head.size())
+    return Fail("pass number expected, not '" + ShownText(head) + "'");
+  if (pass == 0) return Fail("passes are numbered from 1");
+  auto key = KeyFromName(rest);
+  if (!key) return Fail("unknown key '" + ShownText(rest) + "'");
+  script_.keys.Add(pass, *key);
+  return {};
+}
+
+Result<KeyScript> ParseKeyScript(std::string_view text, const std::string& fileName) {
+  KeyScriptReader reader(fileName);
+  if (auto fed = reader.Feed(text); !fed) return fed.error();
+  return reader.Finish();
 }
 
 }  // namespace veltribo

@@ -1,50 +1,69 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "formats/key_names.h"
+#include "formats/key_track.h"
+#include "platform/result.h"
 
 namespace veltribo {
 
-// A key to queue just before a given pass reads the keyboard.
-struct ScriptedKey {
-  std::uint64_t pass;  // the first pass is 1
-  std::string key;     // as the keyboard queue holds it (1 or 2 characters)
-  friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
-};
-
 struct KeyScript {
   std::optional<double> seed;
-  std::vector<ScriptedKey> keys;  // in pass order; equal passes keep file order
+  KeyTrack keys;
 };
 
-struct KeyScriptError {
-  std::string message;  // "FILE:LINE: what is wrong"
+// The seed as scripts and the command line give it: a decimal number with an
+// optional sign, fraction and exponent (a recording writes the clock's
+// hundredths), smaller than 2^53 in size.
+std::optional<double> ParseSeed(std::string_view text);
+inline constexpr const char* kSeedRule = "a number between -2^53 and 2^53";
+
+// Limits on a script's text, so that a huge or endless input is refused
+// instead of filling memory.
+inline constexpr std::size_t kMaxScriptLine = 4096;
+inline constexpr std::uint64_t kMaxScriptBytes = 64ull << 20;
+
+// Parses a script given piece by piece, as it is read. Errors are
+// "FILE:LINE: what is wrong".
+class KeyScriptReader {
+ public:
+  explicit KeyScriptReader(std::string fileName) : fileName_(std::move(fileName)) {}
+  Status Feed(std::string_view text);
+  Result<KeyScript> Finish();
+
+ private:
+  Status Line(std::string_view line);
+  Error Fail(const std::string& what) const;
+  std::string fileName_;
+  std::string partial_;  // a line not yet ended
+  std::uint64_t total_ = 0;
+  std::size_t lineNo_ = 0;
+  KeyScript script_;
 };
 
-std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text,
-                                                       const std::string& fileName);
+Result<KeyScript> ParseKeyScript(std::string_view text, const std::string& fileName);
 
 // Hands out the keys of each pass in turn.
 class KeyScriptPlayer {
  public:
-  explicit KeyScriptPlayer(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
+  explicit KeyScriptPlayer(KeyTrack keys) : keys_(std::move(keys)), cursor_(keys_) {}
+  KeyScriptPlayer(const KeyScriptPlayer&) = delete;
+  KeyScriptPlayer& operator=(const KeyScriptPlayer&) = delete;
   // Calls `queue` for every key of `pass`, in order.
   template <typename F>
   void KeysFor(std::uint64_t pass, F&& queue) {
-    while (next_ < keys_.size() && keys_[next_].pass < pass) ++next_;
-    while (next_ < keys_.size() && keys_[next_].pass == pass) queue(keys_[next_++].key);
+    for (auto k = cursor_.Peek(); k && k->pass <= pass; cursor_.Next(), k = cursor_.Peek())
+      if (k->pass == pass) queue(k->key);
   }
 
  private:
-  std::vector<ScriptedKey> keys_;
-  std::size_t next_ = 0;
+  KeyTrack keys_;
+  KeyTrack::Cursor cursor_;
 };
 
 }  // namespace veltribo

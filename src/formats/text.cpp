@@ -10,12 +10,16 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-std::string ShownText(std::string_view text) {
-  constexpr std::size_t kMaxShown = 40;
+namespace {
+
+// Up to `most` bytes of the text, those `shown` lets through as they are and
+// every other one as \xNN, then "..." if the text went on.
+template <typename Shown>
+std::string Escaped(std::string_view text, std::size_t most, Shown shown) {
   std::string out;
-  for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+  for (std::size_t i = 0; i < text.size() && i < most; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= ' ' && c < 0x7F) {
+    if (shown(c)) {
       out += static_cast<char>(c);
     } else {
       char buf[8];
@@ -23,8 +27,18 @@ std::string ShownText(std::string_view text) {
       out += buf;
     }
   }
-  if (text.size() > kMaxShown) out += "...";
+  if (text.size() > most) out += "...";
   return out;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view text) {
+  return Escaped(text, 40, [](unsigned char c) { return c >= ' ' && c < 0x7F; });
+}
+
+std::string ShownPath(std::string_view path) {
+  return Escaped(path, 1024, [](unsigned char c) { return c >= ' ' && c != 0x7F; });
 }
 
 }  // namespace veltribo

@@ -13,4 +13,8 @@ std::string_view TrimBlanks(std::string_view s);
 // and a long text cut to a prefix.
 std::string ShownText(std::string_view text);
 
+// A file name as a message shows it: control bytes as \xNN, anything else as
+// it is (a name in UTF-8 stays readable), cut only when absurdly long.
+std::string ShownPath(std::string_view path);
+
 }  // namespace veltribo

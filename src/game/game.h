@@ -49,6 +49,10 @@ class Game {
   void PlaySoundEffect();
   void WriteOplRegister(int reg, int value);
 
+  // Files: a data file opened for reading, or the fault (at `where`) of one
+  // that is not there.
+  std::unique_ptr<InputFile> OpenDataFile(std::string_view fileName, FaultLocation where);
+
   // Images
   void LoadImageFile(std::string_view fileName, std::span<std::uint8_t> area);
   void LoadFrameStrip(std::string_view fileName, FrameBank& bank);

@@ -19,16 +19,22 @@ std::size_t ReadFully(InputFile& file, std::uint8_t* buffer, std::size_t size) {
 
 }  // namespace
 
+std::unique_ptr<InputFile> Game::OpenDataFile(std::string_view fileName, FaultLocation where) {
+  OpenResult opened = services_.host().OpenFile(fileName);
+  if (opened.status == OpenStatus::kPathNotFound || !opened.file) {
+    services_.FatalErrorReport(opened.status == OpenStatus::kPathNotFound
+                                   ? ErrorCode::kPathNotFound
+                                   : ErrorCode::kFileNotFound,
+                               where, OpenFailureDetail(fileName, opened));
+  }
+  return std::move(opened.file);
+}
+
 void Game::LoadImageFile(std::string_view fileName, std::span<std::uint8_t> area) {
   Services& sv = services_;
   const std::string name(fileName);
-  OpenResult opened = sv.host().OpenFile(fileName);
-  if (opened.status == OpenStatus::kPathNotFound || !opened.file) {
-    sv.FatalErrorReport(opened.status == OpenStatus::kPathNotFound ? ErrorCode::kPathNotFound
-                                                                   : ErrorCode::kFileNotFound,
-                        fault_site::kImageOpen, OpenFailureDetail(fileName, opened.status));
-  }
-  InputFile& file = *opened.file;
+  const std::unique_ptr<InputFile> opened = OpenDataFile(fileName, fault_site::kImageOpen);
+  InputFile& file = *opened;
 
   std::uint8_t header[kImageFileHeader];
   if (ReadFully(file, header, kImageFileHeader) < kImageFileHeader)
@@ -48,7 +54,7 @@ void Game::LoadImageFile(std::string_view fileName, std::span<std::uint8_t> area
                         name + ": ends before the length its header gives");
   // The body must be a whole image block. An empty body loads nothing and
   // leaves the area unchanged.
-  if (length > 0 && !ImageBlockFault(std::span(body.data(), length)).empty())
+  if (length > 0 && !CheckImageBlock(std::span(body.data(), length)))
     sv.FatalErrorReport(ErrorCode::kBadFileMode, fault_site::kImageBody,
                         name + ": body is not a well-formed image block");
   std::copy(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(length), area.begin());

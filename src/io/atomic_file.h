@@ -4,12 +4,12 @@
 #include <span>
 #include <string>
 
+#include "platform/result.h"
+
 namespace veltribo {
 
-// Writes a whole file through a temporary file beside the target and a
-// rename, so that a failure never leaves a partial file behind. Returns false
-// and sets *error ("PATH: what went wrong") on failure.
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                         std::string* error);
+// Writes a whole output at once, by the rules of OutputFile: a file is
+// replaced whole or not at all, a pipe or device written straight through.
+Status WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace veltribo

@@ -1,18 +1,16 @@
 #include "io/gif_writer.h"
 
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace veltribo {
 namespace {
 
-int WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* f = static_cast<std::FILE*>(gif->UserData);
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), f));
+int WriteToSink(GifFileType* gif, const GifByteType* bytes, int length) {
+  static_cast<ByteSink*>(gif->UserData)->Write({bytes, static_cast<std::size_t>(length)});
+  return length;
 }
 
 struct Rect {
@@ -43,30 +41,22 @@ Rect ChangedRect(std::span<const std::uint8_t> before, std::span<const std::uint
 
 }  // namespace
 
-GifWriter::~GifWriter() { Abandon(); }
+GifWriter::~GifWriter() {
+  if (gif_) {
+    int ignored = 0;
+    EGifCloseFile(gif_, &ignored);
+  }
+}
 
-bool GifWriter::Open(const std::string& path, int width, int height, const Palette& palette,
-                     std::string* error) {
-  Abandon();
-  path_ = path;
-  tempPath_ = path + ".part-" + std::to_string(::getpid());
+Status GifWriter::Open(ByteSink& sink, int width, int height, const Palette& palette) {
   width_ = width;
   height_ = height;
   frames_ = 0;
   failed_ = false;
   problem_.clear();
-  file_ = std::fopen(tempPath_.c_str(), "wb");
-  if (!file_) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
   int gifError = 0;
-  gif_ = EGifOpen(file_, &WriteToFile, &gifError);
-  if (!gif_) {
-    *error = "cannot write " + path + ": " + GifErrorString(gifError);
-    Abandon();
-    return false;
-  }
+  gif_ = EGifOpen(&sink, &WriteToSink, &gifError);
+  if (!gif_) return Error{GifErrorString(gifError)};
   EGifSetGifVersion(gif_, true);
   GifColorType colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
@@ -82,14 +72,13 @@ bool GifWriter::Open(const std::string& path, int width, int height, const Palet
        EGifPutExtensionBlock(gif_, 3, kLoop) != GIF_OK || EGifPutExtensionTrailer(gif_) != GIF_OK))
     Fail(gif_->Error);
   shown_.assign(static_cast<std::size_t>(width) * height, 0);
-  return true;
+  return {};
 }
 
 void GifWriter::Fail(int gifError) {
   if (failed_) return;
   failed_ = true;
-  problem_ = gifError == E_GIF_ERR_WRITE_FAILED && errno != 0 ? std::strerror(errno)
-                                                             : GifErrorString(gifError);
+  problem_ = GifErrorString(gifError);
 }
 
 void GifWriter::AddFrame(std::span<const std::uint8_t> pixels, int centiseconds) {
@@ -101,8 +90,8 @@ void GifWriter::AddFrame(std::span<const std::uint8_t> pixels, int centiseconds)
 bool GifWriter::PutFrame(std::span<const std::uint8_t> pixels, int centiseconds) {
   // No transparency inside the rectangle: the star field moves as a whole,
   // so unchanged pixels are mostly the black the frame paints with anyway.
-  const Rect r = frames_ == 0 ? Rect{0, 0, width_, height_}
-                              : ChangedRect(shown_, pixels, width_, height_);
+  const Rect r =
+      frames_ == 0 ? Rect{0, 0, width_, height_} : ChangedRect(shown_, pixels, width_, height_);
   GraphicsControlBlock gcb{};
   gcb.DisposalMode = DISPOSE_DO_NOT;  // each frame paints over the last
   gcb.UserInputFlag = false;
@@ -124,47 +113,13 @@ bool GifWriter::PutFrame(std::span<const std::uint8_t> pixels, int centiseconds)
   return true;
 }
 
-bool GifWriter::Close(std::string* error) {
-  if (!gif_) {
-    *error = "no GIF file is open";
-    return false;
-  }
-  errno = 0;
+Status GifWriter::Close() {
+  if (!gif_) return Error{"no GIF is open"};
   int gifError = 0;
-  // Given a writing function, the library leaves the file to us to check.
   if (EGifCloseFile(gif_, &gifError) != GIF_OK) Fail(gifError);
   gif_ = nullptr;
-  bool ok = !failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
-  if (!failed_ && !ok) problem_ = std::strerror(errno);
-  if (std::fclose(file_) != 0 && ok) {
-    ok = false;
-    problem_ = std::strerror(errno);
-  }
-  file_ = nullptr;
-  if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    ok = false;
-    problem_ = std::strerror(errno);
-  }
-  if (!ok) {
-    std::remove(tempPath_.c_str());
-    *error = "cannot write " + path_ + (problem_.empty() ? "" : ": " + problem_);
-  }
-  tempPath_.clear();
-  return ok;
-}
-
-void GifWriter::Abandon() {
-  if (gif_) {
-    int ignored = 0;
-    EGifCloseFile(gif_, &ignored);
-    gif_ = nullptr;
-  }
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-    std::remove(tempPath_.c_str());
-  }
-  tempPath_.clear();
+  if (failed_) return Error{problem_};
+  return {};
 }
 
 int ScreenRecording::DelayOf(std::uint64_t frame) {

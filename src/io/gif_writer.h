@@ -1,38 +1,37 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "formats/palette.h"
+#include "platform/byte_sink.h"
+#include "platform/result.h"
 
 struct GifFileType;
 
 namespace veltribo {
 
 // An animated GIF of indexed frames in one fixed palette, so every frame is
-// kept exactly, pixel for pixel. Frames are streamed to a temporary file
-// beside the target as they come and renamed into place on Close, so a long
-// flight costs no memory and a failed one leaves no partial file.
+// kept exactly, pixel for pixel. Frames are streamed to the sink as they come
+// (an output file keeps the old file until it is committed), so a long flight
+// costs no memory.
 class GifWriter {
  public:
   GifWriter() = default;
-  ~GifWriter();  // abandons an unclosed file
+  ~GifWriter();
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // False and *error ("cannot write PATH: reason") when the file cannot be made.
-  bool Open(const std::string& path, int width, int height, const Palette& palette,
-            std::string* error);
+  // Writes the header into `sink`, which must outlive the writer.
+  Status Open(ByteSink& sink, int width, int height, const Palette& palette);
   // Appends a frame shown for `centiseconds`. The first frame is stored whole,
   // every later one as the smallest rectangle holding all changed pixels.
   void AddFrame(std::span<const std::uint8_t> pixels, int centiseconds);
-  // Writes the trailer and gives the file its name. False and *error if
-  // anything since Open failed; the target is then left as it was.
-  bool Close(std::string* error);
-  void Abandon();
+  // Writes the trailer. An error if the library failed since Open; the sink
+  // keeps its own write errors.
+  Status Close();
 
   bool isOpen() const { return gif_ != nullptr; }
   std::uint64_t frames() const { return frames_; }
@@ -42,8 +41,7 @@ class GifWriter {
   void Fail(int gifError);
 
   GifFileType* gif_ = nullptr;
-  std::FILE* file_ = nullptr;
-  std::string path_, tempPath_, problem_;
+  std::string problem_;
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> shown_;  // what a viewer shows after the last frame
   std::vector<std::uint8_t> row_;
@@ -59,13 +57,12 @@ class ScreenRecording {
  public:
   static int DelayOf(std::uint64_t frame);
 
-  bool Open(const std::string& path, int width, int height, const Palette& palette,
-            std::string* error) {
-    return gif_.Open(path, width, height, palette, error);
+  Status Open(ByteSink& sink, int width, int height, const Palette& palette) {
+    return gif_.Open(sink, width, height, palette);
   }
   // The screen after `pass` (0: start-up); odd passes are skipped.
   void AfterPass(std::uint64_t pass, std::span<const std::uint8_t> pixels);
-  bool Close(std::string* error) { return gif_.Close(error); }
+  Status Close() { return gif_.Close(); }
   bool isOpen() const { return gif_.isOpen(); }
 
  private:

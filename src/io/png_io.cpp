@@ -1,7 +1,5 @@
 #include "io/png_io.h"
 
-#include "io/atomic_file.h"
-
 #include <png.h>
 
 #include <array>
@@ -9,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "formats/text.h"
+#include "io/atomic_file.h"
 
 namespace veltribo {
 namespace {
@@ -64,9 +65,9 @@ bool WriteCore(PngJob& job, int width, int height, const std::uint8_t* pixels,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (colours != nullptr) png_set_PLTE(png, info, colours, 256);
   png_write_info(png, info);
-  const std::size_t rowBytes =
-      static_cast<std::size_t>(width) * (colours != nullptr ? 1 : 4);
-  for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<std::size_t>(y) * rowBytes);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * (colours != nullptr ? 1 : 4);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, pixels + static_cast<std::size_t>(y) * rowBytes);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -167,70 +168,65 @@ png_bytepp ProvideRows(void* context, png_uint_32 width, png_uint_32 height) {
   return storage.rows.data();
 }
 
-void SetError(std::string* error, const std::string& text) {
-  if (error != nullptr) *error = text;
-}
-
 }  // namespace
 
 namespace {
 
-// Encodes `pixels` (one or four bytes a pixel, see WriteCore) and writes the
-// file whole.
-bool EncodeAndWrite(const std::string& path, int width, int height,
-                    std::span<const std::uint8_t> pixels, std::size_t bytesPerPixel,
-                    const png_color* colours, std::string* error) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-    SetError(error, path + ": cannot write an image of " + std::to_string(width) + "x" +
-                        std::to_string(height) + " pixels");
-    return false;
-  }
+// Encodes `pixels`, one or four bytes a pixel (see WriteCore).
+Result<std::vector<std::uint8_t>> Encode(int width, int height,
+                                         std::span<const std::uint8_t> pixels,
+                                         std::size_t bytesPerPixel, const png_color* colours) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    return Error{"cannot write an image of " + std::to_string(width) + "x" +
+                 std::to_string(height) + " pixels"};
   if (pixels.size() !=
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel) {
-    SetError(error, path + ": " + std::to_string(pixels.size() / bytesPerPixel) +
-                        " pixels given for a " + std::to_string(width) + "x" +
-                        std::to_string(height) + " image");
-    return false;
-  }
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel)
+    return Error{std::to_string(pixels.size() / bytesPerPixel) + " pixels given for a " +
+                 std::to_string(width) + "x" + std::to_string(height) + " image"};
   std::vector<std::uint8_t> encoded;
   PngJob job;
   job.encoded = &encoded;
-  if (!WriteCore(job, width, height, pixels.data(), colours)) {
-    SetError(error, path + ": " + job.message);
-    return false;
-  }
-  return WriteFileAtomically(path, encoded, error);
+  if (!WriteCore(job, width, height, pixels.data(), colours)) return Error{job.message};
+  return encoded;
+}
+
+Status WriteEncoded(const std::string& path, Result<std::vector<std::uint8_t>> encoded) {
+  if (!encoded) return Error{"cannot write " + ShownPath(path) + ": " + encoded.message()};
+  return WriteWholeFile(path, *encoded);
 }
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels, const Palette& palette,
-                     std::string* error) {
+Result<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height,
+                                                   std::span<const std::uint8_t> pixels,
+                                                   const Palette& palette) {
   std::array<png_color, 256> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i)
     colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
-  return EncodeAndWrite(path, width, height, pixels, 1, colours.data(), error);
+  return Encode(width, height, pixels, 1, colours.data());
 }
 
-bool WriteRgbaPng(const std::string& path, int width, int height,
-                  std::span<const std::uint8_t> rgba, std::string* error) {
-  return EncodeAndWrite(path, width, height, rgba, 4, nullptr, error);
+Status WriteIndexedPng(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels, const Palette& palette) {
+  return WriteEncoded(path, EncodeIndexedPng(width, height, pixels, palette));
 }
 
-std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error) {
+Status WriteRgbaPng(const std::string& path, int width, int height,
+                    std::span<const std::uint8_t> rgba) {
+  return WriteEncoded(path, Encode(width, height, rgba, 4, nullptr));
+}
+
+Result<IndexedImage> ReadIndexedPng(const std::string& path) {
   PngJob job;
   job.file = std::fopen(path.c_str(), "rb");
   if (job.file == nullptr) {
-    SetError(error, path + ": cannot open: " + std::strerror(errno));
-    return std::nullopt;
+    return SystemError(ShownPath(path) + ": cannot open", errno);
   }
   std::array<unsigned char, 8> signature{};
   const std::size_t got = std::fread(signature.data(), 1, signature.size(), job.file);
   if (got != signature.size() || png_sig_cmp(signature.data(), 0, signature.size()) != 0) {
     std::fclose(job.file);
-    SetError(error, path + ": not a PNG file");
-    return std::nullopt;
+    return Error{ShownPath(path) + ": not a PNG file"};
   }
   std::rewind(job.file);
 
@@ -239,10 +235,7 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
   PngHeader header;
   const bool ok = ReadCore(job, header, ProvideRows, &storage);
   std::fclose(job.file);
-  if (!ok) {
-    SetError(error, path + ": " + job.message);
-    return std::nullopt;
-  }
+  if (!ok) return Error{ShownPath(path) + ": " + job.message};
   image.width = static_cast<int>(header.width);
   image.height = static_cast<int>(header.height);
   image.palette.reserve(static_cast<std::size_t>(header.paletteSize));
@@ -252,19 +245,18 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
   return image;
 }
 
-std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* error) {
+Result<ColourImage> ReadColourPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    SetError(error, path + ": " + image.message);
+    Error failed{ShownPath(path) + ": " + image.message};
     png_image_free(&image);
-    return std::nullopt;
+    return failed;
   }
   if (image.width > 16384 || image.height > 16384) {
-    SetError(error, path + ": image of " + std::to_string(image.width) + "x" +
-                        std::to_string(image.height) + " pixels is too large");
     png_image_free(&image);
-    return std::nullopt;
+    return Error{ShownPath(path) + ": image of " + std::to_string(image.width) + "x" +
+                 std::to_string(image.height) + " pixels is too large"};
   }
   image.format = PNG_FORMAT_RGBA;
   ColourImage out;
@@ -272,9 +264,9 @@ std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* e
   out.height = static_cast<int>(image.height);
   out.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-    SetError(error, path + ": " + image.message);
+    Error failed{ShownPath(path) + ": " + image.message};
     png_image_free(&image);
-    return std::nullopt;
+    return failed;
   }
   return out;
 }

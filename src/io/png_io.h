@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/palette.h"
+#include "platform/result.h"
 
 namespace veltribo {
 
@@ -17,21 +18,23 @@ struct IndexedImage {
   std::vector<Rgb> palette;          // the file's palette, as many entries as it holds
 };
 
-// Writes an 8-bit indexed PNG carrying the palette (all 256 entries). Writes to
-// a temporary file in the same folder and renames it, so no partial file is
-// ever left. Returns false and sets *error on failure.
-bool WriteIndexedPng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels, const Palette& palette,
-                     std::string* error);
+// An 8-bit indexed PNG carrying the palette (all 256 entries).
+Result<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height,
+                                                   std::span<const std::uint8_t> pixels,
+                                                   const Palette& palette);
+// Writes one as an output (see io/output_file.h): a file is replaced whole or
+// not at all. "cannot write PATH: reason" on failure.
+Status WriteIndexedPng(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels, const Palette& palette);
 
 // Writes an 8-bit RGBA PNG, four bytes a pixel (red, green, blue, alpha), the
 // same way.
-bool WriteRgbaPng(const std::string& path, int width, int height,
-                  std::span<const std::uint8_t> rgba, std::string* error);
+Status WriteRgbaPng(const std::string& path, int width, int height,
+                    std::span<const std::uint8_t> rgba);
 
 // Reads an indexed (palette) PNG of bit depth 1..8; refuses anything else with
-// a clear *error.
-std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error);
+// a clear "PATH: reason".
+Result<IndexedImage> ReadIndexedPng(const std::string& path);
 
 struct Rgba {
   std::uint8_t r, g, b, a;
@@ -45,6 +48,6 @@ struct ColourImage {
 
 // Reads any PNG (grey, RGB, with or without alpha, indexed, 16 bits) as 8-bit
 // RGBA colours, as an image editor would show it.
-std::optional<ColourImage> ReadColourPng(const std::string& path, std::string* error);
+Result<ColourImage> ReadColourPng(const std::string& path);
 
 }  // namespace veltribo

@@ -18,16 +18,19 @@ class InputFile {
 
 enum class OpenStatus { kOk, kFileNotFound, kPathNotFound };
 
-// What a person is told, beside the game's own report, when a file will not open.
-inline std::string OpenFailureDetail(std::string_view name, OpenStatus status) {
-  return std::string(name) + (status == OpenStatus::kPathNotFound ? ": its folder does not exist"
-                                                                  : ": cannot be opened");
-}
-
 struct OpenResult {
   OpenStatus status = OpenStatus::kFileNotFound;
   std::unique_ptr<InputFile> file;
+  std::string reason;  // why it failed, for people, when the host can tell
 };
+
+// What a person is told, beside the game's own report, when a file will not open.
+inline std::string OpenFailureDetail(std::string_view name, const OpenResult& opened) {
+  if (!opened.reason.empty()) return std::string(name) + ": " + opened.reason;
+  return std::string(name) + (opened.status == OpenStatus::kPathNotFound
+                                  ? ": its folder does not exist"
+                                  : ": cannot be opened");
+}
 
 // Everything the game needs from the machine it runs on. The frontends
 // provide it; tests provide fakes.

@@ -6,6 +6,22 @@
 #include <cstring>
 
 namespace veltribo {
+namespace {
+
+// A rectangle given by two opposite corners in any order: its top-left and
+// bottom-right pixels.
+struct Corners {
+  int ax, ay, bx, by;
+};
+
+Corners PixelCorners(float x1, float y1, float x2, float y2) {
+  int ax = RoundToInt(x1), ay = RoundToInt(y1), bx = RoundToInt(x2), by = RoundToInt(y2);
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  return {ax, ay, bx, by};
+}
+
+}  // namespace
 
 bool KeyboardQueue::Push(std::string key) {
   if (key.empty() || key.size() > 2 || keys_.size() >= kCapacity) return false;
@@ -96,9 +112,7 @@ void Services::ClearScreen() { screen_.pixels.fill(0); }
 
 void Services::DrawBox(float x1, float y1, float x2, float y2, int colour) {
   const auto c = static_cast<std::uint8_t>(DrawColour(colour));
-  int ax = RoundToInt(x1), ay = RoundToInt(y1), bx = RoundToInt(x2), by = RoundToInt(y2);
-  if (ax > bx) std::swap(ax, bx);
-  if (ay > by) std::swap(ay, by);
+  auto [ax, ay, bx, by] = PixelCorners(x1, y1, x2, y2);
   // Only the part of each edge that lies on the screen is walked.
   const int cx0 = std::max(ax, 0), cx1 = std::min(bx, kScreenWidth - 1);
   const int cy0 = std::max(ay, 0), cy1 = std::min(by, kScreenHeight - 1);
@@ -114,9 +128,7 @@ void Services::DrawBox(float x1, float y1, float x2, float y2, int colour) {
 
 void Services::FillBox(float x1, float y1, float x2, float y2, int colour) {
   const auto c = static_cast<std::uint8_t>(DrawColour(colour));
-  int ax = RoundToInt(x1), ay = RoundToInt(y1), bx = RoundToInt(x2), by = RoundToInt(y2);
-  if (ax > bx) std::swap(ax, bx);
-  if (ay > by) std::swap(ay, by);
+  auto [ax, ay, bx, by] = PixelCorners(x1, y1, x2, y2);
   ax = std::max(ax, 0);
   ay = std::max(ay, 0);
   bx = std::min(bx, kScreenWidth - 1);
@@ -207,9 +219,7 @@ void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
 
 void Services::GetBlock(float x1, float y1, float x2, float y2,
                         std::span<std::uint8_t> destination) {
-  int ax = RoundToInt(x1), ay = RoundToInt(y1), bx = RoundToInt(x2), by = RoundToInt(y2);
-  if (ax > bx) std::swap(ax, bx);
-  if (ay > by) std::swap(ay, by);
+  auto [ax, ay, bx, by] = PixelCorners(x1, y1, x2, y2);
   const std::size_t w = static_cast<std::size_t>(bx - ax + 1);
   const std::size_t h = static_cast<std::size_t>(by - ay + 1);
   if (ax < 0 || ay < 0 || bx >= kScreenWidth || by >= kScreenHeight ||

@@ -75,8 +75,8 @@ TEST(Art, EverySourcePacksAndUnpacksLosslessly) {
     const std::string src = std::string(VELTRIBO_SOURCE_DIR "/assets/") + asset.source;
     ASSERT_EQ(Tool("pack '" + src + "' " + Quoted(packed), dir).status, 0) << asset.source;
     ASSERT_EQ(Tool("unpack " + Quoted(packed) + " " + Quoted(png), dir).status, 0);
-    const auto image = ReadIndexedPng(png.string(), &error);
-    ASSERT_TRUE(image) << error;
+    const auto image = ReadIndexedPng(png.string());
+    ASSERT_TRUE(image) << image.message();
     EXPECT_EQ((Picture{image->width, image->height, image->pixels}), source) << asset.source;
     const fs::path again = dir / ("again_" + std::string(asset.dataFile));
     ASSERT_EQ(
@@ -97,7 +97,7 @@ TEST(Art, GeneratedDataFilesMatchTheirSourcesAndLimits) {
     const auto picture = UnpackMemoryImage(*bytes, &error);
     ASSERT_TRUE(picture) << asset.dataFile << ": " << error;
     EXPECT_EQ(*picture, Source(asset)) << asset.dataFile << " is stale or differs from its source";
-    EXPECT_EQ(CheckImageRole(*FindRole(asset.dataFile), picture->width, picture->height), "");
+    EXPECT_TRUE(CheckImageRole(*FindRole(asset.dataFile), picture->width, picture->height));
     EXPECT_EQ(bytes->size(), 7u + 4u + picture->pixels.size());
   }
 }
@@ -185,10 +185,10 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
     Palette moved = DefaultPalette();
     moved[40] = Rgb{1, 2, 3};
     const std::vector<std::uint8_t> uses40 = {0, 40, 40, 0};
-    ASSERT_TRUE(WriteIndexedPng((dir / "moved.png").string(), 2, 2, uses40, moved, nullptr));
+    ASSERT_TRUE(WriteIndexedPng((dir / "moved.png").string(), 2, 2, uses40, moved));
     moved[40] = DefaultPalette()[40];
     moved[200] = Rgb{1, 2, 3};
-    ASSERT_TRUE(WriteIndexedPng((dir / "unused.png").string(), 2, 2, uses40, moved, nullptr));
+    ASSERT_TRUE(WriteIndexedPng((dir / "unused.png").string(), 2, 2, uses40, moved));
   }
   auto file = [&](const std::string& name, std::vector<std::uint8_t> bytes) {
     std::ofstream(dir / name, std::ios::binary)
@@ -218,8 +218,11 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"pack {d}/unused.png {d}/dgbisc.put", 0, ""},
       {"pack {d}/missing.png {d}/dgbisc.put", 1, "cannot open"},
       {"pack {d}/small.txt {d}/picture.bin", 2, "no role for \"picture.bin\""},
-      {"pack {d}/small.txt {d}/nowhere/dgbisc.put", 1, "cannot create a file there"},
+      {"pack {d}/small.txt {d}/nowhere/dgbisc.put", 1, "nowhere does not exist"},
       {"unpack {d}/short.put {d}/out.png", 1, "shorter than the 7-byte header"},
+      {"pack {d}/small.txt {d}/small.txt --role free", 1,
+       "small.txt: it is also an input (read by this command)"},
+      {"unpack {d}/out.png {d}/out.png", 1, "out.png: it is also an input"},
       {"unpack {d}/cut.put {d}/out.png", 1, "body of 12 bytes but only 5 follow"},
       {"unpack {d}/odd.put {d}/out.png", 1, "not a whole number of pixels"},
       {"unpack {d}/thin.put {d}/out.png", 1, "needs 7 body bytes but the body has 6"},
@@ -264,8 +267,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   // 31 (also at 15), and two colours found once.
   const std::vector<std::uint8_t> original = {16, 40, 31, 40, 7, 16};
   const std::vector<std::uint8_t> lowest = {0, 40, 15, 40, 7, 0};
-  ASSERT_TRUE(WriteIndexedPng((dir / "original.png").string(), 3, 2, original, standard, nullptr));
-  ASSERT_TRUE(WriteIndexedPng((dir / "lowest.png").string(), 3, 2, lowest, standard, nullptr));
+  ASSERT_TRUE(WriteIndexedPng((dir / "original.png").string(), 3, 2, original, standard));
+  ASSERT_TRUE(WriteIndexedPng((dir / "lowest.png").string(), 3, 2, lowest, standard));
 
   auto writePng = [&](const std::string& name, png_uint_32 format, const std::vector<std::uint8_t>& bytes,
                       const std::vector<std::uint8_t>& colourMap = {}) {
@@ -293,7 +296,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < 256; ++i) reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
     for (auto p : original) pixels.push_back(static_cast<std::uint8_t>(255 - p));
-    ASSERT_TRUE(WriteIndexedPng((dir / "reordered.png").string(), 3, 2, pixels, reversed, nullptr));
+    ASSERT_TRUE(WriteIndexedPng((dir / "reordered.png").string(), 3, 2, pixels, reversed));
   }
   // Only the four colours used, in the order first seen.
   writePng("trimmed.png", PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 1, 3, 0},
@@ -347,7 +350,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   // A file in the default palette keeps its own indices: 16 stays 16, not 0.
   ASSERT_EQ(Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free", dir).status, 0);
   ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status, 0);
-  const auto back = ReadIndexedPng((dir / "back.png").string(), nullptr);
+  const auto back = ReadIndexedPng((dir / "back.png").string());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixels, original);
 }
@@ -356,9 +359,8 @@ TEST(ArtTool, SheetShowsEveryFrameAtFourTimesItsSize) {
   const testing::ScratchFolder dir("veltribo-art");
   const ToolRun run = Tool("sheet '" VELTRIBO_DATA_DIR "' " + Quoted(dir / "sheet.png"), dir);
   ASSERT_EQ(run.status, 0) << run.errors;
-  std::string error;
-  const auto sheet = ReadIndexedPng((dir / "sheet.png").string(), &error);
-  ASSERT_TRUE(sheet) << error;
+  const auto sheet = ReadIndexedPng((dir / "sheet.png").string());
+  ASSERT_TRUE(sheet) << sheet.message();
   ASSERT_EQ(sheet->palette.size(), 256u);
   // Find frame 3 of the player's ship: its 64x64 copy must appear somewhere, pixel for pixel.
   const Picture ship = Source(kAssets[0]);

@@ -57,11 +57,10 @@ TEST(PngIo, WriteThenReadKeepsEveryIndexAndTheWholePalette) {
     for (std::size_t i = 0; i < pixels.size(); ++i)
       pixels[i] = static_cast<std::uint8_t>(i * 37 + 255);
     const std::string path = (dir / "round.png").string();
-    std::string error;
-    ASSERT_TRUE(WriteIndexedPng(path, c.width, c.height, pixels, DefaultPalette(), &error))
-        << error;
-    const auto image = ReadIndexedPng(path, &error);
-    ASSERT_TRUE(image) << error;
+    const Status written = WriteIndexedPng(path, c.width, c.height, pixels, DefaultPalette());
+    ASSERT_TRUE(written) << written.message();
+    const auto image = ReadIndexedPng(path);
+    ASSERT_TRUE(image) << image.message();
     EXPECT_EQ(image->width, c.width);
     EXPECT_EQ(image->height, c.height);
     EXPECT_EQ(image->pixels, pixels) << c.width << "x" << c.height;
@@ -77,9 +76,9 @@ TEST(PngIo, RgbaWriteKeepsEveryChannel) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
   for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 53 + 7);
   const std::string path = (dir / "icon.png").string();
-  std::string error;
-  ASSERT_TRUE(WriteRgbaPng(path, width, height, rgba, &error)) << error;
-  EXPECT_FALSE(WriteRgbaPng(path, width, height + 1, rgba, &error)) << "a short buffer written";
+  const Status written = WriteRgbaPng(path, width, height, rgba);
+  ASSERT_TRUE(written) << written.message();
+  EXPECT_FALSE(WriteRgbaPng(path, width, height + 1, rgba)) << "a short buffer written";
 
   // Read back through libpng's own reader, as a desktop would.
   png_image image{};
@@ -122,9 +121,8 @@ TEST(PngIo, ReadsPackedDepthsAndInterlacedFilesAsOneIndexPerPixel) {
     const fs::path path = dir / ("depth" + std::to_string(c.depth) + ".png");
     WriteRawPng(path, 5, 2, c.depth, PNG_COLOR_TYPE_PALETTE, c.interlace, c.packed,
                 c.depth == 8 ? 256 : 1 << c.depth);
-    std::string error;
-    const auto image = ReadIndexedPng(path.string(), &error);
-    ASSERT_TRUE(image) << c.depth << ": " << error;
+    const auto image = ReadIndexedPng(path.string());
+    ASSERT_TRUE(image) << c.depth << ": " << image.message();
     EXPECT_EQ(image->pixels, c.expected) << "bit depth " << c.depth;
     EXPECT_EQ(image->palette.size(), static_cast<std::size_t>(c.depth == 8 ? 256 : 1 << c.depth));
     EXPECT_EQ(image->palette[1], (Rgb{7, 254, 3}));
@@ -143,8 +141,7 @@ TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
   }
   // A real PNG cut short in the middle of its data.
   std::vector<std::uint8_t> pixels(64 * 64, 7);
-  ASSERT_TRUE(
-      WriteIndexedPng((dir / "whole.png").string(), 64, 64, pixels, DefaultPalette(), nullptr));
+  ASSERT_TRUE(WriteIndexedPng((dir / "whole.png").string(), 64, 64, pixels, DefaultPalette()));
   fs::copy_file(dir / "whole.png", dir / "short.png");
   fs::resize_file(dir / "short.png", fs::file_size(dir / "whole.png") - 20);
 
@@ -156,8 +153,9 @@ TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
       {"short.png", ""},
   };
   for (const auto& [name, message] : cases) {
-    std::string error;
-    EXPECT_FALSE(ReadIndexedPng((dir / name).string(), &error)) << name;
+    const auto image = ReadIndexedPng((dir / name).string());
+    ASSERT_FALSE(image) << name;
+    const std::string error = image.message();
     EXPECT_NE(error.find(name), std::string::npos) << error;
     EXPECT_NE(error.find(message), std::string::npos) << error;
   }
@@ -178,10 +176,11 @@ TEST(PngIo, AFailedWriteLeavesNoFileBehind) {
       {(dir / "empty.png").string(), 0, 4},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(WriteIndexedPng(c.path, c.width, c.height, four, DefaultPalette(), &error))
-        << c.path;
-    EXPECT_FALSE(error.empty());
+    const Status written = WriteIndexedPng(c.path, c.width, c.height, four, DefaultPalette());
+    EXPECT_FALSE(written) << c.path;
+    if (!written) {
+      EXPECT_NE(written.message().find(c.path), std::string::npos) << written.message();
+    }
   }
   EXPECT_EQ(Listing(dir), std::vector<std::string>{"taken.png"});
   EXPECT_TRUE(fs::is_empty(dir / "taken.png"));

@@ -22,7 +22,7 @@ constexpr const char* kOffScreen =
 constexpr const char* kNotFoundSound = "\nFile not found in module VELTRIBO at address 1C3E:0028\n";
 constexpr const char* kPastEnd =
     "\nInput past end of file in module VELTRIBO at address 1C3E:00B6\n";
-constexpr const char* kUsage = "Try 'veltribo --help' for more information.\n";
+constexpr const char* kUsage = "veltribo: try 'veltribo --help' for more information.\n";
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -104,14 +104,14 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
       // Image files: missing, empty, short, oversize and malformed.
       {"missing strip", [](BadInput& t) { fs::remove(t.Path("data/earths.ani")); },
        "--data data --frames 1", std::nullopt, 1, kNotFoundImage,
-       "veltribo: earths.ani: cannot be opened\n"},
+       "veltribo: earths.ani: No such file or directory (in the folder data)\n"},
       {"strip that is a folder",
        [](BadInput& t) {
          fs::remove(t.Path("data/dglf.ani"));
          fs::create_directory(t.Path("data/dglf.ani"));
        },
        "--data data --frames 1", std::nullopt, 1, kNotFoundImage,
-       "veltribo: dglf.ani: cannot be opened\n"},
+       "veltribo: dglf.ani: not a file but a folder (in the folder data)\n"},
       {"empty strip", [](BadInput& t) { t.Data("dglf.ani", {}); }, "--data data --frames 1",
        std::nullopt, 1, kShortHeader, "veltribo: dglf.ani: shorter than its 7-byte header\n"},
       {"sprite of six bytes",
@@ -163,12 +163,12 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
        "veltribo: dglibi.put: body is not a well-formed image block\n"},
       {"data folder that is a file", [](BadInput&) {}, "--data data/earths.ani --frames 1",
        std::nullopt, 1, "\nPath not found in module VELTRIBO at address 1B07:0042\n",
-       "veltribo: earths.ani: its folder does not exist\n"},
+       "veltribo: earths.ani: the folder data/earths.ani does not exist\n"},
 
       // The sound file, read on the first shot.
       {"missing sound file", [](BadInput& t) { fs::remove(t.Path("data/Various.sfx")); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kNotFoundSound,
-       "veltribo: Various.sfx: cannot be opened\n"},
+       "veltribo: Various.sfx: No such file or directory (in the folder data)\n"},
       {"empty sound file", [](BadInput& t) { t.DataText("Various.sfx", ""); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kPastEnd,
        "veltribo: Various.sfx: no item for sound line 14\n"},
@@ -198,7 +198,7 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
          fs::create_directory(t.Path("data/Various.sfx"));
        },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kNotFoundSound,
-       "veltribo: Various.sfx: cannot be opened\n"},
+       "veltribo: Various.sfx: not a file but a folder (in the folder data)\n"},
       // Faults in the sound lines that are no failure: the game plays on.
       {"NULs and a lone line feed inside the lines",
        [](BadInput& t) {
@@ -260,13 +260,13 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
        "\x1a", 2, "", "veltribo: k.keys:1: expected 'seed N' or 'PASS KEY', got '\\x1A'\n"},
       {"very long key script line", [](BadInput&) {}, "--data data --frames 3 --keys k.keys",
        "1" + std::string(100000, 'x') + "\n", 2, "",
-       "veltribo: k.keys:1: expected 'seed N' or 'PASS KEY', got '"
-       "1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'\n"},
+       "veltribo: k.keys:1: line longer than 4096 bytes\n"},
       {"pass number beyond 64 bits", [](BadInput&) {}, "--data data --frames 3 --keys k.keys",
        "18446744073709551616 up\n", 2, "",
        "veltribo: k.keys:1: pass number expected, not '18446744073709551616'\n"},
       {"seed that is not finite", [](BadInput&) {}, "--data data --frames 3 --keys k.keys",
-       "seed inf\n", 2, "", "veltribo: k.keys:1: seed must be a number, not 'inf'\n"},
+       "seed inf\n", 2, "",
+       "veltribo: k.keys:1: seed must be a number between -2^53 and 2^53, not 'inf'\n"},
       {"CR LF line ends in a key script are fine", [](BadInput&) {},
        "--data data --frames 3 --keys k.keys", "1 up\r\n2 left\r\n", 0, "", ""},
       {"frames beyond 64 bits", [](BadInput&) {}, "--data data --frames 18446744073709551616",
@@ -275,17 +275,18 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
            kUsage},
       {"seed beyond what a double holds exactly", [](BadInput&) {},
        "--data data --seed 9007199254740993", std::nullopt, 2, "",
-       std::string("veltribo: --seed needs a whole number, not '9007199254740993'\n") + kUsage},
+       std::string(
+           "veltribo: --seed needs a number between -2^53 and 2^53, not '9007199254740993'\n") +
+           kUsage},
       {"empty file name", [](BadInput&) {}, "--data data --keys=", std::nullopt, 2, "",
        std::string("veltribo: option --keys needs a file name\n") + kUsage},
       {"a word that is no option", [](BadInput&) {}, "--data data frames", std::nullopt, 2, "",
        std::string("veltribo: unknown option 'frames'\n") + kUsage},
       {"WAV into a missing folder", [](BadInput&) {}, "--data data --frames 1 --wav no/a.wav",
-       std::nullopt, 2, "", "veltribo: cannot write no/a.wav: No such file or directory\n"},
+       std::nullopt, 2, "", "veltribo: cannot write no/a.wav: the folder no does not exist\n"},
       {"screenshot into a missing folder", [](BadInput&) {},
-       "--data data --frames 1 --screenshot no/s.png", std::nullopt, 1, "",
-       "veltribo: cannot write screenshot no/s.png: cannot create a file there: No such file or "
-       "directory\n"},
+       "--data data --frames 1 --screenshot no/s.png", std::nullopt, 2, "",
+       "veltribo: cannot write no/s.png: the folder no does not exist\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

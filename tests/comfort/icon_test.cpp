@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
+
+#include "formats/palette.h"
+
 namespace veltribo::art {
 namespace {
 
@@ -33,6 +38,41 @@ TEST(IconFromStrip, RefusesWhatIsNoStripOrNoWholeSize) {
   EXPECT_FALSE(IconFromStrip(strip, 15, 64, &error));
   EXPECT_FALSE(IconFromStrip(BlankPicture(61, 50), 1, 64, &error));
   EXPECT_NE(error.find("224x16"), std::string::npos) << error;
+}
+
+// The SVG drawn back, rectangle by rectangle, is the picture: every pixel in
+// its palette colour, colour 0 left clear.
+TEST(IconSvg, DrawsEachPixelInItsColourAndLeavesColourZeroClear) {
+  Picture frame = BlankPicture(16, 16);
+  for (int x = 3; x < 9; ++x) frame.Set(x, 2, 40);  // a run: one rectangle
+  frame.Set(9, 2, 31);
+  frame.Set(0, 15, 2);
+  frame.Set(15, 0, 16);  // black, but not colour 0: drawn
+  const std::string svg = IconSvg(frame, 64);
+  EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" "
+                      "viewBox=\"0 0 16 16\"",
+                      0),
+            0u)
+      << svg;
+  EXPECT_NE(svg.find("crispEdges"), std::string::npos);
+  std::vector<int> drawn(16 * 16, -1);
+  const std::regex rect(
+      R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="1" fill="#([0-9a-f]{6})"/>)re");
+  int rects = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator();
+       ++it, ++rects) {
+    const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), w = std::stoi((*it)[3]);
+    const int rgb = std::stoi((*it)[4], nullptr, 16);
+    for (int i = x; i < x + w; ++i) drawn[static_cast<std::size_t>(y * 16 + i)] = rgb;
+  }
+  EXPECT_EQ(rects, 4);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const std::uint8_t index = frame.At(x, y);
+      const Rgb& c = DefaultPalette()[index];
+      const int want = index == 0 ? -1 : (c.r << 16) | (c.g << 8) | c.b;
+      EXPECT_EQ(drawn[static_cast<std::size_t>(y * 16 + x)], want) << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -10,14 +10,13 @@ namespace {
 
 Options Parsed(const std::vector<std::string>& args) {
   auto result = ParseOptions(args);
-  if (auto* e = std::get_if<OptionsError>(&result)) ADD_FAILURE() << e->message;
-  return std::get_if<Options>(&result) ? std::get<Options>(result) : Options{};
+  if (!result) ADD_FAILURE() << result.message();
+  return result ? *result : Options{};
 }
 
 std::string ErrorOf(const std::vector<std::string>& args) {
   auto result = ParseOptions(args);
-  auto* e = std::get_if<OptionsError>(&result);
-  return e ? e->message : "<accepted>";
+  return result ? "<accepted>" : result.message();
 }
 
 TEST(WindowOptions, DefaultsKeepTheWindowAsItWas) {
@@ -71,7 +70,7 @@ TEST(WindowOptions, AreListedInTheHelp) {
   const std::string help = UsageText();
   for (const char* option :
        {"--scale N", "--fullscreen", "--integer-scale", "--smooth", "--volume N", "--gif FILE",
-        "F12", "Pause", "gamepad"})
+        "F1 ", "F8 ", "F9 ", "F10 ", "F11 ", "Alt+Enter", "F12", "Pause", "gamepad"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -45,12 +45,15 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
   Screen screen;
   screen.pixels[5] = 40;
   ScreenshotSaver saver(dir_);
-  std::string error;
-  EXPECT_EQ(saver.Save(screen, &error), "veltribo-0002.png") << error;
-  EXPECT_EQ(saver.Save(screen, &error), "veltribo-0004.png") << error;
+  auto saved = [&] {
+    auto name = saver.Save(screen);
+    return name ? *name : name.message();
+  };
+  EXPECT_EQ(saved(), "veltribo-0002.png");
+  EXPECT_EQ(saved(), "veltribo-0004.png");
   // A file that turns up under the next number meanwhile is passed over too.
   Touch("veltribo-0005.png");
-  EXPECT_EQ(saver.Save(screen, &error), "veltribo-0006.png") << error;
+  EXPECT_EQ(saved(), "veltribo-0006.png");
   EXPECT_EQ(Read("veltribo-0001.png"), "mine");
   EXPECT_EQ(Read("veltribo-0003.png"), "mine");
   EXPECT_EQ(Read("veltribo-0005.png"), "mine");
@@ -58,9 +61,8 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"veltribo-0001.png", "veltribo-0002.png",
                                                "veltribo-0003.png", "veltribo-0004.png",
                                                "veltribo-0005.png", "veltribo-0006.png"}));
-  std::string readError;
-  auto png = ReadIndexedPng((dir_ / "veltribo-0004.png").string(), &readError);
-  ASSERT_TRUE(png) << readError;
+  auto png = ReadIndexedPng((dir_ / "veltribo-0004.png").string());
+  ASSERT_TRUE(png) << png.message();
   EXPECT_EQ(png->width, 320);
   EXPECT_EQ(png->height, 200);
   EXPECT_EQ(png->pixels[5], 40);
@@ -71,16 +73,12 @@ TEST_F(ScreenshotSaverTest, AnUnwritableFolderIsReportedAndLeavesNothing) {
   if (::geteuid() == 0) {
     // root writes anywhere: a folder that is not there fails the same way.
     ScreenshotSaver saver(dir_ / "missing");
-    std::string error;
-    EXPECT_EQ(saver.Save(Screen{}, &error), std::nullopt);
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(saver.Save(Screen{}).message().find("does not exist"), std::string::npos);
     return;
   }
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   ScreenshotSaver saver(dir_);
-  std::string error;
-  EXPECT_EQ(saver.Save(Screen{}, &error), std::nullopt);
-  EXPECT_FALSE(error.empty());
+  EXPECT_NE(saver.Save(Screen{}).message().find("Permission denied"), std::string::npos);
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_TRUE(Names().empty());
 }

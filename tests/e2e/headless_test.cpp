@@ -75,9 +75,8 @@ TEST_F(Headless, EscEndsTheGameWithoutTracingItsPass) {
 TEST_F(Headless, ScreenshotIsAnIndexedPngOfTheScreen) {
   const auto r = Run("--headless --seed 3 --frames 5 --screenshot shot.png --data data");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string error;
-  auto image = ReadIndexedPng(Path("shot.png").string(), &error);
-  ASSERT_TRUE(image) << error;
+  auto image = ReadIndexedPng(Path("shot.png").string());
+  ASSERT_TRUE(image) << image.message();
   EXPECT_EQ(image->width, 320);
   EXPECT_EQ(image->height, 200);
   EXPECT_EQ(image->palette.size(), 256u);
@@ -131,10 +130,11 @@ TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nFile not found in module VELTRIBO at address 1B07:0042\n");
   // One line says where the game looked, and what to do.
-  EXPECT_EQ(r.err, "veltribo: earths.ani: cannot be opened\n"
-                   "veltribo: no folder holds all five data files (looked in " + dir_.string() + ", " +
-                   Path("bin/data").string() + ", " + (dir_ / "share/veltribo/data").string() +
-                   "); use --data DIR\n");
+  EXPECT_EQ(r.err,
+            "veltribo: earths.ani: No such file or directory (in the current folder)\n"
+            "veltribo: no folder holds all five data files (looked in " +
+                dir_.string() + ", " + Path("bin/data").string() + ", " +
+                (dir_ / "share/veltribo/data").string() + "); use --data DIR\n");
   const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, "\nPath not found in module VELTRIBO at address 1B07:0042\n");
@@ -151,7 +151,9 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
   const Refusal cases[] = {
       {"--frames", nullptr, "option --frames needs a value"},
       {"--frames -3", nullptr, "--frames needs a whole number, not '-3'"},
-      {"--seed 1.5", nullptr, "--seed needs a whole number, not '1.5'"},
+      {"--seed 1e300", nullptr, "--seed needs a number between -2^53 and 2^53, not '1e300'"},
+      {"--seed -9223372036854775808", nullptr, "--seed needs a number between -2^53 and 2^53"},
+      {"--seed '\x1b[2J'", nullptr, "--seed needs a number between -2^53 and 2^53, not '\\x1B[2J'"},
       {"--fps fast", nullptr, "--fps needs a whole number from 0 to 10000"},
       {"--bogus", nullptr, "unknown option '--bogus'"},
       {"--headless=yes", nullptr, "option --headless takes no value"},
@@ -161,6 +163,7 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
       {"--keys k.keys", "0 up\n", "k.keys:1: passes are numbered from 1"},
       {"--keys k.keys", "5\n", "k.keys:1: expected 'seed N' or 'PASS KEY'"},
       {"--keys k.keys", "seed x\n", "k.keys:1: seed must be a number"},
+      {"--keys k.keys", "seed 1e300\n", "k.keys:1: seed must be a number between -2^53 and 2^53"},
       {"--keys k.keys", "4 up down\n", "k.keys:1: one key per line"},
       {"--trace no/such/dir/t.jsonl", nullptr, "cannot write no/such/dir/t.jsonl"},
   };
@@ -187,15 +190,16 @@ TEST_F(Headless, HelpAndVersion) {
 // The window's libraries are loaded only with a window: a headless run, looked
 // at while it flies, has mapped nothing of SDL (nor of X, sound or GL).
 TEST_F(Headless, MapsNothingOfTheWindow) {
-  const std::string cmd = "cd '" + dir_.string() + "' && exec '" VELTRIBO_BINARY_DIR
-                          "/veltribo' --headless --data data --trace t.jsonl </dev/null >/dev/null 2>&1";
+  const std::string cmd = "cd '" + dir_.string() +
+                          "' && exec '" VELTRIBO_BINARY_DIR
+                          "/veltribo' --headless --data data --trace - </dev/null >t.jsonl 2>&1";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // Past start-up once the trace has its first passes.
+  // Past start-up once the trace, streamed, has its first passes.
   for (int i = 0; i < 500 && Lines("t.jsonl").size() < 3; ++i) ::usleep(10000);
   std::ifstream in("/proc/" + std::to_string(child) + "/maps");
   std::stringstream maps;

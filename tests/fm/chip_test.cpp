@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fm/adlib_ports.h"
+#include "fm/adlib_card.h"
 #include "fm/opl_chip.h"
 #include "fm_signal.h"
 
@@ -14,30 +14,37 @@ using testing::HeldTone;
 using testing::Play;
 using testing::Render;
 
-TEST(AdlibPorts, LatchesTheRegisterAndDeliversValues) {
-  std::vector<std::pair<int, int>> got;
-  AdlibPorts ports([&](std::uint8_t reg, std::uint8_t value) { got.emplace_back(reg, value); });
-  ports.Out(0x388, 0xB0);
-  EXPECT_TRUE(got.empty()) << "selecting a register writes nothing";
-  ports.Out(0x389, 0x2A);
-  ports.Out(0x389, 0x0A);  // the latch holds for a second value
-  ports.Out(0x388, 0x20);
-  ports.Out(0x388, 0x43);  // only the last selection counts
-  ports.Out(0x389, 0x3F);
-  ports.Out(0x38A, 0x77);  // not the card's port
-  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0xB0, 0x2A}, {0xB0, 0x0A}, {0x43, 0x3F}}));
+// What the card hands to its live output.
+struct HeardWrites : LiveOutput {
+  std::vector<std::pair<int, int>> writes;
+  void Write(std::uint8_t reg, std::uint8_t value) override { writes.emplace_back(reg, value); }
+};
+
+TEST(AdlibCard, LatchesTheRegisterAndDeliversValues) {
+  AdlibCard card;
+  HeardWrites live;
+  card.SetLive(&live);
+  card.Out(0x388, 0xB0);
+  EXPECT_TRUE(live.writes.empty()) << "selecting a register writes nothing";
+  card.Out(0x389, 0x2A);
+  card.Out(0x389, 0x0A);  // the latch holds for a second value
+  card.Out(0x388, 0x20);
+  card.Out(0x388, 0x43);  // only the last selection counts
+  card.Out(0x389, 0x3F);
+  card.Out(0x38A, 0x77);  // not the card's port
+  EXPECT_EQ(live.writes, (std::vector<std::pair<int, int>>{{0xB0, 0x2A}, {0xB0, 0x0A}, {0x43, 0x3F}}));
 }
 
-TEST(AdlibPorts, StatusIsThatOfAnIdleYm3812AndOtherPortsFloat) {
-  AdlibPorts ports(nullptr);
-  ports.Out(0x388, 0x04);  // a status read is not disturbed by the latch
-  for (int i = 0; i < 41; ++i) EXPECT_EQ(ports.In(0x388), 0x06);
+TEST(AdlibCard, StatusIsThatOfAnIdleYm3812AndOtherPortsFloat) {
+  AdlibCard card;
+  card.Out(0x388, 0x04);  // a status read is not disturbed by the latch
+  for (int i = 0; i < 41; ++i) EXPECT_EQ(card.In(0x388), 0x06);
   // Bits 7..5 (IRQ, timer 1, timer 2) clear: no timer has run out.
-  EXPECT_EQ(ports.In(0x388) & 0xE0, 0);
-  EXPECT_EQ(ports.In(0x389), 0xFF);
-  EXPECT_EQ(ports.In(0x201), 0xFF);
-  EXPECT_EQ(ports.latchedRegister(), 0x04);
-  ports.Out(0x389, 0x00);  // no sink: nothing to crash on
+  EXPECT_EQ(card.In(0x388) & 0xE0, 0);
+  EXPECT_EQ(card.In(0x389), 0xFF);
+  EXPECT_EQ(card.In(0x201), 0xFF);
+  EXPECT_EQ(card.latchedRegister(), 0x04);
+  card.Out(0x389, 0x00);  // no outputs: nothing to crash on
 }
 
 // The waveform-select registers count only while bit 5 of register 0x01 is

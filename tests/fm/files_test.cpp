@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <string>
 
 #include "fm/adlib_card.h"
 #include "fm/offline_renderer.h"
 #include "fm/opl_log.h"
 #include "fm/wav_writer.h"
 #include "fm_signal.h"
-#include "support/scratch_folder.h"
+#include "support/memory_sink.h"
 
 namespace veltribo::fm {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
@@ -34,28 +26,15 @@ std::vector<std::int16_t> WavSamples(const std::vector<std::uint8_t>& b) {
   return s;
 }
 
-class FmFiles : public ::testing::Test {
- protected:
-  std::size_t FilesInDir() const {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
-  veltribo::testing::ScratchFolder scratch_{"veltribo-fm"};
-  const fs::path& dir_ = scratch_.path();
-};
-
-TEST_F(FmFiles, WavHeaderAndDataAreComplete) {
-  const fs::path path = dir_ / "out.wav";
-  WavWriter wav;
-  std::string error;
-  ASSERT_TRUE(wav.Open(path.string(), 48000, &error)) << error;
+TEST(WavWriter, HeaderAndDataAreComplete) {
+  veltribo::testing::MemorySink sink;
+  WavWriter wav(sink, 48000);
   const std::vector<std::int16_t> a{0, 1, -1, 32767}, b{-32768, 0x1234};
   wav.Append(a);
   wav.Append(b);
-  EXPECT_FALSE(fs::exists(path)) << "only a complete file carries the name";
-  ASSERT_TRUE(wav.Close(&error)) << error;
+  ASSERT_TRUE(wav.Finish());
 
-  const auto bytes = ReadBytes(path);
+  const auto& bytes = sink.bytes;
   ASSERT_EQ(bytes.size(), 44u + 12);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(Le(bytes, 4, 4), 36u + 12);
@@ -72,36 +51,23 @@ TEST_F(FmFiles, WavHeaderAndDataAreComplete) {
   EXPECT_EQ(bytes[44 + 6], 0xFF);  // 32767, low byte first
   EXPECT_EQ(bytes[44 + 7], 0x7F);
   EXPECT_EQ(WavSamples(bytes), (std::vector<std::int16_t>{0, 1, -1, 32767, -32768, 0x1234}));
-  EXPECT_EQ(FilesInDir(), 1u) << "no temporary file left";
 }
 
-TEST_F(FmFiles, AnUnfinishedWavLeavesNothingAndAnOldFileUntouched) {
-  const fs::path path = dir_ / "keep.wav";
-  std::ofstream(path) << "old";
-  {
-    WavWriter wav;
-    std::string error;
-    ASSERT_TRUE(wav.Open(path.string(), 48000, &error));
-    wav.Append(std::vector<std::int16_t>(1000, 7));
-  }  // dropped without Close, as when the program fails
-  EXPECT_EQ(ReadBytes(path).size(), 3u);
-  EXPECT_EQ(FilesInDir(), 1u);
-
-  WavWriter wav;
-  std::string error;
-  EXPECT_FALSE(wav.Open((dir_ / "no" / "such.wav").string(), 48000, &error));
-  EXPECT_NE(error.find("such.wav"), std::string::npos);
-  EXPECT_FALSE(wav.Close(&error));
+TEST(WavWriter, AStreamSaysItsLengthIsUnknownAndNeverGoesBack) {
+  veltribo::testing::MemorySink pipe(/*canSeek=*/false);
+  WavWriter wav(pipe, 48000);
+  wav.Append(std::vector<std::int16_t>{5, -5});
+  ASSERT_TRUE(wav.Finish());
+  ASSERT_EQ(pipe.bytes.size(), 44u + 4);
+  EXPECT_EQ(Le(pipe.bytes, 4, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(Le(pipe.bytes, 40, 4), 0xFFFFFFFFu - 36);
+  EXPECT_EQ(WavSamples(pipe.bytes), (std::vector<std::int16_t>{5, -5}));
 }
 
-TEST_F(FmFiles, OplLogLines) {
+TEST(OplLog, Lines) {
   EXPECT_EQ(OplLog::Line(12, 0xB0, 0x2A), "12 B0 2A\n");
   EXPECT_EQ(OplLog::Line(0, 0x01, 0x00), "0 01 00\n");
   EXPECT_EQ(OplLog::Line(18446744073709551615ull, 0xff, 0x0f), "18446744073709551615 FF 0F\n");
-
-  std::string error;
-  OplLog bad;
-  EXPECT_FALSE(bad.Open((dir_ / "no" / "log").string(), &error));
 }
 
 constexpr int kRate = OplChip::kNativeRate;
@@ -128,9 +94,8 @@ TEST(OfflineRenderer, PassesSpanExactlyTheirSamples) {
 
 std::vector<std::int16_t> RenderScript(const std::vector<int>& shotPasses, int passes) {
   std::vector<std::int16_t> out;
-  OfflineRenderer r(70, [&](std::span<const std::int16_t> s) {
-    out.insert(out.end(), s.begin(), s.end());
-  });
+  OfflineRenderer r(
+      70, [&](std::span<const std::int16_t> s) { out.insert(out.end(), s.begin(), s.end()); });
   testing::Patch shot = testing::HeldTone(0x241, 5);
   shot[1].second = shot[2].second = 0x01;  // dies away by itself,
   shot[6].second = 0xF5;                    // decaying at rate 5
@@ -157,11 +122,10 @@ TEST(OfflineRenderer, SameScriptSameSamplesAndBurstsStartAtTheirPass) {
   EXPECT_NEAR(testing::Pitch(std::span(a).subspan(start + 200, 1500), kRate), want, want * 0.01);
 }
 
-TEST_F(FmFiles, CardLogsEveryWriteWithItsPassAndRecordsTheWav) {
-  const fs::path log = dir_ / "opl.log", wav = dir_ / "out.wav";
+TEST(AdlibCard, LogsEveryWriteWithItsPassAndRecordsTheWav) {
+  veltribo::testing::MemorySink log, wav;
   AdlibCard card;
-  std::string error;
-  ASSERT_TRUE(card.Open({log.string(), wav.string(), 70, kDefaultVolume}, &error)) << error;
+  card.Open({&log, &wav, 70, kDefaultVolume});
   struct Live : LiveOutput {
     std::vector<std::pair<int, int>> writes;
     int passes = 0;
@@ -180,16 +144,15 @@ TEST_F(FmFiles, CardLogsEveryWriteWithItsPassAndRecordsTheWav) {
       for (auto [reg, value] : testing::HeldTone(0x141, 4)) write(reg, value);
     card.EndPass(pass);
   }
-  ASSERT_TRUE(card.Close(&error)) << error;
+  ASSERT_TRUE(card.Close());
 
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = log.text();
   EXPECT_EQ(text.substr(0, 18), "2 B0 11\n2 20 21\n2 ");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 30);
   EXPECT_NE(text.find("7 B0 31\n"), std::string::npos);
   EXPECT_EQ(live.writes.size(), 30u);
   EXPECT_EQ(live.passes, 10);
-  const auto bytes = ReadBytes(wav);
+  const auto& bytes = wav.bytes;
   EXPECT_EQ(bytes.size(), 44 + 2 * OfflineRenderer::PassStart(11, kRate, 70));
   const auto samples = WavSamples(bytes);
   EXPECT_EQ(testing::Peak(std::span(samples).first(OfflineRenderer::PassStart(2, kRate, 70))), 0);

@@ -2,7 +2,8 @@
 
 #include <thread>
 
-#include "fm/chip_stream.h"
+#include "fm/audio_clock.h"
+#include "fm/live_chip.h"
 #include "fm/register_queue.h"
 #include "fm_signal.h"
 
@@ -42,28 +43,39 @@ TEST(RegisterQueue, KeepsOrderAcrossThreadsAndSaysWhenFull) {
   EXPECT_THROW(RegisterQueue(6), std::invalid_argument);
 }
 
-// Rendering the chip by hand, writing at the stamped sample, must give the
-// very samples the stream gives.
-TEST(ChipStream, AppliesEachWriteAtItsSampleWithinAndAcrossBuffers) {
-  const auto tone = testing::HeldTone(0x141, 4);
-  const std::uint64_t at = 300, later = 900;
-  RegisterQueue queue;
-  for (auto [reg, value] : tone) ASSERT_TRUE(queue.TryPush({at, reg, value}));
-  ASSERT_TRUE(queue.TryPush({later, 0xB0, 0x11}));  // key off in the next buffer
+// Samples the device is past a mark after `ms` milliseconds, as the clock
+// counts them.
+std::uint64_t SamplesIn(double ms) {
+  return static_cast<std::uint64_t>(ms * 1e-3 * OplChip::kNativeRate);
+}
 
-  OplChip streamed, byHand;
-  ChipStream stream(streamed, queue);
+// Rendering the chip by hand, writing at the sample one buffer after each
+// write was made, must give the very samples the live chip gives.
+TEST(LiveChip, AppliesEachWriteOneBufferAfterItWasMadeAtItsSample) {
+  constexpr std::uint64_t kFrames = 512;
+  LiveChip live(kFrames);
+  const AudioTime t0 = std::chrono::steady_clock::now();
   std::vector<std::int16_t> got(2048);
-  stream.Render(std::span(got).first(512));
-  stream.Render(std::span(got).subspan(512, 512));
-  stream.Render(std::span(got).subspan(1024));
-  EXPECT_EQ(stream.position(), 2048u);
+  live.Render(std::span(got).first(kFrames), t0);
 
+  const auto tone = testing::HeldTone(0x141, 4);
+  for (auto [reg, value] : tone) live.Write(reg, value, t0 + 1ms);
+  live.Write(0xB0, 0x11, t0 + 5ms);  // key off, in the next buffer too
+  live.Write(0x43, 0x3F, t0);        // an older time: still applied after the key off
+  live.EndPass();
+  live.Render(std::span(got).subspan(kFrames, kFrames), t0 + 10ms);
+  live.Render(std::span(got).subspan(2 * kFrames), t0 + 20ms);
+  EXPECT_EQ(live.position(), 2048u);
+
+  const std::uint64_t at = kFrames + SamplesIn(1), later = kFrames + SamplesIn(5);
+  OplChip byHand;
+  byHand.SetGain(VolumeGain(kDefaultVolume));
   auto want = testing::Render(byHand, at);
   testing::Play(byHand, tone);
   auto more = testing::Render(byHand, later - at);
   want.insert(want.end(), more.begin(), more.end());
   byHand.Write(0xB0, 0x11);
+  byHand.Write(0x43, 0x3F);
   more = testing::Render(byHand, 2048 - later);
   want.insert(want.end(), more.begin(), more.end());
   EXPECT_EQ(got, want);
@@ -71,18 +83,41 @@ TEST(ChipStream, AppliesEachWriteAtItsSampleWithinAndAcrossBuffers) {
   EXPECT_GT(testing::Peak(std::span(got).subspan(at, later - at)), 2000);
 }
 
-TEST(ChipStream, LateWritesStartTheBufferAndAnEmptyQueueKeepsTheChipSounding) {
-  RegisterQueue queue;
-  OplChip chip;
-  ChipStream stream(chip, queue);
-  std::vector<std::int16_t> buffer(256);
-  stream.Render(buffer);
-  for (auto [reg, value] : testing::HeldTone(0x141, 4)) queue.TryPush({10, reg, value});
-  stream.Render(buffer);  // stamped for sample 10, which is gone
+TEST(LiveChip, LateWritesStartTheBufferAndAnEmptyQueueKeepsTheChipSounding) {
+  // The device asks for more than the chip's lead at a time: a write stamped
+  // inside a buffer already gone is applied at the next one's first sample.
+  LiveChip live(256);
+  const AudioTime t0 = std::chrono::steady_clock::now();
+  std::vector<std::int16_t> buffer(1024);
+  live.Render(buffer, t0);
+  for (auto [reg, value] : testing::HeldTone(0x141, 4)) live.Write(reg, value, t0 + 1ms);
+  live.Render(buffer, t0 + 20ms);
   EXPECT_GT(testing::Peak(std::span(buffer).first(128)), 500);
   // A game thread that has stopped writing: the note goes on.
-  for (int i = 0; i < 20; ++i) stream.Render(buffer);
+  for (int i = 0; i < 20; ++i) live.Render(buffer, t0 + 40ms + i * 20ms);
   EXPECT_GT(testing::Peak(buffer), 2000);
+}
+
+TEST(LiveChip, HoldsWhatTheQueueCannotTakeAndTakesNothingOnceDisconnected) {
+  LiveChip live(256);
+  const AudioTime t0 = std::chrono::steady_clock::now();
+  std::vector<std::int16_t> buffer(256);
+  live.Render(buffer, t0);
+  const std::size_t room = RegisterQueue().capacity();
+  for (std::size_t i = 0; i < room + 4; ++i) live.Write(0xA0, static_cast<std::uint8_t>(i), t0);
+  EXPECT_EQ(live.backlog(), 4u) << "the game thread keeps what the queue cannot take";
+  live.EndPass();
+  EXPECT_EQ(live.backlog(), 4u) << "until the device has taken some";
+  live.Render(buffer, t0 + 5ms);
+  live.EndPass();
+  EXPECT_EQ(live.backlog(), 0u);
+
+  live.Disconnect();
+  for (auto [reg, value] : testing::HeldTone(0x141, 4)) live.Write(reg, value, t0 + 6ms);
+  live.EndPass();
+  EXPECT_EQ(live.backlog(), 0u);
+  for (int i = 0; i < 4; ++i) live.Render(buffer, t0 + 10ms + i * 5ms);
+  EXPECT_EQ(testing::Peak(buffer), 0) << "a disconnected chip was fed";
 }
 
 TEST(AudioClock, ExtrapolatesFromTheLastBufferBothWaysButNotPastTheNext) {
@@ -96,37 +131,6 @@ TEST(AudioClock, ExtrapolatesFromTheLastBufferBothWaysButNotPastTheNext) {
   // Before the mark (a pass placed at the time it was due): back from it, never below 0.
   EXPECT_EQ(clock.SampleAt(t0 + 1s - 2ms), 4800u - 96);
   EXPECT_EQ(clock.SampleAt(t0), 0u);
-}
-
-TEST(LiveFeed, StampsOneLeadAheadInOrderAndHoldsWhatTheQueueCannotTake) {
-  RegisterQueue queue(4);
-  AudioClock clock(48000, 256);
-  const AudioTime t0 = std::chrono::steady_clock::now();
-  clock.Mark(1000, t0);
-  LiveFeed feed(queue, clock, 256);
-  feed.Write(0xB0, 1, t0 + 1ms);  // 48 samples into the buffer
-  feed.Write(0x20, 2, t0);        // an older time never stamps earlier
-  for (std::uint8_t v = 3; v <= 6; ++v) feed.Write(0xA0, v, t0 + 2ms);
-  EXPECT_EQ(feed.backlog(), 2u) << "the queue holds four";
-
-  std::vector<TimedWrite> got;
-  auto drain = [&] {
-    while (const TimedWrite* w = queue.Peek()) {
-      got.push_back(*w);
-      queue.Pop();
-    }
-  };
-  drain();
-  feed.Flush();
-  EXPECT_EQ(feed.backlog(), 0u);
-  drain();
-  ASSERT_EQ(got.size(), 6u);
-  EXPECT_EQ(got[0], (TimedWrite{1000 + 48 + 256, 0xB0, 1}));
-  EXPECT_EQ(got[1], (TimedWrite{1000 + 48 + 256, 0x20, 2}));
-  for (std::size_t i = 2; i < 6; ++i) {
-    EXPECT_EQ(got[i].sample, 1000u + 96 + 256);
-    EXPECT_EQ(got[i].value, i + 1);
-  }
 }
 
 }  // namespace

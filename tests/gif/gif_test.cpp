@@ -13,6 +13,7 @@
 
 #include "formats/palette.h"
 #include "io/gif_writer.h"
+#include "io/output_file.h"
 #include "io/png_io.h"
 
 namespace veltribo {
@@ -101,11 +102,14 @@ TEST_F(GifWriterTest, FramesComeBackExactlyEachStoringOnlyWhatChanged) {
   d[kW * kH - 1] = 7;  // the last pixel alone
 
   const auto path = dir_ / "f.gif";
+  auto out = OutputFile::Open(path.string());
+  ASSERT_TRUE(out) << out.message();
   GifWriter gif;
-  std::string error;
-  ASSERT_TRUE(gif.Open(path.string(), kW, kH, DefaultPalette(), &error)) << error;
+  ASSERT_TRUE(gif.Open(*out, kW, kH, DefaultPalette()));
   for (const auto* f : {&a, &b, &c, &d}) gif.AddFrame(*f, 3);
-  ASSERT_TRUE(gif.Close(&error)) << error;
+  ASSERT_TRUE(gif.Close());
+  const Status committed = out->Commit();
+  ASSERT_TRUE(committed) << committed.message();
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
       << "no temporary file is left";
 
@@ -123,21 +127,15 @@ TEST_F(GifWriterTest, FramesComeBackExactlyEachStoringOnlyWhatChanged) {
   EXPECT_EQ(got.delays, (std::vector<int>{3, 3, 3, 3}));
 }
 
-TEST_F(GifWriterTest, AFolderThatIsNotThereIsRefusedAtOpen) {
-  GifWriter gif;
-  std::string error;
-  EXPECT_FALSE(gif.Open((dir_ / "none" / "f.gif").string(), 4, 4, DefaultPalette(), &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-}
-
 // The real program: frame k of --gif is the screen --screenshot gives at pass 2k.
 class GifOfAFlight : public Scratch {
  protected:
   int Run(const std::string& args) const {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" VELTRIBO_BINARY_DIR
-                            "/veltribo' --headless --data '" VELTRIBO_DATA_DIR "' --keys '"
-                            VELTRIBO_SOURCE_DIR "/tests/data/flight.keys' " + args +
-                            " </dev/null >/dev/null 2>err.txt";
+    const std::string cmd = "cd '" + dir_.string() +
+                            "' && '" VELTRIBO_BINARY_DIR
+                            "/veltribo' --headless --data '" VELTRIBO_DATA_DIR
+                            "' --keys '" VELTRIBO_SOURCE_DIR "/tests/data/flight.keys' " +
+                            args + " </dev/null >/dev/null 2>err.txt";
     const int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
@@ -152,9 +150,8 @@ TEST_F(GifOfAFlight, FrameKIsTheScreenshotAtPassTwoK) {
   for (int k : {0, 1, 2, 37, 150, 301, 500}) {
     SCOPED_TRACE("frame " + std::to_string(k));
     ASSERT_EQ(Run("--frames " + std::to_string(2 * k) + " --screenshot s.png"), 0);
-    std::string error;
-    const auto shot = ReadIndexedPng((dir_ / "s.png").string(), &error);
-    ASSERT_TRUE(shot) << error;
+    const auto shot = ReadIndexedPng((dir_ / "s.png").string());
+    ASSERT_TRUE(shot) << shot.message();
     EXPECT_EQ(gif.frames[static_cast<std::size_t>(k)], shot->pixels);
   }
   // The screen keeps changing in flight: later frames store a part of it only.

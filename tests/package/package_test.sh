@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch root and checks what a
 # desktop would use: the program, its data, the desktop entry, the icons and
-# the manual page. Then starts the game the way the desktop entry does, with
-# the paths moved under the scratch root, headless for a few passes.
+# the manual page, and what Debian wants of a package (stripped, compressed,
+# a machine-readable copyright file, lintian without errors). Then starts the
+# game the way the desktop entry does, with the paths moved under the scratch
+# root, headless for a few passes.
 set -euo pipefail
 cpack=$1 build=$2
 command -v dpkg-deb >/dev/null || { echo "needs dpkg-deb"; exit 77; }
@@ -19,8 +21,15 @@ dpkg-deb --field "${debs[0]}" Package Section | tr '\n' ' ' | grep -q "Package: 
 root=$scratch/root
 dpkg-deb -x "${debs[0]}" "$root"
 
-[ -x "$root/usr/bin/veltribo" ] || fail "no usr/bin/veltribo"
+[ -x "$root/usr/games/veltribo" ] || fail "no usr/games/veltribo"
 [ -f "$root/usr/lib/veltribo/veltribo-window.so" ] || fail "no usr/lib/veltribo/veltribo-window.so"
+for binary in usr/games/veltribo usr/lib/veltribo/veltribo-window.so; do
+  if readelf -S "$root/$binary" | grep -q '\.symtab'; then fail "$binary is not stripped"; fi
+done
+doc=$root/usr/share/doc/veltribo
+head -1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not machine-readable"
+gzip -t "$doc/changelog.gz" || fail "no compressed changelog"
 data=$root/usr/share/veltribo/data
 for f in earths.ani dglf.ani dglibi.put dgbisc.put Various.sfx; do
   cmp -s "$data/$f" "$build/data/$f" || fail "installed data file $f differs or is missing"
@@ -34,6 +43,8 @@ for size in 32 48 64 128 256; do
   printf -v want '49484452%08x%08x0806' "$size" "$size"  # IHDR, width, height, 8 bits, RGBA
   [ "$header" = "$want" ] || fail "icon $size: IHDR $header, wanted $want"
 done
+svg=$root/usr/share/icons/hicolor/scalable/apps/veltribo.svg
+head -1 "$svg" | grep -q '^<svg xmlns="http://www.w3.org/2000/svg" .*viewBox="0 0 16 16"' || fail "no scalable icon"
 
 entry=$root/usr/share/applications/veltribo.desktop
 [ -f "$entry" ] || fail "no desktop entry"
@@ -41,8 +52,9 @@ grep -qx 'Icon=veltribo' "$entry" || fail "the entry names another icon"
 grep -qx 'Type=Application' "$entry" || fail "not an application entry"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry"; fi
 
-man=$root/usr/share/man/man6/veltribo.6
-[ -f "$man" ] || fail "no manual page"
+[ -f "$root/usr/share/man/man6/veltribo.6.gz" ] || fail "no compressed manual page"
+man=$scratch/veltribo.6
+gzip -dc "$root/usr/share/man/man6/veltribo.6.gz" >"$man"
 grep -q "^\.TH VELTRIBO 6" "$man" || fail "the manual page is not in section 6"
 grep -qF 'integer\-scale' "$man" || fail "the manual page lacks the window options"
 if command -v groff >/dev/null; then
@@ -70,9 +82,15 @@ cmp -s t.jsonl built.jsonl || fail "the installed game plays differently from th
 if command -v xvfb-run >/dev/null; then
   status=0
   # SDL and the libraries under it keep some memory to the end: not ours to free.
-  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a "$root/usr/bin/veltribo" --mute --frames 5 --seed 3 --data "$build/data" --trace window.jsonl \
+  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a "$root/usr/games/veltribo" --mute --frames 5 --seed 3 --data "$build/data" --trace window.jsonl \
     </dev/null >out.txt 2>err.txt || status=$?
   [ "$status" -eq 0 ] || fail "the installed window ended with status $status: $(cat err.txt)"
   cmp -s window.jsonl built.jsonl || fail "the installed window plays differently from the built one"
+fi
+if command -v lintian >/dev/null; then
+  # Errors fail; warnings are shown.
+  lintian --tag-display-limit 0 "${debs[0]}" 2>&1 | grep -v 'root privileges' >"$scratch/lintian.txt" || true
+  cat "$scratch/lintian.txt"
+  if grep -q '^E:' "$scratch/lintian.txt"; then fail "lintian reports errors"; fi
 fi
 echo "1 passed, 0 failed"

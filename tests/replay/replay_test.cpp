@@ -35,9 +35,8 @@ class Digest {
 };
 
 std::uint64_t FileDigest(const fs::path& path) {
-  std::string error;
-  const auto bytes = ReadTextFile(path.string(), &error);
-  EXPECT_TRUE(bytes) << error;
+  const auto bytes = ReadTextFile(path.string(), std::size_t{1} << 30);
+  EXPECT_TRUE(bytes) << bytes.message();
   Digest d;
   if (bytes) d.Add(bytes->data(), bytes->size());
   return d.value();

@@ -1,13 +1,19 @@
 // The long soak: veltribo-soak [--passes N] [--seed N] [--data DIR]
 // Runs the game in-process under seeded random keys, checks every invariant
 // after every pass, and prints the figures. Exit status 0 when all held.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
+#include "io/standard_streams.h"
 #include "soak.h"
 
 int main(int argc, char** argv) {
+  if (!veltribo::HoldStandardStreams()) return 1;
   std::uint64_t passes = 10'000'000, seed = 1;
   std::string data = VELTRIBO_DATA_DIR;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -19,11 +25,32 @@ int main(int argc, char** argv) {
     else if (opt == "--data")
       data = value;
     else {
-      std::fprintf(stderr, "usage: veltribo-soak [--passes N] [--seed N] [--data DIR]\n");
+      std::fprintf(stderr,
+                   "veltribo-soak: unknown option '%s'; usage: veltribo-soak [--passes N] [--seed "
+                   "N] [--data DIR]\n",
+                   opt.c_str());
       return 2;
     }
   }
-  const auto r = veltribo::soak::RunSoak(data, passes, seed);
+  // On a terminal, a line that says how far the soak is, once a second.
+  std::function<void(std::uint64_t)> progress;
+  const auto started = std::chrono::steady_clock::now();
+  auto shown = started;
+  if (::isatty(STDERR_FILENO)) {
+    progress = [&](std::uint64_t done) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - shown < std::chrono::seconds(1)) return;
+      shown = now;
+      const double seconds = std::chrono::duration<double>(now - started).count();
+      const double rate = static_cast<double>(done) / seconds;
+      std::fprintf(stderr,
+                   "\rveltribo-soak: %llu of %llu passes, %.0f a second, about %.0f s left  ",
+                   static_cast<unsigned long long>(done), static_cast<unsigned long long>(passes),
+                   rate, static_cast<double>(passes - done) / rate);
+    };
+  }
+  const auto r = veltribo::soak::RunSoak(data, passes, seed, progress);
+  if (progress) std::fputs("\n", stderr);
   std::printf("passes %llu, seed %llu, %.1f s (%.2f us a pass)\n",
               static_cast<unsigned long long>(r.passes), static_cast<unsigned long long>(seed),
               r.seconds, r.passes ? r.seconds * 1e6 / static_cast<double>(r.passes) : 0.0);

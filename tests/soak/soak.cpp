@@ -1,6 +1,5 @@
 #include "soak.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,9 +37,9 @@ class SoakHost : public Host {
   double SecondsSinceMidnight() override { return 0; }
   OpenResult OpenFile(std::string_view name) override {
     auto it = files_.find(name);
-    if (it == files_.end()) return {OpenStatus::kFileNotFound, nullptr};
+    if (it == files_.end()) return {OpenStatus::kFileNotFound, nullptr, {}};
     ++opens;
-    return {OpenStatus::kOk, std::make_unique<View>(it->second)};
+    return {OpenStatus::kOk, std::make_unique<View>(it->second), {}};
   }
   void PortOut(std::uint16_t, std::uint8_t) override { ++portOuts; }
   std::uint8_t PortIn(std::uint16_t) override { return 0x06; }
@@ -138,15 +137,19 @@ long CurrentRssKb() {
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The high-water mark as the kernel reports it now: the rusage figure is
+// brought up to date only now and then, and can lag the current size.
 long PeakRssKb() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::max(std::stol(line.substr(6)), CurrentRssKb());
+  return CurrentRssKb();
 }
 
 }  // namespace
 
-SoakResult RunSoak(const std::string& dataDir, std::uint64_t passes, std::uint64_t seed) {
+SoakResult RunSoak(const std::string& dataDir, std::uint64_t passes, std::uint64_t seed,
+                   const std::function<void(std::uint64_t)>& progress) {
   SoakResult r;
   SoakHost host(dataDir);
   const auto* sfx = host.File("Various.sfx");
@@ -210,6 +213,7 @@ SoakResult RunSoak(const std::string& dataDir, std::uint64_t passes, std::uint64
       r.maxPuff = std::max({r.maxPuff, std::fabs(s.puffX[i]), std::fabs(s.puffY[i])});
     r.passes = pass;
     if (pass == warmUp) r.rssAfterWarmUpKb = CurrentRssKb();
+    if (progress && pass % 65536 == 0) progress(pass);
   }
   r.shots = host.opens - 4;  // the four image files were opened at start-up
   if (host.portOuts != r.shots * 30) r.failure = "a shot without its fifteen register writes";

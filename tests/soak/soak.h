@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct SoakResult {
 // `passes` passes under keys drawn from a PRNG seeded with `seed`, checking
 // the shared invariants (support/invariants.h) and the game's surroundings
 // after every pass.
-SoakResult RunSoak(const std::string& dataDir, std::uint64_t passes, std::uint64_t seed);
+// `progress`, when given, hears the number of passes done every 65,536 passes.
+SoakResult RunSoak(const std::string& dataDir, std::uint64_t passes, std::uint64_t seed,
+                   const std::function<void(std::uint64_t)>& progress = {});
 
 }  // namespace veltribo::soak

@@ -40,10 +40,10 @@ class FakeHost : public Host {
   OpenResult OpenFile(std::string_view name) override {
     ++opens;
     for (const auto& dir : missingDirs)
-      if (name.substr(0, dir.size()) == dir) return {OpenStatus::kPathNotFound, nullptr};
+      if (name.substr(0, dir.size()) == dir) return {OpenStatus::kPathNotFound, nullptr, {}};
     auto it = files.find(name);
-    if (it == files.end()) return {OpenStatus::kFileNotFound, nullptr};
-    return {OpenStatus::kOk, std::make_unique<MemoryFile>(it->second)};
+    if (it == files.end()) return {OpenStatus::kFileNotFound, nullptr, {}};
+    return {OpenStatus::kOk, std::make_unique<MemoryFile>(it->second), {}};
   }
 
   void PortOut(std::uint16_t port, std::uint8_t value) override {
@@ -85,23 +85,26 @@ inline std::vector<std::uint8_t> MakeImageFile(const std::vector<std::uint8_t>& 
   return PackImageFile(body, 0xA000, 0);
 }
 
-// A host holding four small, valid image files: a strip whose frame k is
-// filled with colour k (edge pixels of each frame in colour 100 + k), and two
-// world sprites.
+// A host holding four valid image files: strips whose frame k is filled
+// with colour k (edge pixels of each frame in colour 100 + k), and two world
+// sprites of the largest size allowed.
 inline void AddTestImages(FakeHost& host) {
   auto strip = [](int base) {
-    return MakeBlock(224, 16, [base](int x, int y) {
-      const int k = x / 16 + 1;
-      const bool edge = x % 16 == 0 || y == 0;
+    return MakeBlock(kShipStrip.width, kShipStrip.height, [base](int x, int y) {
+      const int k = x / kFrameSize + 1;
+      const bool edge = x % kFrameSize == 0 || y == 0;
       return static_cast<std::uint8_t>(edge ? base + 100 + k : base + k);
     });
   };
-  host.SetFile("earths.ani", MakeImageFile(strip(0)));
-  host.SetFile("dglf.ani", MakeImageFile(strip(20)));
-  host.SetFile("dglibi.put",
-               MakeImageFile(MakeBlock(61, 50, [](int x, int y) { return (x + y) % 2 ? 40 : 41; })));
-  host.SetFile("dgbisc.put",
-               MakeImageFile(MakeBlock(79, 44, [](int x, int y) { return (x * y) % 3 ? 50 : 51; })));
+  auto sprite = [](const ImageRole& role, auto fill) {
+    return MakeImageFile(MakeBlock(role.width, role.height, fill));
+  };
+  host.SetFile(std::string(kShipStrip.name), MakeImageFile(strip(0)));
+  host.SetFile(std::string(kFoeStrip.name), MakeImageFile(strip(20)));
+  host.SetFile(std::string(kWorldSprite1.name),
+               sprite(kWorldSprite1, [](int x, int y) { return (x + y) % 2 ? 40 : 41; }));
+  host.SetFile(std::string(kWorldSprite2.name),
+               sprite(kWorldSprite2, [](int x, int y) { return (x * y) % 3 ? 50 : 51; }));
 }
 
 // A game over a fake host with test images, started with a fixed seed.

@@ -26,7 +26,16 @@ class Comforts : public WindowTest {
          ++i)
       std::this_thread::sleep_for(100ms);
   }
-  std::size_t TracedPasses() { return Lines("t.jsonl").size(); }
+  // The trace lines so far of a run given --trace -: standard output streams
+  // it, among the window's own lines, the last one perhaps still coming.
+  std::vector<std::string> TraceSoFar() {
+    std::vector<std::string> lines;
+    const std::string text = ReadText("stdout.txt");
+    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+      if (text.compare(at, 8, "{\"pass\":") == 0) lines.push_back(text.substr(at, nl - at));
+    return lines;
+  }
+  std::size_t TracedPasses() { return TraceSoFar().size(); }
   std::string Title(const std::string& w) {
     return Shell(server_->env() + "xdotool getwindowname " + w);
   }
@@ -52,9 +61,8 @@ TEST_F(Comforts, F12SavesNumberedScreenshotsWithoutReplacingAnyFile) {
   EXPECT_EQ(ReadText("stdout.txt"),
             "Saved screenshot veltribo-0001.png\nSaved screenshot veltribo-0003.png\n");
   EXPECT_EQ(ReadText("veltribo-0002.png"), "not mine");
-  std::string error;
-  auto png = ReadIndexedPng(Path("veltribo-0003.png").string(), &error);
-  ASSERT_TRUE(png) << error;
+  auto png = ReadIndexedPng(Path("veltribo-0003.png").string());
+  ASSERT_TRUE(png) << png.message();
   ASSERT_EQ(png->width, 320);
   ASSERT_EQ(png->height, 200);
   EXPECT_EQ(png->pixels[190 * 320 + 309], 80) << "the gauge's frame";
@@ -70,7 +78,7 @@ TEST_F(Comforts, F12SavesNumberedScreenshotsWithoutReplacingAnyFile) {
 }
 
 TEST_F(Comforts, PauseHoldsThePassesUntilAnotherKeyWhichIsNotPlayed) {
-  const std::string w = Focused("--seed 5 --trace t.jsonl");
+  const std::string w = Focused("--seed 5 --trace -");
   ASSERT_FALSE(w.empty()) << "no window";
   X("xdotool key Pause");
   std::this_thread::sleep_for(300ms);
@@ -96,9 +104,51 @@ TEST_F(Comforts, PauseHoldsThePassesUntilAnotherKeyWhichIsNotPlayed) {
   X("xdotool key Escape");
   ASSERT_EQ(WaitForExit(), 0);
   std::vector<std::string> keys;
-  for (const auto& line : Lines("t.jsonl"))
+  for (const auto& line : TraceSoFar())
     if (Field(line, "lastKey") != "\"\"") keys.push_back(Field(line, "lastKey"));
   EXPECT_EQ(keys, std::vector<std::string>{"\"\\u0000M\""});
+}
+
+TEST_F(Comforts, ABoundKeyReachesTheGameAsTheKeyItStandsFor) {
+  WriteText("b.conf", "bind = w up\nbind = space left\n");
+  const std::string w = Focused("--seed 5 --trace t.jsonl --config b.conf");
+  ASSERT_FALSE(w.empty()) << "no window";
+  for (const char* key : {"w", "x", "space"}) {
+    X(std::string("xdotool key ") + key);
+    std::this_thread::sleep_for(150ms);
+  }
+  EndWithEsc(w);
+  std::vector<std::string> keys;
+  for (const auto& line : Lines("t.jsonl"))
+    if (Field(line, "lastKey") != "\"\"") keys.push_back(Field(line, "lastKey"));
+  EXPECT_EQ(keys, (std::vector<std::string>{"\"\\u0000H\"", "\"x\"", "\"\\u0000K\""}));
+}
+
+TEST_F(Comforts, VolumeKeysSetWhatIsHeardAndRecorded) {
+  fs::copy_file(VELTRIBO_DATA_DIR "/Various.sfx", Path("data/Various.sfx"), fs::copy_options::overwrite_existing);
+  // The loudest sample of the WAV's body (after its 44-byte header).
+  auto peak = [&] {
+    const std::string wav = ReadText("w.wav");
+    int loudest = 0;
+    for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
+      loudest = std::max(loudest, std::abs(int(std::int16_t(std::uint8_t(wav[i]) | (std::uint8_t(wav[i + 1]) << 8)))));
+    return loudest;
+  };
+  std::vector<int> peaks;
+  for (const char* keys : {"F8", "F8 F10"}) {
+    const std::string w = Focused("--seed 5 --wav w.wav");
+    ASSERT_FALSE(w.empty()) << "no window";
+    X(std::string("xdotool key ") + keys);
+    std::this_thread::sleep_for(200ms);
+    X("xdotool key Up");
+    std::this_thread::sleep_for(100ms);
+    X("xdotool key Down");  // a shot
+    std::this_thread::sleep_for(500ms);
+    EndWithEsc(w);
+    peaks.push_back(peak());
+  }
+  EXPECT_EQ(peaks[0], 0) << "muted";
+  EXPECT_GT(peaks[1], 1000) << "unmuted at 80";
 }
 
 TEST_F(Comforts, ScaleSetsTheWindowSize) {
@@ -146,6 +196,8 @@ TEST_F(Comforts, SmoothBlendsPixelsWhereSharpKeepsThePalette) {
   for (const bool smooth : {false, true}) {
     const std::string w = Launch(std::string("--seed 5 --scale 4") + (smooth ? " --smooth" : ""));
     ASSERT_FALSE(w.empty()) << "no window";
+    // The card of the controls goes: its backdrop blends with the stars.
+    X("xdotool windowfocus --sync " + w + " key F1");
     std::this_thread::sleep_for(400ms);
     auto shot = Grab(w);
     ASSERT_TRUE(shot);

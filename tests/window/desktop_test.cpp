@@ -9,13 +9,14 @@ namespace {
 
 class Desktop : public WindowTest {
  protected:
-  // Whether passes are still being traced: the trace grows while the game runs.
+  // Whether passes are still being traced: the trace, streamed to standard
+  // output, grows while the game runs.
   // The trace appears once start-up is under way, which can come after the
   // window on a slow machine; growth is waited for, not assumed within a beat.
   bool Running() {
     auto size = [this] {
       std::error_code ec;
-      const auto n = fs::file_size(Path("t.jsonl"), ec);
+      const auto n = fs::file_size(Path("stdout.txt"), ec);
       return ec ? std::uintmax_t{0} : n;
     };
     const auto before = size();
@@ -40,12 +41,13 @@ class Desktop : public WindowTest {
   void EscEndsTheGame(const std::string& w) {
     X("xdotool windowfocus --sync " + w + " key Escape");
     EXPECT_EQ(WaitForExit(), 0);
-    EXPECT_EQ(ReadText("stdout.txt"), "");
+    // Only the trace: no report.
+    for (const auto& line : Lines("stdout.txt")) ASSERT_EQ(line.rfind("{\"pass\":", 0), 0u) << line;
   }
 };
 
 TEST_F(Desktop, SizesFromOnePixelToFarBeyondTheScreen) {
-  const std::string w = Launch("--seed 5 --trace t.jsonl");
+  const std::string w = Launch("--seed 5 --trace -");
   ASSERT_FALSE(w.empty()) << "no window";
   for (const char* size : {"1 1", "6000 5000", "1 900", "1200 1", "3 2"}) {
     X("xdotool windowsize --sync " + w + " " + size);
@@ -57,7 +59,7 @@ TEST_F(Desktop, SizesFromOnePixelToFarBeyondTheScreen) {
 }
 
 TEST_F(Desktop, HiddenAndShownAgain) {
-  const std::string w = Launch("--seed 5 --trace t.jsonl");
+  const std::string w = Launch("--seed 5 --trace -");
   ASSERT_FALSE(w.empty()) << "no window";
   for (int i = 0; i < 3; ++i) {
     // With no window manager on the test server a minimise request does
@@ -74,7 +76,7 @@ TEST_F(Desktop, HiddenAndShownAgain) {
 
 TEST_F(Desktop, FocusGoesToAnotherWindowAndComesBack) {
   if (!Have("xlogo")) GTEST_SKIP() << "needs xlogo for a second window";
-  const std::string w = Launch("--seed 5 --trace t.jsonl");
+  const std::string w = Launch("--seed 5 --trace -");
   ASSERT_FALSE(w.empty()) << "no window";
   Shell("cd '" + dir_.string() + "' && (" + server_->env() +
         "xlogo >/dev/null 2>&1 & echo $! > other.pid)");
@@ -90,11 +92,11 @@ TEST_F(Desktop, FocusGoesToAnotherWindowAndComesBack) {
   ::kill(static_cast<pid_t>(std::stol(ReadText("other.pid"))), SIGTERM);
   EXPECT_TRUE(Running());
   EscEndsTheGame(w);
-  EXPECT_EQ(ReadText("t.jsonl").find("\"throttle\":2"), std::string::npos);
+  EXPECT_EQ(ReadText("stdout.txt").find("\"throttle\":2"), std::string::npos);
 }
 
 TEST_F(Desktop, FullscreenToggledAHundredTimes) {
-  const std::string w = Launch("--seed 5 --trace t.jsonl");
+  const std::string w = Launch("--seed 5 --trace -");
   ASSERT_FALSE(w.empty()) << "no window";
   X("xdotool windowfocus --sync " + w);
   std::string keys;
@@ -105,7 +107,7 @@ TEST_F(Desktop, FullscreenToggledAHundredTimes) {
   X("xdotool key Up");
   EXPECT_TRUE(Running());
   EscEndsTheGame(w);
-  EXPECT_NE(ReadText("t.jsonl").find("\"throttle\":2"), std::string::npos);
+  EXPECT_NE(ReadText("stdout.txt").find("\"throttle\":2"), std::string::npos);
   EXPECT_EQ(ReadText("stderr.txt"), "");
 }
 
@@ -127,13 +129,13 @@ TEST_F(Desktop, WithoutAnAudioDeviceTheGameRunsSilentWithOneWarning) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.env);
     WriteText("k.keys", "1 up\n2 down\n");
-    const std::string w = Launch("--seed 5 --keys k.keys --trace t.jsonl", c.env);
+    const std::string w = Launch("--seed 5 --keys k.keys --trace -", c.env);
     ASSERT_FALSE(w.empty()) << "no window";
     EXPECT_TRUE(Running());
     EscEndsTheGame(w);
     EXPECT_EQ(ReadText("stderr.txt"), c.warning);
     // The shot was fired and its sound written to the chip, heard or not.
-    EXPECT_NE(ReadText("t.jsonl").find("\"shotCount\":1"), std::string::npos);
+    EXPECT_NE(ReadText("stdout.txt").find("\"shotCount\":1"), std::string::npos);
   }
 }
 

@@ -67,15 +67,25 @@ TEST_F(Window, KeysWithoutACharacterAreQueuedRecordedAndReplayed) {
   EXPECT_EQ(ReadText("replay.jsonl"), ReadText("t.jsonl"));
 }
 
-TEST_F(Window, ClosingTheWindowEndsTheGameLikeEsc) {
+TEST_F(Window, ASignalEndsTheGameLikeEscWithItsStatus) {
   WriteText("k.keys", "1 up\n");
-  const std::string w = Launch("--seed 5 --keys k.keys --screenshot s.png");
-  ASSERT_FALSE(w.empty());
-  std::this_thread::sleep_for(500ms);
-  // SDL turns a terminate request into the same quit event as the close button.
-  Signal(SIGTERM);
-  EXPECT_EQ(WaitForExit(), 0);
-  EXPECT_TRUE(fs::exists(Path("s.png")));
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    fs::remove(Path("s.png"));
+    WriteText("t.jsonl", "old");
+    const std::string w = Launch("--seed 5 --keys k.keys --screenshot s.png --trace t.jsonl");
+    ASSERT_FALSE(w.empty());
+    std::this_thread::sleep_for(500ms);
+    Signal(sig);
+    EXPECT_EQ(WaitForExit(), 128 + sig);
+    EXPECT_TRUE(fs::exists(Path("s.png")));
+    const std::string trace = ReadText("t.jsonl");
+    EXPECT_EQ(trace.rfind("{\"pass\":0,", 0), 0u);
+    EXPECT_EQ(trace.back(), '\n');
+    for (int i = 0; i < 50 && !Shell(server_->env() + "xdotool search --name '^veltribo$'").empty();
+         ++i)
+      std::this_thread::sleep_for(100ms);
+  }
 }
 
 TEST_F(Window, AFaultShowsTheReportUntilAKeyIsPressed) {

@@ -24,9 +24,8 @@ KeyScript FlightScript() {
   std::stringstream text;
   text << in.rdbuf();
   auto parsed = ParseKeyScript(text.str(), path);
-  if (auto* error = std::get_if<KeyScriptError>(&parsed)) ADD_FAILURE() << error->message;
-  auto* script = std::get_if<KeyScript>(&parsed);
-  return script ? *script : KeyScript{};
+  if (!parsed) ADD_FAILURE() << parsed.message();
+  return parsed ? *parsed : KeyScript{};
 }
 
 // The shared invariants, and what this flight adds: the engine is on from

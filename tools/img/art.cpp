@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "img/pixel_text.h"
+#include "formats/image_file.h"
 #include "formats/palette.h"
 #include "platform/services.h"
 #include "io/png_io.h"
@@ -46,8 +47,7 @@ std::string NotInPalette(const std::string& where, const std::string& colour) {
 // colour. An index whose colour is the default one at that index stays as it
 // is, so a file this tool wrote comes back exactly.
 std::optional<Picture> LoadPngSource(const std::string& path, std::string* error) {
-  std::string indexedError;
-  if (auto image = ReadIndexedPng(path, &indexedError)) {
+  if (auto image = ReadIndexedPng(path)) {
     const Palette& standard = DefaultPalette();
     std::array<std::optional<std::uint8_t>, 256> map{};
     for (std::size_t i = 0; i < image->palette.size(); ++i)
@@ -69,8 +69,11 @@ std::optional<Picture> LoadPngSource(const std::string& path, std::string* error
     }
     return Picture{image->width, image->height, std::move(image->pixels)};
   }
-  auto image = ReadColourPng(path, error);
-  if (!image) return std::nullopt;
+  auto image = ReadColourPng(path);
+  if (!image) {
+    SetError(error, image.message());
+    return std::nullopt;
+  }
   Picture picture = BlankPicture(image->width, image->height);
   for (std::size_t at = 0; at < image->pixels.size(); ++at) {
     const Rgba& c = image->pixels[at];
@@ -120,14 +123,13 @@ std::vector<std::uint8_t> PackMemoryImage(const Picture& picture) {
 }
 
 std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, std::string* error) {
-  const ParsedImageFile parsed = ParseImageFile(bytes);
-  if (!parsed.image) {
-    SetError(error, parsed.fault);
+  const Result<ImageFileView> image = ParseImageFile(bytes);
+  if (!image) {
+    SetError(error, image.message());
     return std::nullopt;
   }
-  const ImageFileView& image = *parsed.image;
-  return Picture{image.width, image.height,
-                 std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.end())};
+  return Picture{image->width, image->height,
+                 std::vector<std::uint8_t>(image->pixels.begin(), image->pixels.end())};
 }
 
 std::optional<Picture> LoadSource(const std::string& path, std::string* error) {
@@ -164,8 +166,10 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
 }
 
 bool WritePicturePng(const std::string& path, const Picture& picture, std::string* error) {
-  return WriteIndexedPng(path, picture.width, picture.height, picture.pixels, DefaultPalette(),
-                         error);
+  const Status written =
+      WriteIndexedPng(path, picture.width, picture.height, picture.pixels, DefaultPalette());
+  if (!written && error != nullptr) *error = written.message();
+  return written.ok();
 }
 
 }  // namespace veltribo::art

@@ -12,7 +12,7 @@
 
 namespace veltribo::art {
 
-using veltribo::WriteFileAtomically;
+using veltribo::WriteWholeFile;
 
 // A picture in palette indices of the default palette, row by row.
 struct Picture {

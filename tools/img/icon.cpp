@@ -1,5 +1,6 @@
 #include "img/icon.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "formats/palette.h"
@@ -38,7 +39,32 @@ bool WriteIconPng(const std::string& path, const Picture& picture, std::string* 
     const Rgb& c = palette[index];
     rgba.insert(rgba.end(), {c.r, c.g, c.b, static_cast<std::uint8_t>(index == 0 ? 0 : 255)});
   }
-  return WriteRgbaPng(path, picture.width, picture.height, rgba, error);
+  const Status written = WriteRgbaPng(path, picture.width, picture.height, rgba);
+  if (!written) *error = written.message();
+  return written.ok();
+}
+
+std::string IconSvg(const Picture& picture, int size) {
+  const Palette& palette = DefaultPalette();
+  char colour[8];
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(size) +
+                    "\" height=\"" + std::to_string(size) + "\" viewBox=\"0 0 " +
+                    std::to_string(picture.width) + " " + std::to_string(picture.height) +
+                    "\" shape-rendering=\"crispEdges\">\n";
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width;) {
+      const std::uint8_t index = picture.At(x, y);
+      int run = 1;
+      while (x + run < picture.width && picture.At(x + run, y) == index) ++run;
+      if (index != 0) {
+        const Rgb& c = palette[index];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.r, c.g, c.b);
+        svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+               std::to_string(run) + "\" height=\"1\" fill=\"" + colour + "\"/>\n";
+      }
+      x += run;
+    }
+  return svg + "</svg>\n";
 }
 
 }  // namespace veltribo::art

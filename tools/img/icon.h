@@ -16,4 +16,9 @@ std::optional<Picture> IconFromStrip(const Picture& strip, int frame, int size, 
 // at all.
 bool WriteIconPng(const std::string& path, const Picture& picture, std::string* error);
 
+// The picture as a scalable SVG icon, `size` pixels square by default: one
+// square of the default palette's colour per pixel (runs of a colour along a
+// row as one rectangle), colour 0 left out, edges kept crisp.
+std::string IconSvg(const Picture& picture, int size);
+
 }  // namespace veltribo::art

@@ -1,5 +1,7 @@
 // veltribo-img: packs the game's pictures into image files and back.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,6 +9,8 @@
 #include "img/art.h"
 #include "img/icon.h"
 #include "img/sheet.h"
+#include "io/output_check.h"
+#include "io/standard_streams.h"
 
 namespace {
 
@@ -19,7 +23,7 @@ constexpr const char* kUsageHead = R"(usage:
   veltribo-img pack [--role ROLE] SOURCE OUTPUT
   veltribo-img unpack INPUT OUTPUT.png
   veltribo-img sheet DATA_DIR OUTPUT.png
-  veltribo-img icon STRIP SIZE OUTPUT.png
+  veltribo-img icon STRIP SIZE OUTPUT.png|OUTPUT.svg
   veltribo-img --help
 
 pack    Reads SOURCE, a PNG or a veltribo-pixels text file, checks it
@@ -44,7 +48,8 @@ std::string RoleLines() {
   return lines;
 }
 
-constexpr const char* kUsageTail = R"(        A strip's frame k faces heading k (1 north, clockwise by 45 degrees).
+constexpr const char* kUsageTail =
+    R"(        A strip's frame k faces heading k (1 north, clockwise by 45 degrees).
 unpack  Writes the picture of any image file as an indexed PNG in the
         default palette.
 sheet   Draws every frame of both strips and both world sprites of DATA_DIR
@@ -52,6 +57,8 @@ sheet   Draws every frame of both strips and both world sprites of DATA_DIR
 icon    Draws frame 1 (facing north) of STRIP, a ship strip as an image
         file or a source, SIZE pixels square (a multiple of 16) as an RGBA
         PNG with the space around the ship transparent: the desktop icon.
+        An OUTPUT ending in .svg gets the same frame as a scalable SVG
+        icon, SIZE pixels square unless scaled.
 
 The text format:
   veltribo-pixels 1
@@ -65,7 +72,8 @@ The text format:
 Bad input (wrong size for the role, a colour outside the palette, an
 unreadable or corrupt file) is reported on stderr with status 1, and no
 output file is written; a wrong command line gives status 2. Outputs are
-written whole or not at all.
+checked first (an output that is a folder, sits in a missing folder or is one
+of the inputs is refused with status 1) and written whole or not at all.
 )";
 
 int Fail(const std::string& message) {
@@ -74,8 +82,19 @@ int Fail(const std::string& message) {
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "veltribo-img: %s\nTry 'veltribo-img --help'.\n", message.c_str());
+  std::fprintf(stderr, "veltribo-img: %s\nveltribo-img: try 'veltribo-img --help'.\n",
+               message.c_str());
   return kBadUsage;
+}
+
+// The output checked before anything is read or written: its folder there and
+// writable, not a folder, not one of the inputs.
+int Refused(const std::string& output, std::vector<std::string> inputs) {
+  std::vector<veltribo::NamedFile> named;
+  for (auto& input : inputs) named.push_back({"read by this command", std::move(input)});
+  const veltribo::NamedFile outputs[] = {{"the output", output}};
+  const veltribo::Status checked = veltribo::CheckOutputs(outputs, named);
+  return checked ? 0 : Fail(checked.message());
 }
 
 std::optional<Picture> LoadImageFile(const std::string& path, std::string* error) {
@@ -106,17 +125,20 @@ int Pack(const std::vector<std::string>& args) {
     return Usage("no role for \"" + roleName +
                  "\": name the output earths.ani, dglf.ani, dglibi.put or dgbisc.put, or give "
                  "--role (free for any picture)");
+  if (int refused = Refused(output, {source})) return refused;
   std::string error;
   const auto picture = LoadSource(source, &error);
   if (!picture) return Fail(error);
-  if (const std::string wrong = CheckImageRole(*role, picture->width, picture->height); !wrong.empty())
-    return Fail(source + ": " + wrong);
-  if (!WriteFileAtomically(output, PackMemoryImage(*picture), &error)) return Fail(error);
+  if (const veltribo::Status fits = CheckImageRole(*role, picture->width, picture->height); !fits)
+    return Fail(source + ": " + fits.message());
+  if (auto written = WriteWholeFile(output, PackMemoryImage(*picture)); !written)
+    return Fail(written.message());
   return 0;
 }
 
 int Unpack(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("unpack takes an INPUT and an OUTPUT.png");
+  if (int refused = Refused(args[1], {args[0]})) return refused;
   std::string error;
   const auto picture = LoadImageFile(args[0], &error);
   if (!picture) return Fail(error);
@@ -127,6 +149,10 @@ int Unpack(const std::vector<std::string>& args) {
 int Sheet(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("sheet takes a DATA_DIR and an OUTPUT.png");
   const std::filesystem::path dir = args[0];
+  std::vector<std::string> inputs;
+  for (const char* name : {"earths.ani", "dglf.ani", "dglibi.put", "dgbisc.put"})
+    inputs.push_back((dir / name).string());
+  if (int refused = Refused(args[1], inputs)) return refused;
   GameArt art;
   const struct {
     const char* name;
@@ -140,9 +166,9 @@ int Sheet(const std::vector<std::string>& args) {
     std::string error;
     auto picture = LoadImageFile(path, &error);
     if (!picture) return Fail(error);
-    if (const std::string wrong = CheckImageRole(*FindRole(file.name), picture->width, picture->height);
-        !wrong.empty())
-      return Fail(path + ": " + wrong);
+    if (const veltribo::Status fits = CheckImageRole(*FindRole(file.name), picture->width, picture->height);
+        !fits)
+      return Fail(path + ": " + fits.message());
     *file.picture = std::move(*picture);
   }
   std::string error;
@@ -151,7 +177,7 @@ int Sheet(const std::vector<std::string>& args) {
 }
 
 int Icon(const std::vector<std::string>& args) {
-  if (args.size() != 3) return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png");
+  if (args.size() != 3) return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png or OUTPUT.svg");
   int size = 0;
   try {
     std::size_t used = 0;
@@ -159,6 +185,7 @@ int Icon(const std::vector<std::string>& args) {
     if (used != args[1].size()) size = 0;
   } catch (const std::exception&) {
   }
+  if (int refused = Refused(args[2], {args[0]})) return refused;
   std::string error;
   auto bytes = ReadWholeFile(args[0], &error);
   if (!bytes) return Fail(error);
@@ -166,20 +193,32 @@ int Icon(const std::vector<std::string>& args) {
   auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0], &error)
                                                       : LoadSource(args[0], &error);
   if (!strip) return Fail(error);
+  const std::string& output = args[2];
+  const bool svg = output.size() > 4 && output.compare(output.size() - 4, 4, ".svg") == 0;
   auto icon = IconFromStrip(*strip, 1, size, &error);
   if (!icon) return Fail(args[0] + ": " + error);
-  if (!WriteIconPng(args[2], *icon, &error)) return Fail(error);
+  if (svg) {
+    // The frame's own 16 pixels; SIZE is only the size the file gives itself.
+    const std::string text = IconSvg(*IconFromStrip(*strip, 1, 16, &error), size);
+    const std::vector<std::uint8_t> svgBytes(text.begin(), text.end());
+    if (auto written = WriteWholeFile(output, svgBytes); !written) return Fail(written.message());
+    return 0;
+  }
+  if (!WriteIconPng(output, *icon, &error)) return Fail(error);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!veltribo::HoldStandardStreams()) return 1;
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const auto& arg : args)
     if (arg == "--help" || arg == "-h") {
       std::fputs((kUsageHead + RoleLines() + kUsageTail).c_str(), stdout);
-      return 0;
+      if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+      std::fprintf(stderr, "veltribo-img: cannot write the help: %s\n", std::strerror(errno));
+      return kBadInput;
     }
   if (args.empty()) return Usage("no command given");
   const std::string command = args.front();

@@ -2,14 +2,13 @@
 
 #include <string_view>
 
+#include "formats/pixel_font.h"
 #include "img/art.h"
 
 namespace veltribo::art {
 
-// A 5x7 capital font of our own, one pixel of space between letters. Lower
-// case is drawn as capitals; characters it lacks are drawn as a box.
-inline constexpr int kGlyphWidth = 5;
-inline constexpr int kGlyphHeight = 7;
+// Text in the project's pixel font (formats/pixel_font.h), one pixel of space
+// between letters.
 
 int TextWidth(std::string_view text, int scale);
 // Draws `text` with its top-left corner at (x, y), clipped to the picture.

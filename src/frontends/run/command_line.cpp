@@ -1,6 +1,8 @@
 #include "frontends/run/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "frontends/run/exit_status.h"
@@ -12,8 +14,17 @@ namespace {
 
 int Refuse(const std::string& message, bool hint) {
   std::fprintf(stderr, "veltribo: %s\n", message.c_str());
-  if (hint) std::fputs("Try 'veltribo --help' for more information.\n", stderr);
+  if (hint) std::fputs("veltribo: try 'veltribo --help' for more information.\n", stderr);
   return kExitUsage;
+}
+
+// What was printed on standard output reached it, or the reason it did not.
+int Written(const char* what) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+  std::fprintf(stderr, "veltribo: cannot write %s: %s\n", what,
+               std::strerror(errno != 0 ? errno : EIO));
+  return kExitFatal;
 }
 
 int WriteSettings(const std::string& path, const Options& options) {
@@ -22,10 +33,10 @@ int WriteSettings(const std::string& path, const Options& options) {
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   const std::string text = SettingsText(options);
-  std::string error;
-  if (!WriteFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                           &error)) {
-    std::fprintf(stderr, "veltribo: cannot write settings %s\n", error.c_str());
+  if (Status written =
+          WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+      !written) {
+    std::fprintf(stderr, "veltribo: %s\n", written.message().c_str());
     return kExitFatal;
   }
   std::printf("%s\n", path.c_str());
@@ -38,26 +49,27 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
                                    Options* options) {
   // Once for --help and --config, then again over the settings file's values.
   auto first = ParseOptions(args);
-  if (auto* e = std::get_if<OptionsError>(&first)) return Refuse(e->message, true);
-  const Options& given = std::get<Options>(first);
+  if (!first) return Refuse(first.message(), true);
+  const Options& given = *first;
   if (given.help) {
     std::fputs(UsageText(), stdout);
-    return kExitOk;
+    return Written("the help");
   }
   if (given.version) {
     std::printf("veltribo %.*s\n", static_cast<int>(version.size()), version.data());
-    return kExitOk;
+    return Written("the version");
   }
   const bool named = !given.configFile.empty();
   const std::string path = named ? given.configFile : DefaultSettingsPath();
   Options settings;
   if (!path.empty()) {
-    if (auto problem = ReadSettings(path, named && !given.writeConfig, &settings))
-      return Refuse(*problem, false);
+    if (Status read = ReadSettings(path, named && !given.writeConfig, &settings); !read)
+      return Refuse(read.message(), false);
   }
   auto parsed = ParseOptions(args, std::move(settings));
-  if (auto* e = std::get_if<OptionsError>(&parsed)) return Refuse(e->message, true);
-  *options = std::move(std::get<Options>(parsed));
+  if (!parsed) return Refuse(parsed.message(), true);
+  *options = std::move(*parsed);
+  options->configFile = path;  // the settings read, an input no output may replace
   if (options->writeConfig) return WriteSettings(path, *options);
   return std::nullopt;
 }

@@ -1,12 +1,16 @@
 #include "frontends/run/desktop_host.h"
 
-#include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "formats/text.h"
 
 namespace veltribo {
 namespace {
@@ -48,24 +52,35 @@ double DesktopHost::SecondsSinceMidnight() {
 OpenResult DesktopHost::OpenFile(std::string_view name) {
   namespace fs = std::filesystem;
   const fs::path path = dataDir_.empty() ? fs::path(name) : fs::path(dataDir_) / fs::path(name);
+  // The reason and the folder, for the line beside the game's report.
+  const std::string folder =
+      dataDir_.empty() ? "the current folder" : "the folder " + ShownPath(dataDir_);
+  const std::string in = " (in " + folder + ")";
+  const std::string noFolder =
+      dataDir_.empty() ? "its folder does not exist" : folder + " does not exist";
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOTDIR) return {OpenStatus::kPathNotFound, nullptr};
+    const int errnum = errno;
+    const std::string reason = std::strerror(errnum) + in;
+    if (errnum == ENOTDIR) return {OpenStatus::kPathNotFound, nullptr, noFolder};
     std::error_code ec;
     const fs::path dir = path.parent_path();
-    if (errno == ENOENT && !dir.empty() && !fs::is_directory(dir, ec))
-      return {OpenStatus::kPathNotFound, nullptr};
-    return {OpenStatus::kFileNotFound, nullptr};
+    if (errnum == ENOENT && !dir.empty() && !fs::is_directory(dir, ec))
+      return {OpenStatus::kPathNotFound, nullptr, noFolder};
+    return {OpenStatus::kFileNotFound, nullptr, reason};
   }
   // Only plain files are data: a folder, a pipe or a device is not there for the game.
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a pipe"
+                                              : "a device";
     ::close(fd);
-    return {OpenStatus::kFileNotFound, nullptr};
+    return {OpenStatus::kFileNotFound, nullptr, std::string("not a file but ") + what + in};
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return {OpenStatus::kOk, std::make_unique<PosixFile>(fd)};
+  return {OpenStatus::kOk, std::make_unique<PosixFile>(fd), {}};
 }
 
 void DesktopHost::PortOut(std::uint16_t port, std::uint8_t value) { card_.Out(port, value); }

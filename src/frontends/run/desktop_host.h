@@ -15,6 +15,7 @@ class DesktopHost : public Host {
   DesktopHost(std::string dataDir, fm::AdlibCard& card) : dataDir_(std::move(dataDir)), card_(card) {}
 
   void SetDataDir(std::string dataDir) { dataDir_ = std::move(dataDir); }
+  const std::string& dataDir() const { return dataDir_; }  // "": the current folder
 
   double SecondsSinceMidnight() override;
   OpenResult OpenFile(std::string_view name) override;

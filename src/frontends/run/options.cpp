@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "formats/key_script.h"
+#include "formats/text.h"
+
 namespace veltribo {
 namespace {
 
@@ -23,13 +26,15 @@ const char* UsageText() {
          "\n"
          "  --headless         no window and no audio device; passes run as fast as possible\n"
          "  --frames N         end after pass N, as Esc would\n"
-         "  --seed N           seed the star field with the whole number N instead of the time\n"
+         "  --seed N           seed the star field with the number N instead of the time\n"
          "  --keys FILE        play a key script (also in the window, to replay a flight)\n"
          "  --record FILE      write the seed and every key read, as a key script\n"
-         "  --trace FILE       write the game state after start-up and after each pass (JSON Lines)\n"
+         "  --trace FILE       write the game state after start-up and after each pass (JSON "
+         "Lines)\n"
          "  --screenshot FILE  at the end, write the screen as an indexed PNG\n"
          "  --gif FILE         write the flight as an animated GIF (every second pass, lossless)\n"
-         "  --data DIR         look for the data files in DIR instead of the current directory\n"
+         "  --data DIR         look for the data files in DIR only (without it: the current\n"
+         "                     directory, data/ beside the program, the installed data)\n"
          "  --fps N            passes per second in the window (default 70; 0: unpaced)\n"
          "  --mute             no audio device (the chip is still written)\n"
          "  --volume N         loudness from 0 to 100 (default 75), also of --wav\n"
@@ -52,14 +57,15 @@ const char* UsageText() {
          "printable character, 0xNN, or 0x00NN for 0 and the scan code NN.\n"
          "\n"
          "In the window every key reaches the game as the PC gives it, except the\n"
-         "window's own: F11 or Alt+Enter switches to the whole screen and back; F12\n"
+         "window's own: F1 shows or hides a card of the keys (shown at start until the\n"
+         "first key played); F8 mutes and unmutes, F9 and F10 turn the volume down\n"
+         "and up by 10; F11 or Alt+Enter switches to the whole screen and back; F12\n"
          "saves the screen as veltribo-NNNN.png in the current directory; Pause holds\n"
-         "the game until another key is pressed; F1 and F8-F10 are kept for the\n"
-         "controls and the volume. A gamepad's d-pad or left stick steers like the\n"
-         "arrows, A fires, B starts the engine and Back ends the game.\n";
+         "the game until another key is pressed. A gamepad's d-pad or left stick\n"
+         "steers like the arrows, A fires, B starts the engine and Back ends the game.\n";
 }
 
-std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args, Options base) {
+Result<Options> ParseOptions(const std::vector<std::string>& args, Options base) {
   Options o = std::move(base);
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -72,25 +78,25 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         hasInlineValue = true;
       }
     }
-    auto flag = [&](bool& target) -> std::optional<OptionsError> {
-      if (hasInlineValue) return OptionsError{"option " + arg + " takes no value"};
+    auto flag = [&](bool& target) -> std::optional<Error> {
+      if (hasInlineValue) return Error{"option " + ShownText(arg) + " takes no value"};
       target = true;
       return std::nullopt;
     };
-    auto needValue = [&]() -> std::optional<OptionsError> {
+    auto needValue = [&]() -> std::optional<Error> {
       if (hasInlineValue) return std::nullopt;
-      if (i + 1 >= args.size()) return OptionsError{"option " + arg + " needs a value"};
+      if (i + 1 >= args.size()) return Error{"option " + arg + " needs a value"};
       value = args[++i];
       return std::nullopt;
     };
-    auto path = [&](std::string& target) -> std::optional<OptionsError> {
+    auto path = [&](std::string& target) -> std::optional<Error> {
       if (auto e = needValue()) return e;
-      if (value.empty()) return OptionsError{"option " + arg + " needs a file name"};
+      if (value.empty()) return Error{"option " + arg + " needs a file name"};
       target = value;
       return std::nullopt;
     };
 
-    std::optional<OptionsError> error;
+    std::optional<Error> error;
     if (arg == "--help" || arg == "-h") {
       error = flag(o.help);
     } else if (arg == "--version") {
@@ -109,35 +115,40 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
       if (!(error = needValue())) {
         int n = 0;
         if (!ParseWhole(value, n) || n < 1 || n > 16)
-          error = OptionsError{"--scale needs a whole number from 1 to 16, not '" + value + "'"};
+          error =
+              Error{"--scale needs a whole number from 1 to 16, not '" + ShownText(value) + "'"};
         else o.scale = n;
       }
     } else if (arg == "--volume") {
       if (!(error = needValue())) {
         int n = 0;
         if (!ParseWhole(value, n) || n < 0 || n > 100)
-          error = OptionsError{"--volume needs a whole number from 0 to 100, not '" + value + "'"};
-        else o.volume = n;
+          error = Error{"--volume needs a whole number from 0 to 100, not '" + value + "'"};
+        else
+          o.volume = n;
       }
     } else if (arg == "--frames") {
       if (!(error = needValue())) {
         std::uint64_t n = 0;
-        if (!ParseWhole(value, n)) error = OptionsError{"--frames needs a whole number, not '" + value + "'"};
+        if (!ParseWhole(value, n))
+          error = Error{"--frames needs a whole number, not '" + ShownText(value) + "'"};
         else o.frames = n;
       }
     } else if (arg == "--seed") {
       if (!(error = needValue())) {
-        std::int64_t n = 0;
-        // Seeds are whole numbers that a double holds exactly.
-        if (!ParseWhole(value, n) || std::llabs(n) > (std::int64_t{1} << 53))
-          error = OptionsError{"--seed needs a whole number, not '" + value + "'"};
-        else o.seed = static_cast<double>(n);
+        // The rule of key scripts, whose recordings carry the clock's fraction.
+        if (auto seed = ParseSeed(value))
+          o.seed = *seed;
+        else
+          error =
+              Error{"--seed needs " + std::string(kSeedRule) + ", not '" + ShownText(value) + "'"};
       }
     } else if (arg == "--fps") {
       if (!(error = needValue())) {
         int n = 0;
         if (!ParseWhole(value, n) || n < 0 || n > 10000)
-          error = OptionsError{"--fps needs a whole number from 0 to 10000, not '" + value + "'"};
+          error =
+              Error{"--fps needs a whole number from 0 to 10000, not '" + ShownText(value) + "'"};
         else o.fps = n;
       }
     } else if (arg == "--keys") {
@@ -161,7 +172,7 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
     } else if (arg == "--write-config") {
       error = flag(o.writeConfig);
     } else {
-      error = OptionsError{"unknown option '" + args[i] + "'"};
+      error = Error{"unknown option '" + ShownText(args[i]) + "'"};
     }
     if (error) return *error;
   }

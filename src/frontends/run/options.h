@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/pass_rate.h"
+#include "platform/result.h"
 
 namespace veltribo {
 
@@ -43,17 +43,12 @@ struct Options {
   bool integerScale = false;
   bool smooth = false;
   std::vector<KeyBinding> bindings;  // from the settings file
-  std::string configFile;            // --config: another settings file
+  std::string configFile;            // --config: another settings file; then the one read
   bool writeConfig = false;          // --write-config: save the settings and exit
 };
 
-struct OptionsError {
-  std::string message;
-};
-
 // The command line over `base` (the settings file's values): what it names wins.
-std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args,
-                                                 Options base = {});
+Result<Options> ParseOptions(const std::vector<std::string>& args, Options base = {});
 
 const char* UsageText();
 

@@ -1,12 +1,15 @@
 #include "frontends/run/report.h"
 
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <poll.h>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
+
+#include "frontends/run/stop_signals.h"
 
 namespace veltribo {
 
@@ -46,8 +49,12 @@ bool ConsoleKeyWait::KeyTyped() {
 
 void ConsoleKeyWait::Wait() {
   if (!interactive_) return;
-  char c;
-  while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+  // A signal ends the wait as a key would.
+  while (StopSignal() == 0) {
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&pfd, 1, 100) <= 0) continue;
+    char c;
+    if (::read(STDIN_FILENO, &c, 1) >= 0 || errno != EINTR) return;
   }
 }
 

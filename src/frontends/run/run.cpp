@@ -1,25 +1,23 @@
 #include "frontends/run/run.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 #include "formats/palette.h"
 #include "frontends/run/data_folder.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/screenshot.h"
-#include "frontends/run/text_file.h"
+#include "frontends/run/stop_signals.h"
 #include "frontends/run/trace.h"
+#include "io/input_stream.h"
+#include "io/output_check.h"
 #include "platform/pass_rate.h"
 
 namespace veltribo {
 
 Run::Run(const Options& options) : options_(options), host_(options.dataDir, card_), game_(host_) {}
 
-Run::~Run() {
-  if (record_) std::fclose(record_);
-  if (trace_) std::fclose(trace_);
-}
+Run::~Run() = default;
 
 void Run::FindData() {
   if (!options_.dataDir.empty()) return;
@@ -30,50 +28,78 @@ void Run::FindData() {
 
 bool Run::Prepare() {
   FindData();
-  auto problem = ReadKeyScript();
-  if (!problem) problem = OpenOutputs();
-  if (problem) std::fprintf(stderr, "veltribo: %s\n", problem->c_str());
-  return !problem;
+  Status ready = ReadKeyScript();
+  if (ready) ready = CheckOutputs();
+  if (ready) ready = OpenOutputs();
+  if (!ready) std::fprintf(stderr, "veltribo: %s\n", ready.message().c_str());
+  return ready.ok();
 }
 
-std::optional<std::string> Run::ReadKeyScript() {
+Status Run::ReadKeyScript() {
   std::optional<double> scriptSeed;
   if (!options_.keysFile.empty()) {
-    std::string error;
-    auto text = ReadTextFile(options_.keysFile, &error);
-    if (!text) return "cannot read key script " + error;
-    auto parsed = ParseKeyScript(*text, options_.keysFile);
-    if (auto* e = std::get_if<KeyScriptError>(&parsed)) return e->message;
-    auto& script = std::get<KeyScript>(parsed);
-    scriptSeed = script.seed;
-    script_.emplace(std::move(script.keys));
+    auto in = InputStream::Open(options_.keysFile);
+    if (!in) return Error{"cannot read key script " + in.message()};
+    KeyScriptReader reader(options_.keysFile);
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    for (;;) {
+      auto got = in->Read(buffer);
+      if (!got) return Error{"cannot read key script " + got.message()};
+      if (*got == 0) break;
+      if (auto fed = reader.Feed({reinterpret_cast<const char*>(buffer.data()), *got}); !fed)
+        return fed;
+    }
+    auto script = reader.Finish();
+    if (!script) return script.error();
+    scriptSeed = script->seed;
+    script_.emplace(std::move(script->keys));
   }
   if (options_.seed) game_.OverrideSeed(*options_.seed);
   else if (scriptSeed) game_.OverrideSeed(*scriptSeed);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> Run::OpenOutputs() {
-  auto open = [](const std::string& path, std::FILE*& f) -> std::optional<std::string> {
-    if (path.empty()) return std::nullopt;
-    f = std::fopen(path.c_str(), "wb");
-    if (!f) return "cannot write " + path + ": " + std::strerror(errno);
-    return std::nullopt;
+Status Run::CheckOutputs() const {
+  const NamedFile outputs[] = {
+      {"--record", options_.recordFile},         {"--trace", options_.traceFile},
+      {"--opl-log", options_.oplLogFile},        {"--wav", options_.wavFile},
+      {"--screenshot", options_.screenshotFile}, {"--gif", options_.gifFile},
   };
-  if (auto e = open(options_.recordFile, record_)) return e;
-  if (auto e = open(options_.traceFile, trace_)) return e;
-  std::string error;
-  if (!options_.gifFile.empty() &&
-      !gif_.Open(options_.gifFile, kScreenWidth, kScreenHeight, DefaultPalette(), &error))
-    return error;
+  std::vector<NamedFile> inputs{{"the key script", options_.keysFile},
+                                {"the settings file", options_.configFile}};
+  const std::string& dir = host_.dataDir();
+  for (const char* name : kDataFiles)
+    inputs.push_back({std::string("the data file ") + name, dir.empty() ? name : dir + "/" + name});
+  return veltribo::CheckOutputs(outputs, inputs);
+}
+
+Status Run::OpenOutputs() {
+  auto open = [](const std::string& path, std::optional<OutputFile>& out) -> Status {
+    if (path.empty()) return {};
+    auto opened = OutputFile::Open(path);
+    if (!opened) return opened.error();
+    out.emplace(std::move(*opened));
+    return {};
+  };
+  for (auto [path, out] : {std::pair{&options_.recordFile, &record_},
+                           {&options_.traceFile, &trace_},
+                           {&options_.oplLogFile, &oplLog_},
+                           {&options_.wavFile, &wav_},
+                           {&options_.gifFile, &gifFile_}})
+    if (Status opened = open(*path, *out); !opened) return opened;
+  if (gifFile_) {
+    if (Status started = gif_.Open(*gifFile_, kScreenWidth, kScreenHeight, DefaultPalette());
+        !started)
+      return Error{"cannot write " + options_.gifFile + ": " + started.message()};
+  }
   fm::CardOptions card;
-  card.oplLogFile = options_.oplLogFile;
-  card.wavFile = options_.wavFile;
+  card.oplLog = oplLog_ ? &*oplLog_ : nullptr;
+  card.wav = wav_ ? &*wav_ : nullptr;
   // Unpaced, the recording still needs a pass rate: the game's usual one.
   card.fps = options_.fps > 0 ? options_.fps : kPassesPerSecond;
   card.volume = options_.volume.value_or(fm::kDefaultVolume);
-  if (!card_.Open(card, &error)) return error;
-  return std::nullopt;
+  card_.Open(card);
+  return {};
 }
 
 bool Run::Start() {
@@ -84,11 +110,13 @@ bool Run::Start() {
     return false;
   }
   if (record_) {
-    std::fprintf(record_, "# veltribo key recording\nseed %.17g\n", game_.seedUsed());
-    std::fflush(record_);
+    char seed[64];
+    std::snprintf(seed, sizeof seed, "seed %.17g\n", game_.seedUsed());
+    record_->Write(std::string("# veltribo key recording\n") + seed);
   }
   Trace(0);
   gif_.AfterPass(0, game_.screen().pixels);
+  FlushStreams();
   if (options_.frames && *options_.frames == 0) Stop();
   return !ended_;
 }
@@ -101,6 +129,11 @@ void Run::AfterPass(std::uint64_t pass) {
 
 bool Run::Step() {
   if (ended_) return false;
+  if (StopSignal() != 0) {
+    // As Esc, between two passes: every output ends complete.
+    Stop();
+    return false;
+  }
   const std::uint64_t pass = pass_ + 1;
   if (script_) script_->KeysFor(pass, [&](const std::string& key) { keyboard().Push(key); });
   card_.BeginPass(pass);
@@ -120,12 +153,14 @@ bool Run::Step() {
   pass_ = pass;
   Trace(pass);
   gif_.AfterPass(pass, game_.screen().pixels);
+  FlushStreams();
   if (options_.frames && pass >= *options_.frames) Stop();
   return !ended_;
 }
 
 void Run::Stop() {
   if (ended_) return;
+  if (signal_ == 0) signal_ = StopSignal();
   // As Esc: the screen goes back to text mode and the program ends normally.
   try {
     game_.services().EndProgram();
@@ -137,50 +172,51 @@ void Run::Stop() {
 void Run::EndWith(std::optional<FatalError> fatal) {
   ended_ = true;
   fatal_ = std::move(fatal);
-  if (record_) std::fflush(record_);
-  if (trace_) std::fflush(trace_);
 }
 
 void Run::Record(std::uint64_t pass, const std::string& key) {
   if (!record_ || key.empty()) return;
-  std::fprintf(record_, "%llu %s\n", static_cast<unsigned long long>(pass), KeyName(key).c_str());
+  record_->Write(std::to_string(pass) + " " + KeyName(key) + "\n");
 }
 
 void Run::Trace(std::uint64_t pass) {
   if (!trace_) return;
-  const std::string line = TraceLine(pass, game_.state);
-  std::fwrite(line.data(), 1, line.size(), trace_);
+  trace_->Write(TraceLine(pass, game_.state));
+}
+
+void Run::FlushStreams() {
+  // A pipe's reader sees each pass as it ends; a file is only read once complete.
+  for (auto* out : {&record_, &trace_, &oplLog_, &wav_, &gifFile_})
+    if (*out && !(*out)->seekable()) (*out)->Flush();
+}
+
+void Run::Commit(std::optional<OutputFile>& out, std::string& problem) {
+  if (!out) return;
+  if (Status done = out->Commit(); !done) problem += done.message() + "\n";
+  out.reset();
 }
 
 int Run::Finish(Report report) {
-  int status = fatal_ ? kExitFatal : kExitOk;
   std::string problem;
-  auto closeChecked = [&](std::FILE*& f, const std::string& path) {
-    if (!f) return;
-    const bool bad = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || bad) {
-      problem += "cannot write " + path + "\n";
-      status = kExitFatal;
-    }
-    f = nullptr;
-  };
-  closeChecked(record_, options_.recordFile);
-  closeChecked(trace_, options_.traceFile);
+  if (Status recorded = card_.Close(); !recorded) {
+    problem += "cannot write " + options_.wavFile + ": " + recorded.message() + "\n";
+    wav_.reset();  // abandoned: the old file stays
+  }
+  Commit(record_, problem);
+  Commit(trace_, problem);
+  Commit(oplLog_, problem);
+  Commit(wav_, problem);
   if (gif_.isOpen()) {
-    std::string error;
-    if (!gif_.Close(&error)) {
-      problem += error + "\n";
-      status = kExitFatal;
+    if (Status recorded = gif_.Close(); !recorded) {
+      problem += "cannot write " + options_.gifFile + ": " + recorded.message() + "\n";
+      gifFile_.reset();
     }
   }
+  Commit(gifFile_, problem);
   if (!options_.screenshotFile.empty()) {
-    std::string error;
-    if (!WriteScreenshot(options_.screenshotFile, game_.screen(), &error)) {
-      problem += "cannot write screenshot " + error + "\n";
-      status = kExitFatal;
-    }
+    if (Status shot = WriteScreenshot(options_.screenshotFile, game_.screen()); !shot)
+      problem += shot.message() + "\n";
   }
-  if (!card_.Close(&problem)) status = kExitFatal;
   if (fatal_) {
     if (!fatal_->detail.empty()) std::fprintf(stderr, "veltribo: %s\n", fatal_->detail.c_str());
     if (!dataTried_.empty()) {
@@ -191,8 +227,11 @@ int Run::Finish(Report report) {
     }
     PrintFatalReport(*fatal_, report == Report::kConsole && ConsoleIsInteractive());
   }
-  if (!problem.empty()) std::fprintf(stderr, "veltribo: %s", problem.c_str());
-  return status;
+  // One line for each output that failed, each under the program's name.
+  for (std::size_t at = 0, nl; (nl = problem.find('\n', at)) != std::string::npos; at = nl + 1)
+    std::fprintf(stderr, "veltribo: %.*s\n", static_cast<int>(nl - at), problem.c_str() + at);
+  if (!problem.empty() || fatal_) return kExitFatal;
+  return signal_ != 0 ? 128 + signal_ : kExitOk;
 }
 
 }  // namespace veltribo

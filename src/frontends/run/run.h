@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "frontends/run/options.h"
 #include "game/game.h"
 #include "io/gif_writer.h"
+#include "io/output_file.h"
 
 namespace veltribo {
 
@@ -39,7 +39,8 @@ class Run {
   Run& operator=(const Run&) = delete;
 
   // False when the run must not start: the reason is on standard error and the
-  // exit status is kExitUsage.
+  // exit status is kExitUsage. Nothing is written until every output passed
+  // its checks.
   bool Prepare();
 
   // The chip heard live, if the frontend has an audio device.
@@ -62,7 +63,7 @@ class Run {
     kPrintOnly,  // printed; the frontend shows it its own way
   };
   // Completes every output and prints the report and any problem. Returns the
-  // exit status.
+  // exit status: 128 + the signal's number when a signal ended the run.
   int Finish(Report report);
 
   bool ended() const { return ended_; }
@@ -72,11 +73,16 @@ class Run {
   const Screen& screen() const { return game_.screen(); }
   const GameState& state() const { return game_.state; }
   const Options& options() const { return options_; }
+  // The folder the data files are read from once prepared ("": the current one).
+  const std::string& dataDir() const { return host_.dataDir(); }
 
  private:
   void FindData();
-  std::optional<std::string> ReadKeyScript();
-  std::optional<std::string> OpenOutputs();
+  Status ReadKeyScript();
+  Status CheckOutputs() const;
+  Status OpenOutputs();
+  void FlushStreams();
+  void Commit(std::optional<OutputFile>& out, std::string& problem);
   void Record(std::uint64_t pass, const std::string& key);
   void Trace(std::uint64_t pass);
   void EndWith(std::optional<FatalError> fatal);
@@ -87,13 +93,17 @@ class Run {
   DesktopHost host_;
   Game game_;
   std::optional<KeyScriptPlayer> script_;
-  std::FILE* record_ = nullptr;
-  std::FILE* trace_ = nullptr;
+  std::optional<OutputFile> record_;
+  std::optional<OutputFile> trace_;
+  std::optional<OutputFile> oplLog_;
+  std::optional<OutputFile> wav_;
+  std::optional<OutputFile> gifFile_;
   ScreenRecording gif_;
   std::vector<PassObserver*> observers_;
   std::uint64_t pass_ = 0;
   bool ended_ = false;
   std::optional<FatalError> fatal_;
+  int signal_ = 0;                      // the signal that ended the run
   std::vector<std::string> dataTried_;  // the folders searched in vain for the data
 };
 

@@ -5,8 +5,12 @@
 
 namespace veltribo {
 
-bool WriteScreenshot(const std::string& path, const Screen& screen, std::string* error) {
-  return WriteIndexedPng(path, kScreenWidth, kScreenHeight, screen.pixels, DefaultPalette(), error);
+Result<std::vector<std::uint8_t>> EncodeScreenshot(const Screen& screen) {
+  return EncodeIndexedPng(kScreenWidth, kScreenHeight, screen.pixels, DefaultPalette());
+}
+
+Status WriteScreenshot(const std::string& path, const Screen& screen) {
+  return WriteIndexedPng(path, kScreenWidth, kScreenHeight, screen.pixels, DefaultPalette());
 }
 
 }  // namespace veltribo

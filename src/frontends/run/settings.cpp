@@ -14,6 +14,9 @@
 namespace veltribo {
 namespace {
 
+// A settings file is a few lines; anything larger is not one.
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
 std::optional<bool> Boolean(std::string_view v) {
   if (v == "true" || v == "yes" || v == "on" || v == "1") return true;
   if (v == "false" || v == "no" || v == "off" || v == "0") return false;
@@ -85,12 +88,11 @@ std::string DefaultSettingsPath() {
   return {};
 }
 
-std::optional<std::string> ReadSettings(const std::string& path, bool mustExist, Options* options) {
+Status ReadSettings(const std::string& path, bool mustExist, Options* options) {
   std::error_code ec;
-  if (!mustExist && !std::filesystem::exists(path, ec)) return std::nullopt;
-  std::string error;
-  const auto text = ReadTextFile(path, &error);
-  if (!text) return "cannot read settings " + error;
+  if (!mustExist && !std::filesystem::exists(path, ec)) return {};
+  const auto text = ReadTextFile(path, kMaxSettingsBytes);
+  if (!text) return Error{"cannot read settings " + text.message()};
   const auto folder = std::filesystem::path(path).parent_path();
   std::istringstream in(*text);
   int number = 0;
@@ -101,14 +103,14 @@ std::optional<std::string> ReadSettings(const std::string& path, bool mustExist,
     body = TrimBlanks(body);
     if (body.empty()) continue;
     auto fail = [&](const std::string& reason) {
-      return path + ":" + std::to_string(number) + ": " + reason;
+      return Error{ShownPath(path) + ":" + std::to_string(number) + ": " + reason};
     };
     const auto eq = body.find('=');
     if (eq == std::string_view::npos) return fail("expected 'key = value', got '" + ShownText(body) + "'");
     if (auto reason = Apply(TrimBlanks(body.substr(0, eq)), TrimBlanks(body.substr(eq + 1)), folder, options))
       return fail(*reason);
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string SettingsText(const Options& o) {

@@ -14,7 +14,7 @@ std::string DefaultSettingsPath();
 // Reads `key = value` lines ('#' starts a comment) into *options: scale,
 // fullscreen, integer-scale, smooth, volume, data, bind. A missing file is no error
 // unless mustExist; anything else wrong is "FILE:LINE: reason".
-std::optional<std::string> ReadSettings(const std::string& path, bool mustExist, Options* options);
+Status ReadSettings(const std::string& path, bool mustExist, Options* options);
 
 // The settings of `options` as a commented settings file.
 std::string SettingsText(const Options& options);

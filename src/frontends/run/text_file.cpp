@@ -1,28 +1,26 @@
 #include "frontends/run/text_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
+#include <vector>
+
+#include "formats/text.h"
+#include "io/input_stream.h"
 
 namespace veltribo {
 
-std::optional<std::string> ReadTextFile(const std::string& path, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
+Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes) {
+  auto in = InputStream::Open(path);
+  if (!in) return in.error();
   std::string text;
-  char buffer[16384];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  // A folder opens but cannot be read: that is an error, never an empty file.
-  const int readError = std::ferror(f) ? errno : 0;
-  std::fclose(f);
-  if (readError) {
-    *error = path + ": " + std::strerror(readError);
-    return std::nullopt;
+  std::vector<std::uint8_t> buffer(16384);
+  for (;;) {
+    auto got = in->Read(buffer);
+    if (!got) return got.error();
+    if (*got == 0) return text;
+    text.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got));
+    if (text.size() > maxBytes)
+      return Error{ShownPath(path) + ": longer than " + std::to_string(maxBytes) + " bytes"};
   }
-  return text;
 }
 
 }  // namespace veltribo

@@ -1,11 +1,14 @@
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
+
+#include "platform/result.h"
 
 namespace veltribo {
 
-// Reads a whole (small) text file; nullopt and *error when it cannot.
-std::optional<std::string> ReadTextFile(const std::string& path, std::string* error);
+// Reads a whole small text file (a file or a pipe, see io/input_stream.h), of
+// at most `maxBytes`. "PATH: reason" when it cannot.
+Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes);
 
 }  // namespace veltribo

@@ -15,27 +15,18 @@ class JsonObject {
     Key(name);
     Append(v);
   }
-  template <std::size_t N>
-  void Numbers(const char* name, const std::array<float, N>& values) {
+  void String(const char* name, const std::string& v) {
+    Key(name);
+    Append(v);
+  }
+  // An array of numbers or of strings.
+  template <typename T, std::size_t N>
+  void List(const char* name, const std::array<T, N>& values) {
     Key(name);
     out_ += '[';
     for (std::size_t i = 0; i < N; ++i) {
       if (i) out_ += ',';
       Append(values[i]);
-    }
-    out_ += ']';
-  }
-  void String(const char* name, const std::string& v) {
-    Key(name);
-    AppendString(v);
-  }
-  template <std::size_t N>
-  void Strings(const char* name, const std::array<std::string, N>& values) {
-    Key(name);
-    out_ += '[';
-    for (std::size_t i = 0; i < N; ++i) {
-      if (i) out_ += ',';
-      AppendString(values[i]);
     }
     out_ += ']';
   }
@@ -57,7 +48,7 @@ class JsonObject {
     std::snprintf(buf, sizeof buf, "%.9g", v);
     out_ += buf;
   }
-  void AppendString(const std::string& v) {
+  void Append(const std::string& v) {
     out_ += '"';
     for (unsigned char c : v) {
       if (c == '"' || c == '\\') {
@@ -87,8 +78,8 @@ std::string TraceLine(std::uint64_t pass, const GameState& s) {
   {
     JsonObject o(out);
     o.Number("pass", static_cast<double>(pass));
-    o.Strings("oplChannelRegs", s.oplChannelRegs);
-    o.Strings("sfxLines", s.sfxLines);
+    o.List("oplChannelRegs", s.oplChannelRegs);
+    o.List("sfxLines", s.sfxLines);
     o.Number("sfxSelect", s.sfxSelect);
     o.Number("sfxChannel", s.sfxChannel);
     o.String("lastKey", s.lastKey);
@@ -100,22 +91,22 @@ std::string TraceLine(std::uint64_t pass, const GameState& s) {
     o.Number("throttle", s.throttle);
     o.Number("starCount", s.starCount);
     o.Number("fieldHalfSize", s.fieldHalfSize);
-    o.Numbers("starX", s.starX);
-    o.Numbers("starY", s.starY);
+    o.List("starX", s.starX);
+    o.List("starY", s.starY);
     o.Number("shipX", s.shipX);
     o.Number("shipY", s.shipY);
     o.Number("energy", s.energy);
-    o.Numbers("shotX", s.shotX);
-    o.Numbers("shotY", s.shotY);
-    o.Numbers("shotHeading", s.shotHeading);
+    o.List("shotX", s.shotX);
+    o.List("shotY", s.shotY);
+    o.List("shotHeading", s.shotHeading);
     o.Number("shotCount", s.shotCount);
     o.Number("shotCursor", s.shotCursor);
     o.Number("puffSlots", s.puffSlots);
     o.Number("puffCount", s.puffCount);
-    o.Numbers("puffX", s.puffX);
-    o.Numbers("puffY", s.puffY);
-    o.Numbers("puffHeading", s.puffHeading);
-    o.Numbers("puffAge", s.puffAge);
+    o.List("puffX", s.puffX);
+    o.List("puffY", s.puffY);
+    o.List("puffHeading", s.puffHeading);
+    o.List("puffAge", s.puffAge);
     o.Number("foeX", s.foeX);
     o.Number("foeY", s.foeY);
     o.Number("foeHeading", s.foeHeading);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -40,6 +41,29 @@ bool StartVideo(std::string* reason) {
     return false;
   }
   return true;
+}
+
+SDL_Window* OpenWindow(const Options& options, std::string* error) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow("veltribo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        320 * options.scale, 240 * options.scale, flags);
+  if (!window) *error = std::string("cannot open a window: ") + SDL_GetError();
+  return window;
+}
+
+void SayNoWindow(const std::string& reason, bool noDisplay) {
+  if (noDisplay)
+    std::fprintf(stderr,
+                 "veltribo: no display to open a window on (%s); use --headless to run without one\n",
+                 reason.c_str());
+  else
+    std::fprintf(stderr, "veltribo: %s (try --headless)\n", reason.c_str());
+}
+
+void ToggleFullscreen(SDL_Window* window) {
+  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace veltribo

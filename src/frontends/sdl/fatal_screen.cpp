@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontends/run/report.h"
+#include "frontends/run/stop_signals.h"
 #include "frontends/sdl/text_screen.h"
 
 namespace veltribo {
@@ -32,7 +33,7 @@ void ShowFatalScreen(SDL_Window* window, Presenter& presenter, const FatalError&
           if (e.type == SDL_WINDOWEVENT) presenter.Invalidate();
         } while (SDL_PollEvent(&e));
       }
-      if (console.KeyTyped()) done = true;
+      if (console.KeyTyped() || StopSignal() != 0) done = true;
     }
   }
   if (interactive) {

@@ -12,41 +12,74 @@ namespace {
 std::optional<std::string_view> BaseName(const SDL_Keysym& k) {
   const bool numLock = k.mod & KMOD_NUM;
   switch (k.sym) {
-    case SDLK_UP: return "up";
-    case SDLK_DOWN: return "down";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_HOME: return "home";
-    case SDLK_END: return "end";
-    case SDLK_PAGEUP: return "pgup";
-    case SDLK_PAGEDOWN: return "pgdn";
-    case SDLK_INSERT: return "ins";
-    case SDLK_DELETE: return "del";
-    case SDLK_ESCAPE: return "esc";
-    case SDLK_RETURN: case SDLK_KP_ENTER: return "enter";
-    case SDLK_TAB: return "tab";
-    case SDLK_BACKSPACE: return "backspace";
-    case SDLK_F2: return "f2";
-    case SDLK_F3: return "f3";
-    case SDLK_F4: return "f4";
-    case SDLK_F5: return "f5";
-    case SDLK_F6: return "f6";
-    case SDLK_F7: return "f7";
-    default: break;
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_HOME:
+      return "home";
+    case SDLK_END:
+      return "end";
+    case SDLK_PAGEUP:
+      return "pgup";
+    case SDLK_PAGEDOWN:
+      return "pgdn";
+    case SDLK_INSERT:
+      return "ins";
+    case SDLK_DELETE:
+      return "del";
+    case SDLK_ESCAPE:
+      return "esc";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "enter";
+    case SDLK_TAB:
+      return "tab";
+    case SDLK_BACKSPACE:
+      return "backspace";
+    case SDLK_F2:
+      return "f2";
+    case SDLK_F3:
+      return "f3";
+    case SDLK_F4:
+      return "f4";
+    case SDLK_F5:
+      return "f5";
+    case SDLK_F6:
+      return "f6";
+    case SDLK_F7:
+      return "f7";
+    default:
+      break;
   }
   if (numLock) return std::nullopt;
   switch (k.sym) {
-    case SDLK_KP_8: return "up";
-    case SDLK_KP_2: return "down";
-    case SDLK_KP_4: return "left";
-    case SDLK_KP_6: return "right";
-    case SDLK_KP_7: return "home";
-    case SDLK_KP_1: return "end";
-    case SDLK_KP_9: return "pgup";
-    case SDLK_KP_3: return "pgdn";
-    case SDLK_KP_0: return "ins";
-    case SDLK_KP_PERIOD: return "del";
-    default: return std::nullopt;  // the keypad's 5 without NumLock gives nothing
+    case SDLK_KP_8:
+      return "up";
+    case SDLK_KP_2:
+      return "down";
+    case SDLK_KP_4:
+      return "left";
+    case SDLK_KP_6:
+      return "right";
+    case SDLK_KP_7:
+      return "home";
+    case SDLK_KP_1:
+      return "end";
+    case SDLK_KP_9:
+      return "pgup";
+    case SDLK_KP_3:
+      return "pgdn";
+    case SDLK_KP_0:
+      return "ins";
+    case SDLK_KP_PERIOD:
+      return "del";
+    default:
+      return std::nullopt;  // the keypad's 5 without NumLock gives nothing
   }
 }
 
@@ -54,14 +87,23 @@ std::optional<std::string_view> BaseName(const SDL_Keysym& k) {
 
 WindowKey WindowKeyFor(const SDL_Keysym& k) {
   switch (k.sym) {
-    case SDLK_F1: return WindowKey::kHelp;
-    case SDLK_F8: case SDLK_F9: case SDLK_F10: return WindowKey::kSound;
-    case SDLK_F11: return WindowKey::kFullscreen;
-    case SDLK_F12: return WindowKey::kScreenshot;
-    case SDLK_PAUSE: return WindowKey::kPause;
-    case SDLK_RETURN: case SDLK_KP_ENTER:
+    case SDLK_F1:
+      return WindowKey::kHelp;
+    case SDLK_F8:
+    case SDLK_F9:
+    case SDLK_F10:
+      return WindowKey::kSound;
+    case SDLK_F11:
+      return WindowKey::kFullscreen;
+    case SDLK_F12:
+      return WindowKey::kScreenshot;
+    case SDLK_PAUSE:
+      return WindowKey::kPause;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
       return (k.mod & KMOD_ALT) ? WindowKey::kFullscreen : WindowKey::kNone;
-    default: return WindowKey::kNone;
+    default:
+      return WindowKey::kNone;
   }
 }
 
@@ -101,10 +143,21 @@ std::optional<std::string> GameKeyFor(const SDL_Keysym& k) {
 
 bool IsModifier(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT:
-    case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK:
-    case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK: return true;
-    default: return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "formats/palette.h"
-#include "platform/services.h"
 #include "frontends/sdl/presentation.h"
 #include "frontends/sdl/surface_scaler.h"
+#include "platform/services.h"
 
 namespace veltribo {
 namespace {
@@ -52,15 +52,16 @@ class RendererPresenter : public Presenter {
     SDL_DestroyRenderer(renderer_);
   }
 
-  void Show(const std::uint8_t* pixels, int w, int h) override {
+  void Show(const std::uint8_t* pixels, int w, int h, Overlay* overlay) override {
     const std::size_t n = static_cast<std::size_t>(w) * h;
     if (!texture_ || w != width_ || h != height_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   w, h);
+      texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
       if (!texture_) return;
       // Only the game's picture is blended with --smooth: text stays sharp.
-      if (options_.smooth && w == kScreenWidth) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+      if (options_.smooth && w == kScreenWidth)
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
       width_ = w, height_ = h;
       argb_.assign(n, palette_[0]);
       shown_.assign(n, 0);
@@ -86,8 +87,10 @@ class RendererPresenter : public Presenter {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    if (overlay) overlay->Draw(r, std::chrono::steady_clock::now());
     SDL_RenderPresent(renderer_);
   }
+  SDL_Renderer* renderer() const override { return renderer_; }
   void Invalidate() override {}  // every Show draws the whole window
   bool waitsForRefresh() const override { return vsync_; }
   std::chrono::microseconds longestShow() const override { return RefreshPeriod(window_); }
@@ -110,20 +113,36 @@ class SurfacePresenter : public Presenter {
   SurfacePresenter(SDL_Window* window, const Options& options)
       : window_(window), options_(options) {}
 
-  void Show(const std::uint8_t* pixels, int w, int h) override {
+  void Show(const std::uint8_t* pixels, int w, int h, Overlay* overlay) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (surface != surface_ || surface->w != scaler_.width() || surface->h != scaler_.height()) {
       surface_ = surface;
       std::array<std::uint32_t, 256> colours{};
       const Palette& p = DefaultPalette();
-      for (int i = 0; i < 256; ++i) colours[i] = SDL_MapRGB(surface->format, p[i].r, p[i].g, p[i].b);
+      for (int i = 0; i < 256; ++i)
+        colours[i] = SDL_MapRGB(surface->format, p[i].r, p[i].g, p[i].b);
       scaler_.Reset(surface->w, surface->h, colours, SDL_MapRGB(surface->format, 0, 0, 0),
                     options_.integerScale);
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const auto rows = scaler_.Draw(pixels, w, h, static_cast<std::uint8_t*>(surface->pixels),
-                                   surface->pitch);
+    auto* out = static_cast<std::uint8_t*>(surface->pixels);
+    // What the overlay covered last time and covers now is drawn from the
+    // picture again, then the overlay over it.
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<SurfaceScaler::Band> covered = overlaid_;
+    overlaid_.clear();
+    if (overlay) {
+      for (const PixelRect& r : overlay->Places(scaler_.picture(), now))
+        overlaid_.push_back({r.y, r.h, r.x, r.w});
+      covered.insert(covered.end(), overlaid_.begin(), overlaid_.end());
+    }
+    auto rows = scaler_.Draw(pixels, w, h, out, surface->pitch, covered);
+    if (overlay && !overlaid_.empty())
+      overlay->DrawInto(out, surface->pitch,
+                        SDL_MapRGB(surface->format, Overlay::kTextRgb >> 16,
+                                   (Overlay::kTextRgb >> 8) & 0xFF, Overlay::kTextRgb & 0xFF),
+                        scaler_.picture(), now);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (rows.empty()) return;
     rects_.clear();
@@ -131,6 +150,7 @@ class SurfacePresenter : public Presenter {
     SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
   void Invalidate() override { scaler_.Invalidate(); }
+  SDL_Renderer* renderer() const override { return nullptr; }
   bool waitsForRefresh() const override { return false; }
   std::chrono::microseconds longestShow() const override { return std::chrono::milliseconds(3); }
 
@@ -139,6 +159,7 @@ class SurfacePresenter : public Presenter {
   const Options& options_;
   SDL_Surface* surface_ = nullptr;
   SurfaceScaler scaler_;
+  std::vector<SurfaceScaler::Band> overlaid_;  // the overlay's places last drawn
   std::vector<SDL_Rect> rects_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/run/options.h"
+#include "frontends/sdl/overlay.h"
 
 namespace veltribo {
 
@@ -26,8 +27,12 @@ class Presenter {
                                          std::string* error);
   virtual ~Presenter() = default;
 
-  // Shows width x height palette indices; what is already shown is not sent again.
-  virtual void Show(const std::uint8_t* pixels, int width, int height) = 0;
+  // Shows width x height palette indices, with `overlay` (if any) over them;
+  // what is already shown is not sent again.
+  virtual void Show(const std::uint8_t* pixels, int width, int height,
+                    Overlay* overlay = nullptr) = 0;
+  // The renderer the overlay draws with; nullptr where it draws into the surface.
+  virtual SDL_Renderer* renderer() const = 0;
   // The next Show draws the whole window (it was exposed or resized).
   virtual void Invalidate() = 0;
   // True when Show waits for the display's refresh.

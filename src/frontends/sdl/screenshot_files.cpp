@@ -1,12 +1,9 @@
 #include "frontends/sdl/screenshot_files.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "frontends/run/screenshot.h"
+#include "io/output_file.h"
 
 namespace veltribo {
 
@@ -16,26 +13,32 @@ std::string NumberedScreenshotName(int number) {
   return name;
 }
 
-std::optional<std::string> ScreenshotSaver::Save(const Screen& screen, std::string* error) {
-  const std::filesystem::path temporary =
-      folder_ / (".veltribo-screenshot-" + std::to_string(::getpid()) + ".png");
-  if (!WriteScreenshot(temporary.string(), screen, error)) return std::nullopt;
-  std::optional<std::string> saved;
+Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
+  auto png = EncodeScreenshot(screen);
+  if (!png) return png.error();
+  // Written whole under a temporary name, then given the first free number.
+  auto out = OutputFile::Open((folder_ / NumberedScreenshotName(next_)).string());
+  if (!out) return out.error();
+  out->Write(*png);
   for (; next_ <= kLastNumber; ++next_) {
     const std::string name = NumberedScreenshotName(next_);
-    if (::link(temporary.c_str(), (folder_ / name).c_str()) == 0) {
-      saved = name;
+    auto saved = out->CommitAsNew((folder_ / name).string());
+    if (!saved) return saved.error();
+    if (*saved) {
       ++next_;
-      break;
-    }
-    if (errno != EEXIST) {
-      *error = (folder_ / name).string() + ": " + std::strerror(errno);
-      break;
+      return name;
     }
   }
-  if (!saved && next_ > kLastNumber) *error = "every screenshot number up to 99999 is taken";
-  ::unlink(temporary.c_str());
-  return saved;
+  return Error{"every screenshot number up to 99999 is taken"};
+}
+
+void ScreenshotSaver::SaveAndTell(const Screen& screen) {
+  if (auto name = Save(screen)) {
+    std::printf("Saved screenshot %s\n", name->c_str());
+    std::fflush(stdout);
+  } else {
+    std::fprintf(stderr, "veltribo: %s\n", name.message().c_str());
+  }
 }
 
 }  // namespace veltribo

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.h"
 #include "platform/services.h"
 
 namespace veltribo {
@@ -21,8 +22,10 @@ class ScreenshotSaver {
  public:
   explicit ScreenshotSaver(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-  // The file name saved to, or nullopt and *error.
-  std::optional<std::string> Save(const Screen& screen, std::string* error);
+  // The file name saved to.
+  Result<std::string> Save(const Screen& screen);
+  // Saves and says so: the name on standard output, a failure on standard error.
+  void SaveAndTell(const Screen& screen);
 
   static constexpr int kLastNumber = 99999;
 

@@ -11,6 +11,16 @@ namespace veltribo {
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* warning) { return Open(warning, Config{}); }
 
+std::unique_ptr<SdlAudio> SdlAudio::OpenOrSay(std::chrono::microseconds slack) {
+  std::string warning;
+  auto audio = Open(&warning);
+  if (audio)
+    audio->SetSlack(slack);
+  else
+    std::fprintf(stderr, "veltribo: %s\n", warning.c_str());
+  return audio;
+}
+
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* warning, Config config) {
   QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -23,17 +33,13 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* warning, Config config) {
 }
 
 SdlAudio::SdlAudio(Passkey, Config config)
-    : config_(std::move(config)),
-      rate_(config_.sampleRate),
-      frames_(config_.bufferFrames),
-      chip_(),
-      stream_(chip_, queue_),
-      clock_(rate_, static_cast<std::uint64_t>(frames_)),
-      feed_(queue_, clock_, static_cast<std::uint64_t>(frames_)) {}
+    : LiveChip(static_cast<std::uint64_t>(config.bufferFrames)),
+      config_(std::move(config)),
+      frames_(config_.bufferFrames) {}
 
 bool SdlAudio::Start(std::string* warning) {
   SDL_AudioSpec want{};
-  want.freq = rate_;
+  want.freq = sampleRate();
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = static_cast<Uint16>(frames_);
@@ -51,8 +57,7 @@ bool SdlAudio::Start(std::string* warning) {
   }
   frames_ = have.samples;
   SetVolume(config_.volume);
-  clock_.SetBufferFrames(static_cast<std::uint64_t>(frames_));
-  feed_.SetLead(static_cast<std::uint64_t>(frames_));
+  SetBufferFrames(static_cast<std::uint64_t>(frames_));
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -62,42 +67,19 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::Write(std::uint8_t reg, std::uint8_t value) {
-  if (lost_.load(std::memory_order_relaxed)) return;
-  if (passTime_)
-    feed_.Write(reg, value, *passTime_);
-  else
-    feed_.Write(reg, value);
-}
-
-void SdlAudio::SetSlack(std::chrono::microseconds slack) {
-  feed_.SetLead(static_cast<std::uint64_t>(frames_) +
-                static_cast<std::uint64_t>(slack.count()) * static_cast<std::uint64_t>(rate_) / 1000000u);
-}
-
-void SdlAudio::EndPass() {
-  if (!lost_.load(std::memory_order_relaxed)) feed_.Flush();
-}
-
-void SdlAudio::SetVolume(int volume) {
-  volume_ = std::clamp(volume, fm::kMinVolume, fm::kMaxVolume);
-  chip_.SetGain(fm::VolumeGain(volume_));
-}
-
 bool SdlAudio::LoseDevice(std::uint32_t device) {
   if (device != device_) return false;
-  lost_ = true;
+  Disconnect();
   return true;
 }
 
 void SdlAudio::Callback(void* self, std::uint8_t* stream, int bytes) {
   auto& audio = *static_cast<SdlAudio*>(self);
   const auto now = std::chrono::steady_clock::now();
-  const std::uint64_t first = audio.stream_.position();
-  audio.clock_.Mark(first, now);
+  const std::uint64_t first = audio.position();
   std::span<std::int16_t> out(reinterpret_cast<std::int16_t*>(stream),
                               static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
-  audio.stream_.Render(out);
+  audio.Render(out, now);
   if (audio.config_.tap) audio.config_.tap(out, first, now);
 }
 

@@ -1,34 +1,23 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 
-#include "fm/adlib_card.h"
-#include "fm/chip_stream.h"
-#include "fm/opl_chip.h"
-#include "fm/register_queue.h"
+#include "fm/live_chip.h"
 #include "fm/volume.h"
 
 namespace veltribo {
 
-// The FM chip played live through the default SDL audio device. The game
-// thread hands it register writes; the audio thread renders the chip and
-// applies each write at the sample it was stamped with, one device buffer
-// after the moment it was made.
-class SdlAudio : public fm::LiveOutput {
+// The live chip played through the default SDL audio device: SDL's audio
+// thread asks the chip for each buffer, at the chip's own rate, and brings it
+// to the device's rate with its band-limited resampler.
+class SdlAudio : public fm::LiveChip {
  public:
   struct Config {
-    // The chip's own rate: SDL brings it to the device's rate with its
-    // band-limited resampler.
-    int sampleRate = fm::OplChip::kNativeRate;
-    // 256 frames at 49.7 kHz are 5.1 ms: a write waits at most that long for
-    // its buffer, then that buffer waits behind the one playing.
-    int bufferFrames = 256;
+    int bufferFrames = static_cast<int>(fm::LiveChip::kBufferFrames);
     int volume = fm::kDefaultVolume;  // 0..100, see fm/volume.h
     // Called on the audio thread with each buffer just rendered, its first
     // sample's stamp and the time the device asked for it. For measuring.
@@ -39,6 +28,9 @@ class SdlAudio : public fm::LiveOutput {
   // *warning to a single line (no line feed) for the frontend to print.
   static std::unique_ptr<SdlAudio> Open(std::string* warning);
   static std::unique_ptr<SdlAudio> Open(std::string* warning, Config config);
+  // Opens the device for the window, its writes delayed by `slack` more
+  // (SetSlack); without one says so on standard error and returns nullptr.
+  static std::unique_ptr<SdlAudio> OpenOrSay(std::chrono::microseconds slack);
   struct Passkey {
    private:
     Passkey() = default;
@@ -49,26 +41,12 @@ class SdlAudio : public fm::LiveOutput {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // The game thread only.
-  void Write(std::uint8_t reg, std::uint8_t value) override;
-  void EndPass() override;
-  // The writes of the passes from now on are placed as if made at the time
-  // each pass was due, not when it ran, so that the sound keeps the
-  // timetable's even spacing; `slack` is how late a pass may run without
-  // its sound coming late as well (it adds to the delay of every write).
-  void SetPassTime(fm::AudioTime scheduled) { passTime_ = scheduled; }
-  void SetSlack(std::chrono::microseconds slack);
-  // Any thread; heard from the next buffer on.
-  void SetVolume(int volume) override;
-  int volume() const { return volume_.load(std::memory_order_relaxed); }
-
-  // The device went away (unplugged, its server gone): from now on the chip
-  // is no longer fed, so nothing piles up for a device that will not ask.
-  // Returns true if `device` is this output's device.
+  // The device went away (unplugged, its server gone): the chip is
+  // disconnected. Returns true if `device` is this output's device.
   bool LoseDevice(std::uint32_t device);
 
   std::uint32_t device() const { return device_; }
-  int sampleRate() const { return rate_; }
+  static constexpr int sampleRate() { return fm::OplChip::kNativeRate; }
   int bufferFrames() const { return frames_; }
 
  private:
@@ -77,16 +55,7 @@ class SdlAudio : public fm::LiveOutput {
 
   Config config_;
   std::uint32_t device_ = 0;
-  std::atomic<bool> lost_{false};
-  std::optional<fm::AudioTime> passTime_;
-  std::atomic<int> volume_{fm::kDefaultVolume};
-  int rate_;
   int frames_;
-  fm::OplChip chip_;
-  fm::RegisterQueue queue_;
-  fm::ChipStream stream_;
-  fm::AudioClock clock_;
-  fm::LiveFeed feed_;
 };
 
 }  // namespace veltribo

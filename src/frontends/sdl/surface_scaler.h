@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontends/sdl/presentation.h"
+
 namespace veltribo {
 
 // Draws indexed pictures into a 32-bit surface at 4:3 (PresentationRect),
@@ -26,8 +28,12 @@ class SurfaceScaler {
   void Invalidate() { full_ = true; }
   // Draws the picture into `surface` (rows `pitch` bytes apart) and returns
   // the bands written, in order of their rows.
+  // Surface rows in `redraw` (first, count) are drawn again whether their
+  // picture rows changed or not: something else was drawn over them.
   std::vector<Band> Draw(const std::uint8_t* pixels, int width, int height, std::uint8_t* surface,
-                         int pitch);
+                         int pitch, const std::vector<Band>& redraw = {});
+  // The picture's place on the surface, as of the last Draw.
+  PixelRect picture() const;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -41,6 +47,7 @@ class SurfaceScaler {
   bool wholeMultiples_ = false;
   bool full_ = true;
   int pictureWidth_ = 0, pictureHeight_ = 0;
+  PixelRect rect_;
   int x0_ = 0, y0_ = 0;
   std::vector<int> columns_;  // the picture column of each surface column of the picture
   std::vector<int> firstRow_, rowCount_;  // the surface rows of each picture row

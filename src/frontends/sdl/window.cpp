@@ -10,17 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "fm/volume.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/run.h"
-#include "frontends/sdl/fatal_screen.h"
+#include "frontends/run/stop_signals.h"
+#include "frontends/sdl/controls.h"
 #include "frontends/sdl/display.h"
+#include "frontends/sdl/fatal_screen.h"
 #include "frontends/sdl/gamepad.h"
+#include "frontends/sdl/key_bindings.h"
 #include "frontends/sdl/keyboard.h"
 #include "frontends/sdl/pacing.h"
 #include "frontends/sdl/presenter.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "frontends/sdl/sdl_audio.h"
+#include "frontends/sdl/window_icon.h"
 
 namespace veltribo {
 namespace {
@@ -42,10 +47,8 @@ class Window {
   void HandleEvent(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& k);
   bool HandlePadEvent(const SDL_Event& e);
-  void Queue(std::string key) { run_->keyboard().Push(std::move(key)); }
-  void ToggleFullscreen();
+  void GiveGame(std::string key);
   void SetPaused(bool paused);
-  void SaveScreenshot();
 
   const Options& options_;
   SDL_Window* window_ = nullptr;
@@ -60,10 +63,12 @@ class Window {
   std::optional<Gamepads> pads_;
   std::optional<veltribo::Run> run_;
   std::unique_ptr<SdlAudio> audio_;
+  std::optional<Controls> controls_;
 };
 
 Window::~Window() {
   audio_.reset();  // before SDL goes
+  controls_.reset();
   pads_.reset();
   presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
@@ -77,16 +82,11 @@ bool Window::Open(std::string* error, bool* noDisplay) {
   }
   // Pads are a comfort: without them the game still runs on the keyboard.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_.emplace();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("veltribo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             320 * options_.scale, 240 * options_.scale, flags);
-  if (!window_) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
-  }
+  window_ = OpenWindow(options_, error);
+  if (!window_) return false;
   presenter_ = Presenter::Open(window_, options_, error);
   if (!presenter_) return false;
+  controls_.emplace(presenter_->renderer(), options_.volume.value_or(fm::kDefaultVolume));
   // The newest pass is shown once per refresh of the display. Where the
   // present itself waits for the refresh, wake a little early.
   const Clock::duration refresh = RefreshPeriod(window_);
@@ -97,11 +97,6 @@ bool Window::Open(std::string* error, bool* noDisplay) {
   return true;
 }
 
-void Window::ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
 void Window::SetPaused(bool paused) {
   paused_ = paused;
   // After a pause the timetable starts afresh: no catching up.
@@ -110,18 +105,12 @@ void Window::SetPaused(bool paused) {
   SDL_SetWindowTitle(window_, paused ? "veltribo - paused" : "veltribo");
   // Whatever is held while paused stays silent until it is pressed anew.
   if (paused && pads_) pads_->Hush();
+  if (controls_->SetPaused(paused)) fresh_ = true;
 }
 
-void Window::SaveScreenshot() {
-  Screen screen = run_->screen();
-  screen.graphicsMode = true;
-  std::string error;
-  if (auto name = screenshots_.Save(screen, &error)) {
-    std::printf("Saved screenshot %s\n", name->c_str());
-    std::fflush(stdout);
-  } else {
-    std::fprintf(stderr, "veltribo: cannot save a screenshot: %s\n", error.c_str());
-  }
+void Window::GiveGame(std::string key) {
+  run_->keyboard().Push(std::move(key));
+  if (controls_->GameGotKey()) fresh_ = true;
 }
 
 bool Window::HandlePadEvent(const SDL_Event& e) {
@@ -137,7 +126,7 @@ bool Window::HandlePadEvent(const SDL_Event& e) {
     }
     return true;
   }
-  for (auto& key : keys) Queue(std::move(key));
+  for (auto& key : keys) GiveGame(std::move(key));
   return true;
 }
 
@@ -147,18 +136,26 @@ void Window::HandleKey(const SDL_KeyboardEvent& k) {
   dropText_ = own != WindowKey::kNone;
   switch (own) {
     case WindowKey::kFullscreen:
-      if (!k.repeat) ToggleFullscreen();
+      if (!k.repeat) ToggleFullscreen(window_);
       return;
     case WindowKey::kScreenshot:
-      if (!k.repeat) SaveScreenshot();
+      if (!k.repeat) {
+        Screen screen = run_->screen();
+        screen.graphicsMode = true;
+        screenshots_.SaveAndTell(screen);
+      }
       return;
-    case WindowKey::kHelp:   // the controls, shown over the picture
-    case WindowKey::kSound:  // the volume
+    case WindowKey::kHelp:  // held, F1 does not repeat; the volume keys do
+      if (!k.repeat && controls_->Key(k.keysym.sym, *run_)) fresh_ = true;
+      return;
+    case WindowKey::kSound:
+      if (controls_->Key(k.keysym.sym, *run_)) fresh_ = true;
       return;
     case WindowKey::kPause:
       if (!k.repeat && !paused_) SetPaused(true);
       return;
-    case WindowKey::kNone: break;
+    case WindowKey::kNone:
+      break;
   }
   if (paused_) {
     // As the PC's Pause: the next key ends it and goes nowhere else.
@@ -169,7 +166,7 @@ void Window::HandleKey(const SDL_KeyboardEvent& k) {
     return;
   }
   if (auto key = GameKeyFor(k.keysym)) {
-    Queue(std::move(*key));
+    GiveGame(BoundKey(options_.bindings, std::move(*key)));
     dropText_ = true;
   }
 }
@@ -189,16 +186,22 @@ void Window::HandleEvent(const SDL_Event& e) {
       if (!e.adevice.iscapture && audio_ && audio_->LoseDevice(e.adevice.which))
         std::fprintf(stderr, "veltribo: the audio device went away; the game runs silent\n");
       break;
-    case SDL_WINDOWEVENT: presenter_->Invalidate(); fresh_ = true; break;
-    case SDL_KEYDOWN: HandleKey(e.key); break;
+    case SDL_WINDOWEVENT:
+      presenter_->Invalidate();
+      fresh_ = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKey(e.key);
+      break;
     case SDL_TEXTINPUT:
       if (dropText || paused_) break;
       for (const char* c = e.text.text; *c; ++c) {
         const auto u = static_cast<unsigned char>(*c);
-        if (u >= 0x20 && u < 0x7F) Queue(std::string(1, *c));
+        if (u >= 0x20 && u < 0x7F) GiveGame(BoundKey(options_.bindings, std::string(1, *c)));
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -211,9 +214,11 @@ int Window::Timeout() const {
   };
   long long timeout = 250;
   if (!paused_) timeout = std::min<long long>(timeout, until(schedule_.next()));
+  if (const auto due = controls_->NextChange()) timeout = std::min<long long>(timeout, until(*due));
   if (pads_ && !paused_) {
     if (const auto due = pads_->NextRepeat())
-      timeout = std::min<long long>(timeout, due->count() - static_cast<long long>(SDL_GetTicks64()));
+      timeout =
+          std::min<long long>(timeout, due->count() - static_cast<long long>(SDL_GetTicks64()));
   }
   return static_cast<int>(std::max<long long>(timeout, 0));
 }
@@ -229,6 +234,8 @@ void Window::RunDuePasses() {
     if (audio_) audio_->SetPassTime(*due);
     ended_ = !run_->Step();
     fresh_ = true;
+    // A key script's first key takes the card too.
+    if (!run_->state().lastKey.empty() && controls_->GameGotKey()) fresh_ = true;
   }
 }
 
@@ -245,13 +252,21 @@ void Window::Loop() {
     if (pads_ && !paused_) {
       std::vector<std::string> repeats;
       pads_->Repeat(std::chrono::milliseconds(SDL_GetTicks64()), repeats);
-      for (auto& key : repeats) Queue(std::move(key));
+      for (auto& key : repeats) GiveGame(std::move(key));
+    }
+    // A signal ends the run as closing the window does, paused or not.
+    if (StopSignal() != 0) {
+      run_->Stop();
+      break;
     }
     RunDuePasses();
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) continue;
     const auto now = Clock::now();
+    // The volume note goes by itself.
+    if (const auto due = controls_->NextChange(); due && now >= *due) fresh_ = true;
     if (!fresh_ || now < nextPresent) continue;
-    presenter_->Show(run_->screen().pixels.data(), kScreenWidth, kScreenHeight);
+    presenter_->Show(run_->screen().pixels.data(), kScreenWidth, kScreenHeight,
+                     &controls_->overlay());
     fresh_ = false;
     // Keep the beat, but never try to make up for presents that were missed.
     nextPresent += beat_;
@@ -262,17 +277,12 @@ void Window::Loop() {
 int Window::Run() {
   run_.emplace(options_);
   if (!run_->Prepare()) return kExitUsage;
+  SetShipIcon(window_, run_->dataDir());
   // Without a device the game runs silent; --wav and --opl-log still work.
   if (!options_.mute) {
-    std::string warning;
-    audio_ = SdlAudio::Open(&warning);
-    if (audio_) {
-      // A pass may run late by as long as a present holds the thread up.
-      audio_->SetSlack(presenter_->longestShow());
-      run_->SetLiveSound(audio_.get());
-    } else {
-      std::fprintf(stderr, "veltribo: %s\n", warning.c_str());
-    }
+    // A pass may run late by as long as a present holds the thread up.
+    audio_ = SdlAudio::OpenOrSay(presenter_->longestShow());
+    if (audio_) run_->SetLiveSound(audio_.get());
   }
   if (run_->Start()) Loop();
   const int status = run_->Finish(veltribo::Run::Report::kPrintOnly);
@@ -284,13 +294,14 @@ int Window::Run() {
 }  // namespace
 
 int RunWindow(const Options& options) {
+  // This module holds its own copy of the run's state: its handlers replace
+  // the program's, before SDL would put its own in.
+  InstallStopSignals();
   Window window(options);
   std::string error;
   bool noDisplay = false;
   if (!window.Open(&error, &noDisplay)) {
-    std::fprintf(stderr, noDisplay ? "veltribo: no display to open a window on (%s); use --headless to run without one\n"
-                                   : "veltribo: %s (try --headless)\n",
-                 error.c_str());
+    SayNoWindow(error, noDisplay);
     return kExitFatal;
   }
   return window.Run();

@@ -59,14 +59,9 @@ void Game::PlaySoundEffect() {
   Services& sv = services_;
 
   {
-    OpenResult opened = sv.host().OpenFile(kSfxFile);
-    if (opened.status == OpenStatus::kPathNotFound || !opened.file) {
-      sv.FatalErrorReport(opened.status == OpenStatus::kPathNotFound ? ErrorCode::kPathNotFound
-                                                                     : ErrorCode::kFileNotFound,
-                          fault_site::kSoundOpen, OpenFailureDetail(kSfxFile, opened.status));
-    }
+    const std::unique_ptr<InputFile> opened = OpenDataFile(kSfxFile, fault_site::kSoundOpen);
     // Only the items the effect needs are read; the file closes when `opened` goes.
-    SfxItemReader reader(*opened.file);
+    SfxItemReader reader(*opened);
     const int last = static_cast<int>(s.sfxLines.size()) - 1;
     for (int index = std::max(0, RoundToInt(s.sfxSelect)); index <= last; ++index) {
       if (!reader.ReadItem(s.sfxLines[index]))

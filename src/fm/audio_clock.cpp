@@ -1,26 +1,8 @@
-#include "fm/chip_stream.h"
+#include "fm/audio_clock.h"
 
 #include <algorithm>
 
 namespace veltribo::fm {
-
-void ChipStream::Render(std::span<std::int16_t> out) {
-  const std::uint64_t end = position_ + out.size();
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const TimedWrite* w = queue_.Peek();
-    if (w && w->sample <= position_ + done) {
-      chip_.Write(w->reg, w->value);
-      queue_.Pop();
-      continue;
-    }
-    const std::uint64_t until = w ? std::min(w->sample, end) : end;
-    const auto n = static_cast<std::size_t>(until - (position_ + done));
-    chip_.Render(out.subspan(done, n));
-    done += n;
-  }
-  position_ = end;
-}
 
 void AudioClock::Mark(std::uint64_t sample, AudioTime when) {
   const std::uint32_t s = sequence_.load(std::memory_order_relaxed);
@@ -55,18 +37,6 @@ std::uint64_t AudioClock::SampleAt(AudioTime when) const {
   }
   const auto ahead = static_cast<std::uint64_t>(static_cast<double>(since) * 1e-9 * rate_);
   return sample + std::min(ahead, bufferFrames_);
-}
-
-void LiveFeed::Write(std::uint8_t reg, std::uint8_t value, AudioTime now) {
-  // Stamps never go backwards, or the audio thread would apply the writes
-  // out of their order.
-  lastStamp_ = std::max(lastStamp_, clock_.SampleAt(now) + lead_);
-  backlog_.push_back({lastStamp_, reg, value});
-  Flush();
-}
-
-void LiveFeed::Flush() {
-  while (!backlog_.empty() && queue_.TryPush(backlog_.front())) backlog_.pop_front();
 }
 
 }  // namespace veltribo::fm

@@ -1,0 +1,43 @@
+#include "frontends/sdl/controls.h"
+
+namespace veltribo {
+
+// F1 shows or hides the controls; F8, F9 and F10 mute, lower and raise the
+// volume, heard at once and recorded from the next pass.
+bool Controls::Key(SDL_Keycode key, veltribo::Run& run) {
+  switch (key) {
+    case SDLK_F1:
+      overlay_.ToggleCard();
+      return true;
+    case SDLK_F8:
+      knob_.ToggleMute();
+      break;
+    case SDLK_F9:
+      knob_.Quieter();
+      break;
+    case SDLK_F10:
+      knob_.Louder();
+      break;
+    default:
+      return false;
+  }
+  run.SetVolume(knob_.heard());
+  overlay_.ShowVolume(knob_.level(), knob_.muted(), Clock::now());
+  return true;
+}
+
+// The card of the controls stays until the game is given a key.
+bool Controls::GameGotKey() {
+  if (cardTaken_) return false;
+  cardTaken_ = true;
+  if (!overlay_.cardShown()) return false;
+  overlay_.HideCard();
+  return true;
+}
+
+bool Controls::SetPaused(bool paused) {
+  overlay_.SetPaused(paused);
+  return true;
+}
+
+}  // namespace veltribo

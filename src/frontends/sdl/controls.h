@@ -1,0 +1,38 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <optional>
+
+#include "frontends/run/run.h"
+#include "frontends/sdl/overlay.h"
+#include "frontends/sdl/volume_knob.h"
+
+namespace veltribo {
+
+// The window's own comforts over the game: the card of the controls (shown
+// until the game is given its first key, and on F1), PAUSED, and the volume
+// on F8-F10 with its note. Each call says whether the picture must be shown
+// again for it.
+class Controls {
+ public:
+  using Clock = std::chrono::steady_clock;
+  Controls(SDL_Renderer* renderer, int volume) : overlay_(renderer), knob_(volume) {}
+
+  // F1, F8, F9 or F10.
+  bool Key(SDL_Keycode key, veltribo::Run& run);
+  // The game was given a key (by the player or a key script).
+  bool GameGotKey();
+  bool SetPaused(bool paused);
+  // When the overlay next changes by itself, if ever.
+  std::optional<Clock::time_point> NextChange() const { return overlay_.NextChange(); }
+  Overlay& overlay() { return overlay_; }
+
+ private:
+  Overlay overlay_;
+  VolumeKnob knob_;
+  bool cardTaken_ = false;
+};
+
+}  // namespace veltribo

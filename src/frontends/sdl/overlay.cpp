@@ -1,0 +1,111 @@
+#include "frontends/sdl/overlay.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace veltribo {
+namespace {
+
+constexpr auto kVolumeNoteFor = std::chrono::milliseconds(1500);
+
+}  // namespace
+
+Overlay::Overlay(SDL_Renderer* renderer) : renderer_(renderer) {
+  Make(card_, TextPanel(ControlsCard()));
+  card_.shown = true;  // until the first key the game is given
+  Make(paused_, TextPanel({"PAUSED"}));
+}
+
+Overlay::~Overlay() {
+  for (Piece* p : {&card_, &paused_, &volume_})
+    if (p->texture) SDL_DestroyTexture(p->texture);
+}
+
+void Overlay::Make(Piece& piece, const OverlayImage& image) {
+  if (piece.texture) SDL_DestroyTexture(piece.texture);
+  piece.image = image;
+  piece.width = image.width;
+  piece.height = image.height;
+  if (!renderer_) return;
+  piece.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                    image.width, image.height);
+  if (!piece.texture) return;  // a comfort: the game goes on without it
+  // The backdrop darkens the stars behind the text; the text is opaque.
+  const std::uint32_t colours[] = {0x00000000u, 0xC0000000u, 0xFF000000u | kTextRgb};
+  std::vector<std::uint32_t> argb(image.pixels.size());
+  for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = colours[image.pixels[i]];
+  SDL_UpdateTexture(piece.texture, nullptr, argb.data(), image.width * 4);
+  SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
+  // Whole pixels at whole scales, even under --smooth.
+  SDL_SetTextureScaleMode(piece.texture, SDL_ScaleModeNearest);
+}
+
+void Overlay::ShowVolume(int level, bool muted, Clock::time_point now) {
+  Make(volume_, TextPanel({muted ? std::string("MUTED") : "VOLUME " + std::to_string(level)}));
+  volumeUntil_ = now + kVolumeNoteFor;
+}
+
+std::optional<Overlay::Clock::time_point> Overlay::NextChange() const { return volumeUntil_; }
+
+void Overlay::DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anchor) {
+  if (!piece.shown || !piece.texture) return;
+  const OverlayPlace place = PlaceOverlay(picture, piece.width, piece.height, anchor);
+  if (place.scale == 0) return;
+  const SDL_Rect dest{place.rect.x, place.rect.y, place.rect.w, place.rect.h};
+  SDL_RenderCopy(renderer_, piece.texture, nullptr, &dest);
+}
+
+void Overlay::Age(Clock::time_point now) {
+  if (volumeUntil_ && now >= *volumeUntil_) volumeUntil_.reset();
+  volume_.shown = volumeUntil_.has_value();
+}
+
+template <typename F>
+void Overlay::EachShown(const PixelRect& picture, F&& f) {
+  const std::pair<const Piece*, Anchor> pieces[] = {
+      {&card_, Anchor::kTopLeft}, {&paused_, Anchor::kTopRight}, {&volume_, Anchor::kBottomLeft}};
+  for (const auto& [piece, anchor] : pieces) {
+    if (!piece->shown || piece->image.pixels.empty()) continue;
+    const OverlayPlace place = PlaceOverlay(picture, piece->width, piece->height, anchor);
+    if (place.scale > 0) f(*piece, place);
+  }
+}
+
+void Overlay::Draw(const PixelRect& picture, Clock::time_point now) {
+  Age(now);
+  DrawPiece(card_, picture, Anchor::kTopLeft);
+  DrawPiece(paused_, picture, Anchor::kTopRight);
+  DrawPiece(volume_, picture, Anchor::kBottomLeft);
+}
+
+std::vector<PixelRect> Overlay::Places(const PixelRect& picture, Clock::time_point now) {
+  Age(now);
+  std::vector<PixelRect> places;
+  EachShown(picture,
+            [&](const Piece&, const OverlayPlace& place) { places.push_back(place.rect); });
+  return places;
+}
+
+void Overlay::DrawInto(std::uint8_t* surface, int pitch, std::uint32_t text,
+                       const PixelRect& picture, Clock::time_point now) {
+  Age(now);
+  EachShown(picture, [&](const Piece& piece, const OverlayPlace& place) {
+    for (int y = 0; y < place.rect.h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(
+                      surface + static_cast<std::ptrdiff_t>(place.rect.y + y) * pitch) +
+                  place.rect.x;
+      for (int x = 0; x < place.rect.w; ++x) {
+        const std::uint8_t what = piece.image.At(x / place.scale, y / place.scale);
+        // The backdrop lets a quarter of each channel through, as its alpha does.
+        if (what == OverlayImage::kBackdrop)
+          row[x] = ((row[x] >> 2) & 0x3F3F3F3Fu);
+        else if (what == OverlayImage::kText)
+          row[x] = text;
+      }
+    }
+  });
+}
+
+}  // namespace veltribo

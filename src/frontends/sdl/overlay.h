@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "frontends/sdl/overlay_card.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace veltribo {
+
+// The window's own words over the game's picture: the card of the controls,
+// the PAUSED mark and a short note of the volume. Drawn after the picture on
+// each present, so the game's screen, its screenshots and its trace never
+// hold them.
+class Overlay {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // The text's colour, which the game's palette does not hold.
+  static constexpr std::uint32_t kTextRgb = 0xFFE070;
+
+  // Without a renderer the overlay is drawn into a window surface instead.
+  explicit Overlay(SDL_Renderer* renderer);
+  ~Overlay();
+  Overlay(const Overlay&) = delete;
+  Overlay& operator=(const Overlay&) = delete;
+
+  void ToggleCard() { card_.shown = !card_.shown; }
+  void HideCard() { card_.shown = false; }
+  bool cardShown() const { return card_.shown; }
+  void SetPaused(bool paused) { paused_.shown = paused; }
+  // "VOLUME 70" or "MUTED" for a moment.
+  void ShowVolume(int level, bool muted, Clock::time_point now);
+
+  // Over the picture at `picture`, in the renderer's pixels.
+  void Draw(const PixelRect& picture, Clock::time_point now);
+  // Where the pieces shown at `now` go over the picture at `picture`.
+  std::vector<PixelRect> Places(const PixelRect& picture, Clock::time_point now);
+  // Over the picture at `picture` in a 32-bit surface (rows `pitch` bytes
+  // apart) whose text colour is `text`: the backdrop darkens what is there.
+  void DrawInto(std::uint8_t* surface, int pitch, std::uint32_t text, const PixelRect& picture,
+                Clock::time_point now);
+  // When the overlay next changes by itself (the volume note going), if ever.
+  std::optional<Clock::time_point> NextChange() const;
+
+ private:
+  struct Piece {
+    OverlayImage image;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool shown = false;
+  };
+  void Make(Piece& piece, const OverlayImage& image);
+  void DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anchor);
+  void Age(Clock::time_point now);
+  template <typename F>
+  void EachShown(const PixelRect& picture, F&& f);
+
+  SDL_Renderer* renderer_;
+  Piece card_, paused_, volume_;
+  std::optional<Clock::time_point> volumeUntil_;
+};
+
+}  // namespace veltribo

@@ -1,0 +1,31 @@
+#include "frontends/sdl/window_icon.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "frontends/sdl/ship_icon.h"
+
+namespace veltribo {
+
+void SetShipIcon(SDL_Window* window, const std::string& dataDir) {
+  // 64 pixels: four screen pixels to each of the ship's, sharp in a task bar
+  // that scales it down and no blur where it is shown as it is.
+  constexpr int kSize = 64;
+  const std::filesystem::path path =
+      std::filesystem::path(dataDir.empty() ? "." : dataDir) / "earths.ani";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  auto argb = ShipIcon(bytes, kSize);
+  if (!argb) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb->data(), kSize, kSize, 32,
+                                                            kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace veltribo

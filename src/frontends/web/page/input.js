@@ -1,0 +1,106 @@
+// Keys, pads and touches as the game's keys, the window's way.
+
+// The game's keys as the keyboard queue holds them: extended keys are the
+// character 0 followed by the scan code.
+export const kGameKeys = {
+  up: [0, 0x48], down: [0, 0x50], left: [0, 0x4b], right: [0, 0x4d], esc: [0x1b],
+};
+
+// What a key press gives the game, if anything.
+export function keyFor(e) {
+  switch (e.key) {
+    case 'ArrowUp': return kGameKeys.up;
+    case 'ArrowDown': return kGameKeys.down;
+    case 'ArrowLeft': return kGameKeys.left;
+    case 'ArrowRight': return kGameKeys.right;
+    case 'Escape': return kGameKeys.esc;
+    case 'Enter': return [0x0d];
+    case 'Backspace': return [0x08];
+    case 'Tab': return [0x09];
+    default: break;
+  }
+  // Ctrl with a letter gives its control code, as the keyboard BIOS does.
+  if (e.ctrlKey && /^[a-z]$/i.test(e.key)) return [e.key.toLowerCase().charCodeAt(0) - 0x60];
+  if (!e.ctrlKey && !e.metaKey && !e.altKey && e.key.length === 1) {
+    const c = e.key.charCodeAt(0);
+    if (c >= 0x20 && c < 0x7f) return [c];
+  }
+  return null;
+}
+
+// Keys that only change another key: they do not end a pause.
+export const kModifiers = new Set(['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock', 'ScrollLock', 'OS']);
+
+// Pads and touch buttons held repeat like a held key: one press at once,
+// then, after a delay, about thirty a second. `give` hands a key to the game;
+// while `isPaused()`, a press only ends the pause (`unpause`).
+export function heldInputs({ give, isPaused, unpause }) {
+  return {
+    delay: 500, interval: 33, held: new Map(),  // input -> {key, next, silent}
+    press(input, key, now, repeat = true) {
+      if (this.held.has(input)) return;
+      this.held.set(input, { key, next: repeat ? now + this.delay : Infinity, silent: false });
+      if (!isPaused()) give(key);
+      else unpause();
+    },
+    release(input) { this.held.delete(input); },
+    // What is held when a pause starts stays silent until pressed anew.
+    hushAll() { for (const h of this.held.values()) h.silent = true; },
+    due(now) {
+      if (isPaused()) return;
+      for (const h of this.held.values()) {
+        if (h.silent) continue;
+        while (h.next <= now) { give(h.key); h.next += this.interval; }
+      }
+    },
+  };
+}
+
+// The standard mapping: d-pad and left stick steer, A fires (Down), B
+// starts the engine (Up), Back ends the game (Esc).
+const kPadButtons = { 12: 'up', 13: 'down', 14: 'left', 15: 'right', 0: 'down', 1: 'up', 8: 'esc' };
+const stickHeld = new Map();
+export function pollPads(held, now) {
+  if (!navigator.getGamepads) return;
+  for (const pad of navigator.getGamepads()) {
+    if (!pad || !pad.connected) continue;
+    for (const [button, name] of Object.entries(kPadButtons)) {
+      const input = `pad${pad.index}:b${button}`;
+      const down = pad.buttons[button] && pad.buttons[button].pressed;
+      if (down) held.press(input, kGameKeys[name], now, name !== 'esc');
+      else held.release(input);
+    }
+    // A stick direction is taken at half way and let go below a quarter.
+    const dirs = [[0, -1, 'left'], [0, 1, 'right'], [1, -1, 'up'], [1, 1, 'down']];
+    for (const [axis, sign, name] of dirs) {
+      const input = `pad${pad.index}:s${name}`;
+      const toward = (pad.axes[axis] || 0) * sign;
+      const was = stickHeld.get(input) || false;
+      const now_ = was ? toward > 0.25 : toward >= 0.5;
+      stickHeld.set(input, now_);
+      if (now_ && !was) held.press(input, kGameKeys[name], now);
+      else if (!now_ && was) held.release(input);
+    }
+  }
+}
+
+// A pad unplugged lets go of all it held; on touch screens the on-screen
+// buttons (`touch`, a container of buttons with data-key) are the four game keys.
+export function watchInputs(held, touch) {
+  window.addEventListener('gamepaddisconnected', (e) => {
+    for (const input of [...held.held.keys()]) if (input.startsWith(`pad${e.gamepad.index}:`)) held.release(input);
+  });
+  const showTouch = () => { touch.hidden = false; };
+  if (matchMedia('(pointer: coarse)').matches) showTouch();
+  window.addEventListener('touchstart', showTouch, { once: true, passive: true });
+  for (const button of touch.querySelectorAll('button')) {
+    const input = `touch:${button.dataset.key}`;
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      button.setPointerCapture(e.pointerId);
+      held.press(input, kGameKeys[button.dataset.key], performance.now());
+    });
+    for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
+      button.addEventListener(type, () => held.release(input));
+  }
+}

@@ -1,0 +1,37 @@
+// The outcome for tests: a run given frames= ends by appending
+// <pre id="veltribo-result"> holding one JSON object (status, report, the
+// final screen's palette indices in hex, the last trace line). Until then the
+// page's load event is held, so that a plain `chromium --headless --dump-dom
+// URL` prints it: a document left open in a hidden frame keeps the page loading.
+export function testResult(wanted) {
+  let frame = null;
+  if (wanted) {
+    frame = document.createElement('iframe');
+    frame.hidden = true;
+    document.body.appendChild(frame);
+    frame.contentDocument.open();
+  }
+  const publish = (result) => {
+    if (!wanted) return;
+    const pre = document.createElement('pre');
+    pre.id = 'veltribo-result';
+    pre.hidden = true;
+    pre.textContent = JSON.stringify(result);
+    document.getElementById('veltribo-result')?.remove();
+    document.body.appendChild(pre);
+    if (frame?.isConnected) {
+      frame.contentDocument.close();
+      frame.remove();
+    }
+  };
+  return {
+    publish,
+    // The run's outcome as the game's module `vt` has it.
+    publishRun(vt, status, report) {
+      const screen = vt._vt_screen() ? vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000) : [];
+      let hex = '';
+      for (let i = 0; i < screen.length; ++i) hex += (screen[i] < 16 ? '0' : '') + screen[i].toString(16);
+      publish({ status, report, screen: hex, state: vt.UTF8ToString(vt._vt_state()) });
+    },
+  };
+}

@@ -1,0 +1,81 @@
+// The game's sound in the page: each pass's FM register writes, stamped with
+// the pass, posted to the chip in an AudioWorklet (chip-worklet.js). Audio
+// starts on the first key or click, as browsers require; a chip that starts
+// late is first brought to where the game left it.
+const kSoundLead = 0.01;  // seconds a pass's writes are scheduled ahead of their arrival
+
+// `vt` the game's module; `chipBytes` chip.wasm; `fps` the passes a second;
+// `say` shows a line about the sound; `latencies` collects key-to-sound times.
+export function pageSound({ vt, chipBytes, fps, say, latencies }) {
+  let audio = null;  // {context, node}
+  let starting = false;
+  let pending = [];  // [pass, Uint8Array] since the last post
+  let lastKeyAt = null;  // the audio clock when the newest key reached the page
+  // Every register as last written.
+  const registers = new Uint8Array(256);
+  const written = new Uint8Array(256);
+
+  function registerImage() {
+    const w = [];
+    // Without the key-on bits: a note that ended long ago must not sound now.
+    for (let r = 0; r < 256; ++r) if (written[r]) w.push(r, r >= 0xb0 && r <= 0xb8 ? registers[r] & ~0x20 : registers[r]);
+    return new Uint8Array(w);
+  }
+  // The worklet tells at which sample a note started: from the newest key
+  // to there, and on through the device's own latency, is key to sound.
+  function noteOnset(context, { onsetFrame }) {
+    if (lastKeyAt === null) return;
+    const rendered = (onsetFrame / context.sampleRate - lastKeyAt) * 1000;
+    latencies.push({ rendered, heard: rendered + context.outputLatency * 1000 });
+    lastKeyAt = null;
+  }
+
+  return {
+    async start() {
+      if (audio || starting || !chipBytes) return;
+      starting = true;
+      try {
+        // At the chip's own rate, as on the desktop: the browser brings it to the device's.
+        const rate = vt._vt_chip_rate();
+        const context = new AudioContext({ latencyHint: 'interactive', sampleRate: rate });
+        if (context.sampleRate !== rate) throw new Error(`the browser would not run audio at ${rate} Hz`);
+        await context.audioWorklet.addModule('chip-worklet.js');
+        const node = new AudioWorkletNode(context, 'veltribo-chip', {
+          numberOfInputs: 0, outputChannelCount: [1],
+          processorOptions: { wasm: chipBytes, passesPerSecond: fps, lead: kSoundLead },
+        });
+        node.port.onmessage = (e) => noteOnset(context, e.data);
+        node.connect(context.destination);
+        await context.resume();
+        audio = { context, node };
+        node.port.postMessage({ volume: vt._vt_volume() });
+        node.port.postMessage({ image: registerImage() });
+        pending = [];
+        say('');
+      } catch (error) {
+        say('no sound: ' + error.message);
+      }
+      starting = false;
+    },
+    // A key went to the game: its note's onset is timed from now.
+    keyGiven() { if (audio) lastKeyAt = audio.context.currentTime; },
+    // The register writes of `pass`, taken from the game; returned for the tests.
+    collect(pass) {
+      const bytes = vt._vt_write_bytes();
+      if (bytes === 0) return null;
+      const w = vt.HEAPU8.slice(vt._vt_writes(), vt._vt_writes() + bytes);
+      vt._vt_clear_writes();
+      for (let i = 0; i < w.length; i += 2) { registers[w[i]] = w[i + 1]; written[w[i]] = 1; }
+      if (audio) pending.push([pass, w]);
+      return w;
+    },
+    post() {
+      if (!audio || pending.length === 0) return;
+      audio.node.port.postMessage(pending);
+      pending = [];
+    },
+    volumeChanged() { if (audio) audio.node.port.postMessage({ volume: vt._vt_volume() }); },
+    // The sound holds with the passes: a note never sounds on behind a hidden tab.
+    hold(on) { if (audio) (on ? audio.context.suspend() : audio.context.resume()).catch(() => {}); },
+  };
+}

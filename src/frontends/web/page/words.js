@@ -1,0 +1,63 @@
+// The window's words over the picture: the card of the controls (at the
+// start of a flight until the first key, and on F1), PAUSED and the volume
+// note. The window's panels, made by its code in the project's pixel font and
+// placed as it places them, at whole scales clear of the ship, on a canvas
+// of their own so the game's screen (and F12's picture) never has them.
+const kVolumeNoteMs = 1500;
+
+// `vt` the game's module; `screen` the game's canvas; `overlay` the one over it.
+export function windowWords(vt, screen, overlay) {
+  const ctx = overlay.getContext('2d');
+  // One of the window's panels (0 the card, 1 PAUSED, 2 the volume note) as a canvas.
+  function panel(which, level = 0, muted = 0) {
+    const at = vt._vt_panel(which, level, muted);
+    const w = vt._vt_panel_width(), h = vt._vt_panel_height();
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const cx = c.getContext('2d');
+    const img = cx.createImageData(w, h);
+    const px = vt.HEAPU8.subarray(at, at + w * h);
+    const text = vt._vt_overlay_text_rgb();
+    // Clear, the window's backdrop (three quarters black), the text's colour.
+    const rgba = [[0, 0, 0, 0], [0, 0, 0, 0xc0], [text >> 16, (text >> 8) & 0xff, text & 0xff, 0xff]];
+    for (let i = 0; i < px.length; ++i) img.data.set(rgba[px[i]], 4 * i);
+    cx.putImageData(img, 0, 0);
+    return c;
+  }
+  const card = panel(0), pausedMark = panel(1);
+  let volumeNote = null, volumeUntil = 0;
+
+  const words = {
+    card: true,    // shown
+    taken: false,  // the game has had a key this flight
+    paused: false,
+    // A new flight: the card again.
+    reset() { this.card = true; this.taken = false; },
+    // A key given to the game takes the card away, as does a key script's first.
+    take() { this.taken = true; this.card = false; },
+    toggle() { this.card = !this.card; },
+    // After F8, F9 or F10: the level for a moment.
+    noteVolume(level, muted, now) {
+      volumeNote = panel(2, level, muted);
+      volumeUntil = now + kVolumeNoteMs;
+    },
+    noteMs: kVolumeNoteMs,
+    draw(now) {
+      const box = screen.getBoundingClientRect();
+      const scale = window.devicePixelRatio || 1;
+      const w = Math.round(box.width * scale), h = Math.round(box.height * scale);
+      if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
+      ctx.clearRect(0, 0, w, h);
+      ctx.imageSmoothingEnabled = false;
+      const pieces = [[this.card, card, 0], [this.paused, pausedMark, 1], [now < volumeUntil, volumeNote, 2]];
+      for (const [shown, piece, anchor] of pieces) {
+        if (!shown || !piece) continue;
+        const at = vt._vt_place(w, h, piece.width, piece.height, anchor) >> 2;
+        const [x, y, pw, ph, fits] = vt.HEAP32.subarray(at, at + 5);
+        if (fits) ctx.drawImage(piece, x, y, pw, ph);
+      }
+    },
+  };
+  return words;
+}

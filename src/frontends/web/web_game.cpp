@@ -1,0 +1,168 @@
+// The game in a page: a thin driver of the run lifecycle. The page's script
+// owns the clock, the canvas, the keys and the sound; it calls in here once
+// per pass and reads the screen, the FM register writes of the pass and, at
+// the end, the outcome.
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fm/adlib_card.h"
+#include "fm/opl_chip.h"
+#include "formats/palette.h"
+#include "frontends/run/exit_status.h"
+#include "frontends/run/run.h"
+#include "frontends/run/trace.h"
+#include "frontends/sdl/volume_knob.h"
+#include "platform/pass_rate.h"
+
+namespace veltribo {
+namespace {
+
+// The page writes the data files into this folder of the in-memory file
+// system, and a key script where it likes, so the run opens them as it does
+// on the desktop: the sound file anew at every shot.
+constexpr const char* kDataDir = "/data";
+
+// The chip heard live is in the page's audio thread: the writes of each pass
+// are collected here for the page to post there, stamped with the pass.
+class WritesForPage : public fm::LiveOutput {
+ public:
+  void Write(std::uint8_t reg, std::uint8_t value) override {
+    writes.push_back(reg);
+    writes.push_back(value);
+  }
+  void SetVolume(int v) override { volume = v; }
+  std::vector<std::uint8_t> writes;  // register, value, register, value...
+  int volume = fm::kDefaultVolume;   // for the page to pass on to its chip
+};
+
+WritesForPage live;
+std::optional<Run> run;
+int status = 0;
+std::string report;
+std::string state;  // the last trace line, without its line feed
+bool keyRead = false;  // the game has read a key this run
+// The window's F8, F9 and F10, kept from one flight to the next.
+VolumeKnob knob(fm::kDefaultVolume);
+
+// As the run's --trace: a line after start-up and after each pass that ran
+// to its end, none for a pass a fault or Esc broke off.
+void Trace() {
+  state = TraceLine(run->passesDone(), run->state());
+  if (!state.empty() && state.back() == '\n') state.pop_back();
+}
+
+void Finish() {
+  // The report goes to the console too; the page shows it on its text screen.
+  status = run->Finish(Run::Report::kPrintOnly);
+  report = run->fatal() ? FatalErrorReportText(*run->fatal()) : std::string();
+}
+
+}  // namespace
+}  // namespace veltribo
+
+using namespace veltribo;
+
+extern "C" {
+
+// A fresh run. `seed` NaN: the key script's, else the time of day; `frames`
+// below 0: no end but Esc; `keys`: the key script's file, "" for none.
+// Returns 0 when it started (it may have ended already, on a fault at
+// start-up), else the exit status (2: the reason went to standard error).
+EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames) {
+  Options options;
+  options.dataDir = kDataDir;
+  options.keysFile = keys;
+  if (!std::isnan(seed)) options.seed = seed;
+  if (frames >= 0) options.frames = static_cast<std::uint64_t>(frames);
+  run.emplace(options);
+  live.writes.clear();
+  report.clear();
+  status = 0;
+  if (!run->Prepare()) {
+    status = kExitUsage;
+    run.reset();
+    return status;
+  }
+  keyRead = false;
+  run->SetLiveSound(&live);
+  run->SetVolume(knob.heard());
+  const bool started = run->Start();
+  state.clear();
+  if (!run->fatal()) Trace();
+  if (!started) Finish();
+  return 0;
+}
+
+// One pass; 0 once the run has ended.
+EMSCRIPTEN_KEEPALIVE int vt_step() {
+  if (!run || run->ended()) return 0;
+  const std::uint64_t before = run->passesDone();
+  const bool more = run->Step();
+  if (run->passesDone() != before) Trace();
+  if (!run->state().lastKey.empty()) keyRead = true;
+  if (!more) Finish();
+  return more;
+}
+
+// Queues a key of one character, or two (an extended key: 0 and the scan code).
+EMSCRIPTEN_KEEPALIVE void vt_key(int first, int second) {
+  if (!run || run->ended()) return;
+  std::string key(1, static_cast<char>(first));
+  if (second >= 0) key += static_cast<char>(second);
+  run->keyboard().Push(std::move(key));
+}
+
+// The rate the page paces passes at unless told otherwise.
+EMSCRIPTEN_KEEPALIVE int vt_passes_per_second() { return kPassesPerSecond; }
+// The chip's own rate: the page's audio runs at it and the browser brings it
+// to the device's, as SDL does on the desktop.
+EMSCRIPTEN_KEEPALIVE int vt_chip_rate() { return fm::OplChip::kNativeRate; }
+// The run's volume, 0..100, which the page's chip plays at.
+EMSCRIPTEN_KEEPALIVE int vt_volume() { return live.volume; }
+// F8, F9, F10 (8, 9, 10): mute, quieter, louder, as in the window; heard and
+// recorded at once (the page runs passes and keys on one thread).
+EMSCRIPTEN_KEEPALIVE void vt_volume_key(int key) {
+  if (key == 8) knob.ToggleMute();
+  if (key == 9) knob.Quieter();
+  if (key == 10) knob.Louder();
+  if (run) run->SetVolume(knob.heard());
+  else live.volume = knob.heard();
+}
+EMSCRIPTEN_KEEPALIVE int vt_volume_level() { return knob.level(); }
+EMSCRIPTEN_KEEPALIVE int vt_muted() { return knob.muted(); }
+// Whether the game has taken a key this run (which takes the card away).
+EMSCRIPTEN_KEEPALIVE int vt_key_read() { return keyRead; }
+
+EMSCRIPTEN_KEEPALIVE int vt_ended() { return !run || run->ended(); }
+EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }
+EMSCRIPTEN_KEEPALIVE double vt_pass() { return run ? static_cast<double>(run->passesDone()) : 0; }
+EMSCRIPTEN_KEEPALIVE const char* vt_report() { return report.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* vt_state() { return state.c_str(); }
+EMSCRIPTEN_KEEPALIVE int vt_graphics() { return run && run->screen().graphicsMode; }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_screen() {
+  return run ? run->screen().pixels.data() : nullptr;
+}
+
+// The register writes since the last call, as register/value pairs.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_writes() { return live.writes.data(); }
+EMSCRIPTEN_KEEPALIVE int vt_write_bytes() { return static_cast<int>(live.writes.size()); }
+EMSCRIPTEN_KEEPALIVE void vt_clear_writes() { live.writes.clear(); }
+
+// The palette as 768 bytes, red, green, blue.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_palette() {
+  static std::uint8_t rgb[768];
+  const Palette& p = DefaultPalette();
+  for (int i = 0; i < 256; ++i) {
+    rgb[3 * i] = p[i].r;
+    rgb[3 * i + 1] = p[i].g;
+    rgb[3 * i + 2] = p[i].b;
+  }
+  return rgb;
+}
+
+}  // extern "C"

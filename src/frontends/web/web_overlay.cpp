@@ -1,0 +1,50 @@
+// The window's own words over the picture, for the page: the card of the
+// controls, PAUSED and the volume note, made by the window's code in the
+// project's pixel font and placed as the window places them. The page draws
+// them into a canvas over the game's, so the game's screen never holds them.
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "frontends/sdl/overlay.h"
+#include "frontends/sdl/overlay_card.h"
+
+using namespace veltribo;
+
+namespace {
+OverlayImage panel;
+int place[5];  // x, y, w, h, scale
+}  // namespace
+
+extern "C" {
+
+// 0: the controls card; 1: PAUSED; 2: the volume note for `level` or muted.
+// Its pixels (OverlayImage's three values) and size are read with the others.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_panel(int which, int level, int muted) {
+  if (which == 0) panel = TextPanel(ControlsCard());
+  else if (which == 1) panel = TextPanel({"PAUSED"});
+  else panel = TextPanel({muted ? std::string("MUTED") : "VOLUME " + std::to_string(level)});
+  return panel.pixels.data();
+}
+EMSCRIPTEN_KEEPALIVE int vt_overlay_text_rgb() { return static_cast<int>(Overlay::kTextRgb); }
+EMSCRIPTEN_KEEPALIVE int vt_panel_width() { return panel.width; }
+EMSCRIPTEN_KEEPALIVE int vt_panel_height() { return panel.height; }
+
+// Where a panel of width x height goes on a picture of pictureWidth x
+// pictureHeight device pixels, at anchor 0 top left, 1 top right, 2 bottom
+// left: x, y, w, h and the whole scale (0: it does not fit clear of the ship).
+EMSCRIPTEN_KEEPALIVE const int* vt_place(int pictureWidth, int pictureHeight, int width, int height,
+                                         int anchor) {
+  const OverlayPlace p = PlaceOverlay({0, 0, pictureWidth, pictureHeight}, width, height,
+                                      anchor == 0 ? Anchor::kTopLeft
+                                      : anchor == 1 ? Anchor::kTopRight
+                                                    : Anchor::kBottomLeft);
+  place[0] = p.rect.x;
+  place[1] = p.rect.y;
+  place[2] = p.rect.w;
+  place[3] = p.rect.h;
+  place[4] = p.scale;
+  return place;
+}
+
+}  // extern "C"

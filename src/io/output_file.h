@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_sink.h"
+#include "platform/result.h"
+
+namespace veltribo {
+
+// One output of a program, written the one way every output is:
+//  - a regular file (or a name not yet taken) is written to a temporary file
+//    beside it and renamed into place by Commit, keeping the old file's
+//    permissions; until then, and after any failure, the old file stays as
+//    it was;
+//  - a symlink is followed, and its target treated by these rules;
+//  - a FIFO, a character device or "-" (standard output) is written straight
+//    through as the data comes, and is never replaced.
+// Writes are buffered; the first failure is kept and reported by Commit.
+class OutputFile : public ByteSink {
+ public:
+  static Result<OutputFile> Open(const std::string& path);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() override;  // abandons an output not committed
+
+  using ByteSink::Write;
+  void Write(std::span<const std::uint8_t> bytes) override;
+  // Pushes what is buffered to the file (a stream's reader sees it now).
+  void Flush();
+
+  // A stream cannot go back; a file written through a temporary one can.
+  bool seekable() const override { return !temp_.empty(); }
+  // Overwrites bytes already written (e.g. a header whose sizes are known only
+  // at the end). Only when seekable().
+  void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+
+  // Completes the output: everything written and, for a file, synced and
+  // renamed into place. "cannot write PATH: reason" when anything failed since
+  // Open; the old file is then left as it was.
+  Status Commit();
+  // Completes a file under a further name that must not exist yet, never
+  // replacing one: false, and the output still open, when the name is taken.
+  Result<bool> CommitAsNew(const std::string& path);
+  // Drops the output: the temporary file removed, the old file untouched.
+  void Abandon();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  OutputFile() = default;
+  void Fail(int errnum);
+  void Close();
+
+  std::string path_;    // as named
+  std::string target_;  // where the finished file goes (symlinks followed)
+  std::string temp_;    // empty when streaming
+  int fd_ = -1;
+  bool ownsFd_ = true;  // false for standard output
+  int errno_ = 0;       // the first failure
+  bool synced_ = false;
+  std::vector<std::uint8_t> buffer_;
+};
+
+// Removes every temporary output file still open. Safe in a signal handler:
+// the program then ends with every old file as it was and nothing left behind.
+void RemoveOpenTempFiles();
+
+}  // namespace veltribo

@@ -1,0 +1,128 @@
+#include "io/output_path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "formats/text.h"
+
+namespace veltribo {
+namespace {
+
+std::string NameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FileIdentity(std::uint64_t device, std::uint64_t inode) {
+  return "file " + std::to_string(device) + ":" + std::to_string(inode);
+}
+
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+// Where a dangling symlink points, followed link by link, so that the new
+// file is made where the link points and the link stays. Empty and *errnum
+// when it cannot be told.
+std::string FollowDangling(const std::string& path, int* errnum) {
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0) {
+      if (errno == ENOENT) return at;
+      *errnum = errno;
+      return {};
+    }
+    if (!S_ISLNK(st.st_mode)) return at;
+    char link[PATH_MAX];
+    const ssize_t n = links < 40 ? readlink(at.c_str(), link, sizeof link - 1) : -1;
+    if (n < 0) {
+      *errnum = links < 40 ? errno : ELOOP;
+      return {};
+    }
+    link[n] = '\0';
+    at = link[0] == '/' ? std::string(link) : FolderOf(at) + "/" + link;
+  }
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string OutputTarget::identity() const {
+  if (exists) return FileIdentity(device, inode);
+  const std::string folder = RealPath(FolderOf(path));
+  return "path " + (folder.empty() ? path : folder + "/" + NameOf(path));
+}
+
+Result<OutputTarget> ResolveOutput(const std::string& path) {
+  auto refuse = [&](const std::string& reason) {
+    return Error{"cannot write " + ShownPath(path) + ": " + reason};
+  };
+  auto failed = [&](int errnum) { return SystemError("cannot write " + ShownPath(path), errnum); };
+  OutputTarget t;
+  t.path = path;
+  struct stat st {};
+  int found = 0;
+  if (path == "-") {
+    t.kind = OutputTarget::Kind::kStdout;
+    found = fstat(STDOUT_FILENO, &st);
+  } else {
+    found = stat(path.c_str(), &st);  // through every symlink
+  }
+  if (found == 0) {
+    t.exists = true;
+    t.device = st.st_dev;
+    t.inode = st.st_ino;
+    t.mode = st.st_mode & 07777;
+    t.owner = st.st_uid;
+    t.group = st.st_gid;
+    if (t.kind == OutputTarget::Kind::kStdout) return t;
+    if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
+    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+      t.kind = OutputTarget::Kind::kStream;
+      return t;
+    }
+    if (!S_ISREG(st.st_mode)) return refuse("neither a file, a pipe nor a device");
+    // The file the links end at is the one replaced; the links stay.
+    t.path = RealPath(path);
+    if (t.path.empty()) return failed(errno);
+  } else if (path == "-") {
+    return failed(errno);
+  } else if (errno != ENOENT) {
+    return failed(errno);
+  } else {
+    int errnum = 0;
+    t.path = FollowDangling(path, &errnum);
+    if (t.path.empty()) return failed(errnum);
+  }
+  // A file is replaced through a temporary file in its folder.
+  const std::string folder = FolderOf(t.path);
+  struct stat dir {};
+  if (stat(folder.c_str(), &dir) != 0) {
+    if (errno == ENOENT) return refuse("the folder " + ShownPath(folder) + " does not exist");
+    return failed(errno);
+  }
+  if (!S_ISDIR(dir.st_mode)) return refuse(ShownPath(folder) + " is not a folder");
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return failed(errno);
+  if (NameOf(t.path).size() > NAME_MAX) return failed(ENAMETOOLONG);
+  return t;
+}
+
+std::string InputIdentity(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return FileIdentity(st.st_dev, st.st_ino);
+}
+
+}  // namespace veltribo

@@ -1,0 +1,98 @@
+// Key scripts read as a stream: the limits on a line and on the whole, keys
+// in pass order however they came, and the one rule for a seed.
+#include "formats/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace veltribo {
+namespace {
+
+TEST(KeyScript, KeysComeInPassOrderKeepingFileOrderWithinAPass) {
+  KeyScriptReader reader("k.keys");
+  // Fed in pieces that cut lines and keys apart, as a pipe delivers them.
+  const std::string text = "9 up\n3 left\n3 0x41\n1000000000000 esc\n3 right\n";
+  for (std::size_t at = 0; at < text.size(); at += 4) ASSERT_TRUE(reader.Feed(text.substr(at, 4)));
+  auto script = reader.Finish();
+  ASSERT_TRUE(script) << script.message();
+  const std::vector<ScriptedKey> want = {{3, std::string{'\0', 'K'}},
+                                         {3, "A"},
+                                         {3, std::string{'\0', 'M'}},
+                                         {9, std::string{'\0', 'H'}},
+                                         {1000000000000, "\x1b"}};
+  EXPECT_EQ(script->keys.ToVector(), want);
+  KeyScriptPlayer player(script->keys);
+  std::vector<std::string> pass3;
+  player.KeysFor(3, [&](const std::string& k) { pass3.push_back(k); });
+  EXPECT_EQ(pass3.size(), 3u);
+}
+
+TEST(KeyScript, KeysInAnyOrderComeOutAsAStableSortPutsThem) {
+  std::mt19937 rng(5);
+  for (int passes : {1, 3, 50, 100000}) {  // many equal passes, to very few
+    KeyTrack track;
+    std::vector<ScriptedKey> want;
+    for (int i = 0; i < 5000; ++i) {
+      const ScriptedKey k{std::uniform_int_distribution<std::uint64_t>(1, passes)(rng),
+                          i % 3 == 0 ? std::string{'\0', static_cast<char>('A' + i % 26)}
+                                     : std::string(1, static_cast<char>('a' + i % 26))};
+      track.Add(k.pass, k.key);
+      want.push_back(k);
+    }
+    std::stable_sort(want.begin(), want.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; });
+    track.Sort();
+    EXPECT_EQ(track.ToVector(), want) << passes;
+    EXPECT_LE(track.bytesUsed(), 5000u * 5);
+  }
+}
+
+TEST(KeyScript, ALongLineOrAHugeScriptIsRefusedNamingTheFile) {
+  KeyScriptReader longLine("k.keys");
+  EXPECT_EQ(longLine.Feed("1 up\n" + std::string(kMaxScriptLine + 1, '#')).message(),
+            "k.keys:2: line longer than 4096 bytes");
+  KeyScriptReader huge("big.keys");
+  const std::string block(1 << 20, '\n');  // a mebibyte of empty lines
+  Status fed;
+  for (int i = 0; i <= 64 && fed; ++i) fed = huge.Feed(block);
+  ASSERT_FALSE(fed);
+  EXPECT_EQ(fed.message(), "big.keys: longer than 64 MiB, too long for a key script");
+}
+
+TEST(KeyScript, AKeyTakesAFewBytesWhateverTheText) {
+  KeyTrack track;
+  for (std::uint64_t pass = 1; pass <= 100000; ++pass) track.Add(pass * 3, "\0H");
+  EXPECT_EQ(track.size(), 100000u);
+  EXPECT_LE(track.bytesUsed(), 100000u * 3);
+}
+
+TEST(KeyScript, OneRuleForTheSeed) {
+  struct Case {
+    const char* text;
+    std::optional<double> seed;
+  };
+  const Case cases[] = {
+      {"7", 7.0},
+      {"-3", -3.0},
+      {"4521.37", 4521.37},
+      {"1e5", 1e5},
+      {"9007199254740991", 9007199254740991.0},
+      {"9007199254740992", std::nullopt},
+      {"9007199254740993", std::nullopt},
+      {"-9223372036854775808", std::nullopt},
+      {"1e300", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {"+1", std::nullopt},
+      {"", std::nullopt},
+      {"1 ", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseSeed(c.text), c.seed) << c.text;
+}
+
+}  // namespace
+}  // namespace veltribo

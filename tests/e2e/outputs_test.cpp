@@ -1,0 +1,324 @@
+// What the programs do to the files they are told to write, through the real
+// binary: each case in a folder of its own, checking the old content byte for
+// byte, that no temporary file is left, the message and the status.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "e2e_support.h"
+
+namespace veltribo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kKeys = "1 up\n4 down\n30 down\n";  // shots: the FM log has lines
+
+class Outputs : public BinaryTest {
+ protected:
+  void SetUp() override {
+    BinaryTest::SetUp();
+    // The shots read the sound file, which the test images come without.
+    fs::copy_file(VELTRIBO_DATA_DIR "/Various.sfx", Path("data/Various.sfx"));
+  }
+  // The binary run in `folder` with standard output and error to files there.
+  std::string Command(const fs::path& folder, const std::string& args,
+                      const std::string& redirect = "</dev/null >out.txt 2>err.txt") const {
+    return "cd '" + folder.string() +
+           "' && exec '" VELTRIBO_BINARY_DIR "/veltribo' --headless --data '" +
+           Path("data").string() + "' " + args + " " + redirect;
+  }
+  static int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void Write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  // Names in a folder that are no output's: temporary files left behind.
+  static std::vector<std::string> Temporaries(const fs::path& folder) {
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename();
+      if (name.rfind(".vt", 0) == 0 || name.find(".part") != std::string::npos ||
+          name.find(".tmp") != std::string::npos)
+        left.push_back(name);
+    }
+    return left;
+  }
+  // Starts the binary in the background; its process id.
+  pid_t Start(const fs::path& folder, const std::string& args) const {
+    const std::string cmd = Command(folder, args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+  static int Wait(pid_t pid) {
+    int raw = 0;
+    for (int i = 0; i < 1000; ++i) {
+      if (::waitpid(pid, &raw, WNOHANG) == pid) return Status(raw);
+      std::this_thread::sleep_for(10ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &raw, 0);
+    return -2;
+  }
+};
+
+TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> prepare;
+    std::string args;
+    int status;
+    std::string message;                                         // standard error, exactly
+    std::vector<std::pair<std::string, std::string>> unchanged;  // file: its content after the run
+  };
+  const std::string name255(255, 'n');
+  const std::string data = Path("data").string();
+  const std::vector<Case> cases = {
+      {"the same file for two outputs",
+       [](const fs::path& d) { Write(d / "same", "old"); },
+       "--frames 2 --trace same --record ./same",
+       2,
+       "veltribo: cannot write same: named for both --record and --trace\n",
+       {{"same", "old"}}},
+      {"a WAV and a trace through a link to one file",
+       [](const fs::path& d) {
+         Write(d / "same", "old");
+         fs::create_symlink("same", d / "link");
+       },
+       "--frames 2 --wav same --trace link",
+       2,
+       "veltribo: cannot write same: named for both --trace and --wav\n",
+       {{"same", "old"}}},
+      {"an output that is a data file",
+       [](const fs::path&) {},
+       "--frames 2 --trace '" + data + "/earths.ani'",
+       2,
+       "veltribo: cannot write " + data +
+           "/earths.ani: it is also an input (the data file earths.ani)\n",
+       {}},
+      {"an output that is the key script being played",
+       [](const fs::path& d) { Write(d / "k.keys", kKeys); },
+       "--frames 2 --keys k.keys --trace k.keys",
+       2,
+       "veltribo: cannot write k.keys: it is also an input (the key script)\n",
+       {{"k.keys", kKeys}}},
+      {"an output that is the settings file",
+       [](const fs::path& d) { Write(d / "s.conf", "scale = 2\n"); },
+       "--frames 2 --config s.conf --trace s.conf",
+       2,
+       "veltribo: cannot write s.conf: it is also an input (the settings file)\n",
+       {{"s.conf", "scale = 2\n"}}},
+      {"a refused start leaves every existing output as it was",
+       [](const fs::path& d) {
+         for (const char* f : {"t", "r", "o"}) Write(d / f, std::string("old ") + f);
+       },
+       "--frames 2 --trace t --record r --opl-log o --wav nodir/x.wav",
+       2,
+       "veltribo: cannot write nodir/x.wav: the folder nodir does not exist\n",
+       {{"t", "old t"}, {"r", "old r"}, {"o", "old o"}}},
+      {"a folder as an output",
+       [](const fs::path& d) { fs::create_directory(d / "shots"); },
+       "--frames 2 --screenshot shots",
+       2,
+       "veltribo: cannot write shots: it is a folder\n",
+       {}},
+      {"a GIF into a missing folder",
+       [](const fs::path&) {},
+       "--frames 2 --gif none/f.gif",
+       2,
+       "veltribo: cannot write none/f.gif: the folder none does not exist\n",
+       {}},
+      {"a name of 255 bytes", [](const fs::path&) {}, "--frames 2 --trace " + name255, 0, "", {}},
+      {"a name of 256 bytes",
+       [](const fs::path&) {},
+       "--frames 2 --trace " + name255 + "n",
+       2,
+       "veltribo: cannot write " + name255 + "n: File name too long\n",
+       {}},
+      {"a name with a terminal's escape sequence in it",
+       [](const fs::path&) {},
+       "--frames 2 --trace 'no/\x1b[2J'",
+       2,
+       "veltribo: cannot write no/\\x1B[2J: the folder no does not exist\n",
+       {}},
+      {"a key script that is a folder",
+       [](const fs::path& d) { fs::create_directory(d / "k"); },
+       "--frames 2 --keys k",
+       2,
+       "veltribo: cannot read key script k: Is a directory\n",
+       {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder("veltribo-out-" + std::to_string(n++));
+    c.prepare(folder);
+    EXPECT_EQ(Status(std::system(Command(folder, c.args).c_str())), c.status);
+    EXPECT_EQ(Read(folder / "err.txt"), c.message);
+    EXPECT_EQ(Read(folder / "out.txt"), "");
+    for (const auto& [file, content] : c.unchanged) EXPECT_EQ(Read(folder / file), content) << file;
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+    if (c.status == 0) {
+      EXPECT_EQ(Read(folder / name255).substr(0, 9), "{\"pass\":0");
+    }
+  }
+}
+
+TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
+  ScratchFolder folder("veltribo-out-pipes");
+  Write(folder / "k.keys", kKeys);
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("fifo", folder / "to-fifo");
+  Write(folder / "real", "old");
+  fs::create_symlink("real", folder / "to-real");
+  for (const char* trace : {"fifo", "to-fifo", "-", "to-real"}) {
+    SCOPED_TRACE(trace);
+    std::string piped;
+    std::thread reader;
+    if (fs::is_fifo(folder / trace)) reader = std::thread([&] { piped = Read(folder / trace); });
+    const int status = Status(std::system(
+        Command(folder, std::string("--frames 40 --keys k.keys --trace ") + trace).c_str()));
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(status, 0) << Read(folder / "err.txt");
+    const std::string got = std::string(trace) == "-" ? Read(folder / "out.txt")
+                            : piped.empty()           ? Read(folder / "real")
+                                                      : piped;
+    EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 41) << "start-up and 40 passes";
+  }
+  EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+  EXPECT_TRUE(fs::is_symlink(folder / "to-fifo"));
+  EXPECT_TRUE(fs::is_symlink(folder / "to-real"));
+  // A WAV on a pipe cannot have its sizes filled in afterwards: they say "unknown".
+  ASSERT_EQ(Status(std::system(Command(folder, "--frames 10 --wav -").c_str())), 0);
+  const std::string wav = Read(folder / "out.txt");
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 8), std::string("RIFF\xFF\xFF\xFF\xFF", 8));
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+}
+
+TEST_F(Outputs, ClosedStandardDescriptorsTakeNoOutput) {
+  ScratchFolder folder("veltribo-out-closed");
+  Write(folder / "t", "old");
+  // With 0, 1 and 2 closed the first files opened would take their numbers.
+  const int status = Status(
+      std::system(Command(folder, "--frames 3 --trace t --record r", "<&- >&- 2>&-").c_str()));
+  EXPECT_EQ(status, 0);
+  const std::string trace = Read(folder / "t");
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 4) << "start-up and three passes";
+  EXPECT_EQ(Read(folder / "r").rfind("# veltribo key recording\nseed ", 0), 0u);
+  // A refusal with standard error closed goes nowhere, and into no output.
+  EXPECT_EQ(
+      Status(std::system(Command(folder, "--frames 3 --trace t --keys none", "2>&-").c_str())), 2);
+  EXPECT_EQ(Read(folder / "t").substr(0, 9), "{\"pass\":0");
+}
+
+TEST_F(Outputs, ADiskThatFillsKeepsTheOldFileAndSaysWhy) {
+  ScratchFolder folder("veltribo-out-full");
+  const fs::path disk = folder / "disk";
+  fs::create_directory(disk);
+  // A small disk of its own in a private mount namespace, gone when the run is.
+  std::string run = Command(folder, "--frames 200 --trace '" + disk.string() + "/t'");
+  run.replace(run.find("exec "), 5, "");
+  Write(folder / "full.sh", "mount -t tmpfs -o size=64k tmpfs '" + disk.string() +
+                                "' || exit 77\n" + "printf old > '" + disk.string() + "/t'\n" +
+                                run +
+                                "\necho $? > status.txt\n"
+                                "cat '" +
+                                disk.string() +
+                                "/t' > kept.txt\n"
+                                "ls -A '" +
+                                disk.string() + "' > names.txt\n");
+  const int raw =
+      std::system(("unshare -m sh '" + (folder / "full.sh").string() + "' 2>/dev/null").c_str());
+  if (Status(raw) != 0 || !fs::exists(folder / "status.txt"))
+    GTEST_SKIP() << "no private mount namespace here (unshare -m needs CAP_SYS_ADMIN): the "
+                    "full-disk case is not run";
+  EXPECT_EQ(Read(folder / "status.txt"), "1\n");
+  EXPECT_EQ(Read(folder / "err.txt"),
+            "veltribo: cannot write " + disk.string() + "/t: No space left on device\n");
+  EXPECT_EQ(Read(folder / "kept.txt"), "old");
+  EXPECT_EQ(Read(folder / "names.txt"), "t\n");
+}
+
+TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
+  ScratchFolder folder("veltribo-out-limit");
+  Write(folder / "t", "old");
+  // Files may grow to 512 bytes: the messages fit, the help and a trace do not.
+  const std::string limit = "trap '' XFSZ; ulimit -f 1; ";
+  auto run = [&](const std::string& args) {
+    return Status(std::system((limit + Command(folder, args)).c_str()));
+  };
+  EXPECT_EQ(run("--help"), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write the help: File too large\n");
+  EXPECT_EQ(run("--frames 5 --trace t"), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
+  EXPECT_EQ(Read(folder / "t"), "old");
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+}
+
+TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    ScratchFolder folder("veltribo-out-signal-" + std::to_string(sig));
+    Write(folder / "k.keys", kKeys);
+    // No --frames: the run goes on until it is told to end.
+    const pid_t pid =
+        Start(folder, "--keys k.keys --trace t --record r --opl-log o --wav w --screenshot s.png");
+    std::this_thread::sleep_for(400ms);
+    ::kill(pid, sig);
+    EXPECT_EQ(Wait(pid), 128 + sig);
+    EXPECT_EQ(Read(folder / "err.txt"), "");
+    const std::string trace = Read(folder / "t");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), '\n') << "the last line is whole";
+    const auto passes = std::count(trace.begin(), trace.end(), '\n') - 1;
+    EXPECT_GT(passes, 30);
+    EXPECT_NE(Read(folder / "o"), "") << "the shots' register writes";
+    EXPECT_TRUE(fs::exists(folder / "s.png"));
+    EXPECT_EQ(Read(folder / "w").substr(0, 4), "RIFF");
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+    // The record plays the same flight again.
+    ASSERT_EQ(Status(std::system(
+                  Command(folder, "--keys r --frames " + std::to_string(passes) + " --trace again")
+                      .c_str())),
+              0);
+    EXPECT_EQ(Read(folder / "again"), trace);
+  }
+}
+
+TEST_F(Outputs, ASecondSignalEndsAtOnceLeavingOldFilesAndNoTemporaryOnes) {
+  ScratchFolder folder("veltribo-out-second");
+  ASSERT_EQ(::mkfifo((folder / "stuck").c_str(), 0600), 0);
+  for (const char* f : {"r", "w"}) Write(folder / f, "old");
+  // A reader that never reads: the run blocks writing its trace, mid-run.
+  const int reader = ::open((folder / "stuck").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const pid_t pid = Start(folder, "--trace stuck --record r --wav w");
+  std::this_thread::sleep_for(500ms);
+  ::kill(pid, SIGTERM);
+  std::this_thread::sleep_for(200ms);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+  ::close(reader);
+  EXPECT_EQ(Read(folder / "r"), "old");
+  EXPECT_EQ(Read(folder / "w"), "old");
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace veltribo::testing

@@ -1,0 +1,201 @@
+// The output layer on its own: files replaced whole or not at all, streams
+// written straight through, and the checks made before anything is written.
+#include "io/output_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "io/input_stream.h"
+#include "io/output_check.h"
+#include "support/scratch_folder.h"
+
+namespace veltribo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Outputs : public ::testing::Test {
+ protected:
+  fs::path At(const std::string& name) const { return scratch_ / name; }
+  void Put(const std::string& name, const std::string& text) const {
+    std::ofstream(At(name), std::ios::binary) << text;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(At(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Every name in the folder: a temporary file left behind shows here.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(scratch_.path()))
+      names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  testing::ScratchFolder scratch_{"veltribo-io"};
+};
+
+TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
+  Put("out", "old");
+  fs::permissions(At("out"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Root can give the file back to its owner; anyone else owns what it writes.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(At("out").c_str(), 4321, 4322), 0);
+  }
+  auto out = OutputFile::Open(At("out").string());
+  ASSERT_TRUE(out) << out.message();
+  EXPECT_TRUE(out->seekable());
+  out->Write(std::string_view("new text"));
+  out->WriteAt(0, std::vector<std::uint8_t>{'N'});
+  EXPECT_EQ(Get("out"), "old") << "nothing shows before the commit";
+  ASSERT_TRUE(out->Commit());
+  EXPECT_EQ(Get("out"), "New text");
+  EXPECT_EQ(fs::status(At("out")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat st {};
+  ASSERT_EQ(::stat(At("out").c_str(), &st), 0);
+  if (root) {
+    EXPECT_EQ(std::pair(st.st_uid, st.st_gid), std::pair(4321u, 4322u));
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+}
+
+TEST_F(Outputs, AnAbandonedOutputLeavesTheOldFileAndNoTemporaryOne) {
+  Put("out", "old");
+  {
+    auto out = OutputFile::Open(At("out").string());
+    ASSERT_TRUE(out);
+    out->Write(std::string(200000, 'x'));  // past the buffer: on the disk already
+  }
+  EXPECT_EQ(Get("out"), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+}
+
+TEST_F(Outputs, ASymlinkIsFollowedAndStaysALink) {
+  fs::create_directory(At("real"));
+  Put("real/target", "old");
+  fs::create_symlink("real/target", At("link"));
+  fs::create_symlink("real/not-yet", At("dangling"));
+  for (const char* name : {"link", "dangling"}) {
+    auto out = OutputFile::Open(At(name).string());
+    ASSERT_TRUE(out) << out.message();
+    out->Write(std::string_view(name));
+    ASSERT_TRUE(out->Commit());
+    EXPECT_TRUE(fs::is_symlink(At(name)));
+  }
+  EXPECT_EQ(Get("real/target"), "link");
+  EXPECT_EQ(Get("real/not-yet"), "dangling");
+}
+
+TEST_F(Outputs, AFifoIsWrittenStraightThroughAndStaysAFifo) {
+  ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] {
+    std::ifstream in(At("pipe"), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    got = s.str();
+  });
+  auto out = OutputFile::Open(At("pipe").string());
+  ASSERT_TRUE(out) << out.message();
+  EXPECT_FALSE(out->seekable());
+  out->Write(std::string_view("streamed"));
+  EXPECT_TRUE(out->Commit());
+  reader.join();
+  EXPECT_EQ(got, "streamed");
+  EXPECT_TRUE(fs::is_fifo(At("pipe")));
+}
+
+TEST_F(Outputs, ABrokenPipeIsAWriteErrorWithItsReason) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  auto* old = ::signal(SIGPIPE, SIG_IGN);  // as the programs have it
+  auto out = OutputFile::Open("/proc/self/fd/" + std::to_string(fds[1]));
+  ASSERT_TRUE(out) << out.message();
+  out->Write(std::string_view("lost"));
+  const Status done = out->Commit();
+  ::signal(SIGPIPE, old);
+  ::close(fds[1]);
+  ASSERT_FALSE(done);
+  EXPECT_NE(done.message().find("Broken pipe"), std::string::npos) << done.message();
+}
+
+TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
+  Put("taken", "old");
+  Put("data.bin", "input");
+  Put("keys", "1 up\n");
+  fs::create_directory(At("folder"));
+  fs::create_symlink("taken", At("alias"));
+  const std::string d = scratch_.path().string() + "/";
+  struct Case {
+    std::vector<NamedFile> outputs;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{{"--trace", d + "taken"}, {"--record", d + "new"}}, ""},
+      {{{"--trace", d + "folder"}}, "it is a folder"},
+      {{{"--trace", d + "none/t"}}, "does not exist"},
+      {{{"--trace", d + "taken/t"}}, "Not a directory"},
+      {{{"--trace", d + std::string(256, 'n')}}, "File name too long"},
+      {{{"--trace", d + "new"}, {"--record", d + "./new"}}, "named for both --trace and --record"},
+      {{{"--trace", d + "taken"}, {"--wav", d + "alias"}}, "named for both --trace and --wav"},
+      {{{"--trace", d + "data.bin"}}, "it is also an input (the data file)"},
+      {{{"--trace", d + "keys"}}, "it is also an input (the key script)"},
+  };
+  const NamedFile inputs[] = {{"the data file", d + "data.bin"}, {"the key script", d + "keys"}};
+  for (const Case& c : cases) {
+    const Status checked = CheckOutputs(c.outputs, inputs);
+    if (*c.message == '\0') {
+      EXPECT_TRUE(checked) << checked.message();
+    } else {
+      ASSERT_FALSE(checked) << c.message;
+      EXPECT_NE(checked.message().find(c.message), std::string::npos) << checked.message();
+      EXPECT_EQ(checked.message().rfind("cannot write " + d, 0), 0u) << checked.message();
+    }
+  }
+  EXPECT_EQ(Get("taken"), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"alias", "data.bin", "folder", "keys", "taken"}));
+}
+
+TEST_F(Outputs, ANameOf255BytesCanBeWritten) {
+  const std::string name(255, 'n');
+  auto out = OutputFile::Open(At(name).string());
+  ASSERT_TRUE(out) << out.message();
+  out->Write(std::string_view("ok"));
+  ASSERT_TRUE(out->Commit());
+  EXPECT_EQ(Get(name), "ok");
+}
+
+TEST_F(Outputs, AKeyScriptIsAFileOrAPipeButNeverAFolderOrADevice) {
+  fs::create_directory(At("folder"));
+  EXPECT_NE(InputStream::Open(At("folder").string()).message().find("Is a directory"),
+            std::string::npos);
+  // A device of our own making would need root; a socket is not a file either.
+  EXPECT_FALSE(InputStream::Open(At("missing").string()));
+  ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(At("pipe")) << "1 up\n"; });
+  auto in = InputStream::Open(At("pipe").string());
+  ASSERT_TRUE(in) << in.message();
+  std::vector<std::uint8_t> buffer(64);
+  std::string got;
+  for (Result<std::size_t> n = 0; (n = in->Read(buffer)) && *n > 0;)
+    got.append(buffer.begin(), buffer.begin() + *n);
+  writer.join();
+  EXPECT_EQ(got, "1 up\n");
+}
+
+}  // namespace
+}  // namespace veltribo
