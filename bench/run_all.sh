@@ -84,9 +84,9 @@ wall = statistics.median(r[0] for r in long)
 row(f"headless runner, {passes} passes of flight, whole process", f"{passes / wall * 1000:,.0f} passes/s",
     ">= 200,000/s", passes / wall * 1000 >= 200000)
 rss = max(r[2] for r in long)
-row("peak memory of that headless run (ru_maxrss)", f"{rss / 1024:.1f} MB", "< 10 MB", rss < 10 * 1024)
+row("peak memory of that headless run (ru_maxrss)", f"{rss / 1024:.1f} MB", "< 6 MB", rss < 6 * 1024)
 start = statistics.median(r[0] for r in runs(f"{tmp}/start.txt"))
-row("headless start-up to the first pass (--frames 1, whole process)", f"{start:.1f} ms", "< 15 ms", start < 15)
+row("headless start-up to the first pass (--frames 1, whole process)", f"{start:.1f} ms", "< 5 ms", start < 5)
 
 def window_rows(started):
     import mmap, struct
