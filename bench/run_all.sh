@@ -98,7 +98,7 @@ def window_rows(started):
         cmd = [os.environ["VELTRIBO"], "--data", os.environ["DATA"], "--mute"]
         # The probe sees a pass end when its trace line is written; the trace
         # costs about 0.1 ms a pass itself, so the CPU is taken without it.
-        if trace: cmd += ["--trace", f"{tmp}/w.trace"]
+        if trace: cmd += ["--trace", "/dev/null"]
         if keys: cmd += ["--keys", keys]
         if os.path.exists(probe): os.remove(probe)
         t0 = time.monotonic_ns()

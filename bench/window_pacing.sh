@@ -49,7 +49,7 @@ for n, binary in enumerate(sys.argv[1:]):
     env = dict(os.environ, LD_PRELOAD=os.environ["PROBE_SO"], VELTRIBO_PROBE=probe,
                SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
     proc = subprocess.Popen([binary, "--data", os.environ["DATA"], "--keys", f"{tmp}/fire.keys",
-                             "--trace", f"{tmp}/t{n}.jsonl"] + os.environ.get("ARGS", "").split(), env=env,
+                             "--trace", "/dev/null"] + os.environ.get("ARGS", "").split(), env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(3)
     c0, w0 = cpu(proc.pid), time.monotonic_ns()

@@ -2,7 +2,8 @@
 // change to it: when the first frame is presented, how much CPU goes into the
 // display calls (the renderer's, software OpenGL under Xvfb, or the update of
 // the window's surface), which thread runs the passes and when each pass ends
-// (seen as its line of --trace being written: run the window with --trace).
+// (seen as its line of --trace being written: run the window with
+// --trace /dev/null, which is written through at the end of every pass).
 // Results go to the file named by VELTRIBO_PROBE, mapped shared so the reader
 // sees them while the program runs.
 #include <SDL.h>
@@ -124,12 +125,12 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int n) {
   return result;
 }
 
-// Each pass writes its line of the trace, {"pass":..., in one call.
-size_t fwrite(const void* data, size_t size, size_t n, FILE* file) {
-  static auto real = Real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
-  const size_t written = real(data, size, n, file);
-  if (size * n > 8 && std::memcmp(data, "{\"pass\":", 8) == 0) PassEnded();
-  return written;
+// A trace streamed to a pipe or device (--trace /dev/null) is written at the
+// end of each pass, starting with the pass's line: one write a pass.
+ssize_t write(int fd, const void* data, size_t size) {
+  static auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+  if (size > 8 && std::memcmp(data, "{\"pass\":", 8) == 0) PassEnded();
+  return real(fd, data, size);
 }
 
 }  // extern "C"

@@ -108,7 +108,7 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string d : {std::string(c.data), std::string(c.from), fs::path(c.program).parent_path().string()})
+    for (const std::string& d : {std::string(c.data), std::string(c.from), fs::path(c.program).parent_path().string()})
       fs::create_directories(Path(d));
     fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path(c.program), fs::copy_options::overwrite_existing);
     fs::copy(Path("data"), Path(c.data), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
