@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/key_names.h"
+#include "frontends/web/dom_keys.h"
 
 namespace veltribo {
 namespace {
@@ -15,47 +16,83 @@ SDL_Keysym Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
   return k;
 }
 
+// Each press as SDL gives it and as the browser names the same physical key:
+// the window and the page queue the same bytes.
 TEST(Keyboard, KeysWithoutACharacterReachTheGameAsThePcQueuesThem) {
+  constexpr int kShift = kDomShift, kCtrl = kDomCtrl, kAlt = kDomAlt, kTypes = kDomTypes;
   const struct {
     SDL_Keycode sym;
     Uint16 mod;
+    const char* code;  // the browser's KeyboardEvent.code
+    int dom;           // its DomModifier bits
     const char* name;  // the key-script name of what is queued; "" for nothing
   } cases[] = {
-      {SDLK_UP, KMOD_NONE, "up"}, {SDLK_ESCAPE, KMOD_NONE, "esc"},
-      {SDLK_RETURN, KMOD_NONE, "enter"}, {SDLK_KP_ENTER, KMOD_NONE, "enter"},
-      {SDLK_TAB, KMOD_NONE, "tab"}, {SDLK_BACKSPACE, KMOD_NONE, "backspace"},
-      {SDLK_F2, KMOD_NONE, "f2"}, {SDLK_F7, KMOD_NONE, "f7"}, {SDLK_HOME, KMOD_NONE, "home"},
-      {SDLK_END, KMOD_NONE, "end"}, {SDLK_PAGEUP, KMOD_NONE, "pgup"},
-      {SDLK_PAGEDOWN, KMOD_NONE, "pgdn"}, {SDLK_INSERT, KMOD_NONE, "ins"},
-      {SDLK_DELETE, KMOD_NONE, "del"},
-      // The keypad without NumLock is the cursor block; with it, its digits are text.
-      {SDLK_KP_8, KMOD_NONE, "up"}, {SDLK_KP_7, KMOD_NONE, "home"}, {SDLK_KP_3, KMOD_NONE, "pgdn"},
-      {SDLK_KP_0, KMOD_NONE, "ins"}, {SDLK_KP_PERIOD, KMOD_NONE, "del"}, {SDLK_KP_5, KMOD_NONE, ""},
-      {SDLK_KP_8, KMOD_NUM, ""},
+      {SDLK_UP, KMOD_NONE, "ArrowUp", 0, "up"},
+      {SDLK_ESCAPE, KMOD_NONE, "Escape", 0, "esc"},
+      {SDLK_RETURN, KMOD_NONE, "Enter", 0, "enter"},
+      {SDLK_KP_ENTER, KMOD_NONE, "NumpadEnter", 0, "enter"},
+      {SDLK_TAB, KMOD_NONE, "Tab", 0, "tab"},
+      {SDLK_BACKSPACE, KMOD_NONE, "Backspace", 0, "backspace"},
+      {SDLK_F2, KMOD_NONE, "F2", 0, "f2"},
+      {SDLK_F7, KMOD_NONE, "F7", 0, "f7"},
+      {SDLK_HOME, KMOD_NONE, "Home", 0, "home"},
+      {SDLK_END, KMOD_NONE, "End", 0, "end"},
+      {SDLK_PAGEUP, KMOD_NONE, "PageUp", 0, "pgup"},
+      {SDLK_PAGEDOWN, KMOD_NONE, "PageDown", 0, "pgdn"},
+      {SDLK_INSERT, KMOD_NONE, "Insert", 0, "ins"},
+      {SDLK_DELETE, KMOD_NONE, "Delete", 0, "del"},
+      // The keypad without NumLock is the cursor block; with it, its digits
+      // are text (in the browser: the key types a character).
+      {SDLK_KP_8, KMOD_NONE, "Numpad8", 0, "up"},
+      {SDLK_KP_7, KMOD_NONE, "Numpad7", 0, "home"},
+      {SDLK_KP_3, KMOD_NONE, "Numpad3", 0, "pgdn"},
+      {SDLK_KP_0, KMOD_NONE, "Numpad0", 0, "ins"},
+      {SDLK_KP_PERIOD, KMOD_NONE, "NumpadDecimal", 0, "del"},
+      {SDLK_KP_5, KMOD_NONE, "Numpad5", 0, ""},
+      {SDLK_KP_8, KMOD_NUM, "Numpad8", kTypes, ""},
       // Modifiers as the keyboard BIOS has codes for them.
-      {SDLK_TAB, KMOD_LSHIFT, "shift-tab"}, {SDLK_F2, KMOD_LSHIFT, "shift-f2"},
-      {SDLK_F3, KMOD_LCTRL, "ctrl-f3"}, {SDLK_F4, KMOD_LALT, "alt-f4"},
-      {SDLK_LEFT, KMOD_LCTRL, "ctrl-left"}, {SDLK_HOME, KMOD_RCTRL, "ctrl-home"},
-      {SDLK_UP, KMOD_LSHIFT, "up"}, {SDLK_UP, KMOD_LCTRL, ""}, {SDLK_UP, KMOD_LALT, ""},
-      {SDLK_x, KMOD_LALT, "alt-x"}, {SDLK_q, KMOD_RALT, ""} /* AltGr: its text comes */, {SDLK_1, KMOD_LALT, "alt-1"}, {SDLK_MINUS, KMOD_LALT, "alt-minus"},
-      {SDLK_a, KMOD_LCTRL, "0x01"}, {SDLK_z, KMOD_RCTRL, "0x1A"}, {SDLK_2, KMOD_LCTRL, "ctrl-2"},
-      {SDLK_RETURN, KMOD_LCTRL, "0x0A"},
+      {SDLK_TAB, KMOD_LSHIFT, "Tab", kShift, "shift-tab"},
+      {SDLK_F2, KMOD_LSHIFT, "F2", kShift, "shift-f2"},
+      {SDLK_F3, KMOD_LCTRL, "F3", kCtrl, "ctrl-f3"},
+      {SDLK_F4, KMOD_LALT, "F4", kAlt, "alt-f4"},
+      {SDLK_LEFT, KMOD_LCTRL, "ArrowLeft", kCtrl, "ctrl-left"},
+      {SDLK_HOME, KMOD_RCTRL, "Home", kCtrl, "ctrl-home"},
+      {SDLK_UP, KMOD_LSHIFT, "ArrowUp", kShift, "up"},
+      {SDLK_UP, KMOD_LCTRL, "ArrowUp", kCtrl, ""},
+      {SDLK_UP, KMOD_LALT, "ArrowUp", kAlt, ""},
+      {SDLK_x, KMOD_LALT, "KeyX", kAlt | kTypes, "alt-x"},
+      {SDLK_q, KMOD_RALT, "KeyQ", kDomAltGraph | kTypes, ""},  // AltGr: its text comes
+      {SDLK_1, KMOD_LALT, "Digit1", kAlt | kTypes, "alt-1"},
+      {SDLK_MINUS, KMOD_LALT, "Minus", kAlt | kTypes, "alt-minus"},
+      {SDLK_a, KMOD_LCTRL, "KeyA", kCtrl | kTypes, "0x01"},
+      {SDLK_z, KMOD_RCTRL, "KeyZ", kCtrl | kTypes, "0x1A"},
+      {SDLK_2, KMOD_LCTRL, "Digit2", kCtrl | kTypes, "ctrl-2"},
+      {SDLK_RETURN, KMOD_LCTRL, "Enter", kCtrl, "0x0A"},
       // Printable keys come as text instead.
-      {SDLK_a, KMOD_NONE, ""}, {SDLK_a, KMOD_LSHIFT, ""}, {SDLK_SPACE, KMOD_NONE, ""},
+      {SDLK_a, KMOD_NONE, "KeyA", kTypes, ""},
+      {SDLK_a, KMOD_LSHIFT, "KeyA", kShift | kTypes, ""},
+      {SDLK_SPACE, KMOD_NONE, "Space", kTypes, ""},
       // The window's own keys never reach the game.
-      {SDLK_F1, KMOD_NONE, ""}, {SDLK_F8, KMOD_NONE, ""}, {SDLK_F9, KMOD_NONE, ""},
-      {SDLK_F10, KMOD_LSHIFT, ""}, {SDLK_F11, KMOD_NONE, ""}, {SDLK_F12, KMOD_LCTRL, ""},
-      {SDLK_PAUSE, KMOD_NONE, ""}, {SDLK_RETURN, KMOD_LALT, ""}, {SDLK_KP_ENTER, KMOD_RALT, ""},
+      {SDLK_F1, KMOD_NONE, "F1", 0, ""},
+      {SDLK_F8, KMOD_NONE, "F8", 0, ""},
+      {SDLK_F9, KMOD_NONE, "F9", 0, ""},
+      {SDLK_F10, KMOD_LSHIFT, "F10", kShift, ""},
+      {SDLK_F11, KMOD_NONE, "F11", 0, ""},
+      {SDLK_F12, KMOD_LCTRL, "F12", kCtrl, ""},
+      {SDLK_PAUSE, KMOD_NONE, "Pause", 0, ""},
+      {SDLK_RETURN, KMOD_LALT, "Enter", kAlt, ""},
+      {SDLK_KP_ENTER, KMOD_RALT, "NumpadEnter", kDomAltGraph, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(SDL_GetKeyName(c.sym)) + " mod " + std::to_string(c.mod));
-    const auto key = GameKeyFor(Key(c.sym, c.mod));
+    const auto window = GameKeyFor(Key(c.sym, c.mod));
     if (*c.name == '\0') {
-      EXPECT_EQ(key, std::nullopt) << KeyName(*key);
+      EXPECT_EQ(window, std::nullopt) << KeyName(*window);
     } else {
-      ASSERT_TRUE(key);
-      EXPECT_EQ(*key, KeyFromName(c.name));
+      ASSERT_TRUE(window);
+      EXPECT_EQ(*window, KeyFromName(c.name));
     }
+    EXPECT_EQ(GameKeyFor(PressFromDom(c.code, c.dom)), window) << "in the browser, " << c.code;
   }
 }
 
@@ -63,16 +100,25 @@ TEST(Keyboard, TheWindowsOwnKeys) {
   const struct {
     SDL_Keycode sym;
     Uint16 mod;
+    const char* code;  // as the browser names the key
+    int dom;
     WindowKey own;
   } cases[] = {
-      {SDLK_F1, KMOD_NONE, WindowKey::kHelp},         {SDLK_F8, KMOD_NONE, WindowKey::kSound},
-      {SDLK_F10, KMOD_NONE, WindowKey::kSound},       {SDLK_F11, KMOD_NONE, WindowKey::kFullscreen},
-      {SDLK_RETURN, KMOD_LALT, WindowKey::kFullscreen}, {SDLK_F12, KMOD_LSHIFT, WindowKey::kScreenshot},
-      {SDLK_PAUSE, KMOD_NONE, WindowKey::kPause},     {SDLK_RETURN, KMOD_NONE, WindowKey::kNone},
-      {SDLK_F2, KMOD_NONE, WindowKey::kNone},         {SDLK_F7, KMOD_NONE, WindowKey::kNone},
+      {SDLK_F1, KMOD_NONE, "F1", 0, WindowKey::kHelp},
+      {SDLK_F8, KMOD_NONE, "F8", 0, WindowKey::kSound},
+      {SDLK_F10, KMOD_NONE, "F10", 0, WindowKey::kSound},
+      {SDLK_F11, KMOD_NONE, "F11", 0, WindowKey::kFullscreen},
+      {SDLK_RETURN, KMOD_LALT, "Enter", kDomAlt, WindowKey::kFullscreen},
+      {SDLK_F12, KMOD_LSHIFT, "F12", kDomShift, WindowKey::kScreenshot},
+      {SDLK_PAUSE, KMOD_NONE, "Pause", 0, WindowKey::kPause},
+      {SDLK_RETURN, KMOD_NONE, "Enter", 0, WindowKey::kNone},
+      {SDLK_F2, KMOD_NONE, "F2", 0, WindowKey::kNone},
+      {SDLK_F7, KMOD_NONE, "F7", 0, WindowKey::kNone},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(WindowKeyFor(Key(c.sym, c.mod)), c.own) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+    EXPECT_EQ(WindowKeyFor(PressFromDom(c.code, c.dom)), c.own) << "in the browser, " << c.code;
+  }
 }
 
 }  // namespace

@@ -268,6 +268,41 @@ describe('in a browser a player drives', () => {
     await page.close();
   });
 
+  test('keys the game has no use for use up its reads as in the window, and the recorded flight replays headless', async () => {
+    const { page, errors } = await open('seed=7&frames=1000000&mute=1&record=1');
+    // Three keys queued between two passes: each takes a pass's read of its own.
+    await page.evaluate(() => {
+      for (const [code, key] of [['F2', 'F2'], ['Home', 'Home'], ['ArrowUp', 'ArrowUp']])
+        document.dispatchEvent(new KeyboardEvent('keydown', { code, key, bubbles: true, cancelable: true }));
+    });
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    // Real presses: the keypad without NumLock, Alt and Ctrl with a letter, a key's text.
+    for (const key of ['F3', 'Numpad7', 'PageDown', ['Alt', 'KeyX'], ['Control', 'KeyA'], 'ArrowRight', 'Digit5']) {
+      if (Array.isArray(key)) {
+        await page.keyboard.down(key[0]);
+        await page.keyboard.press(key[1]);
+        await page.keyboard.up(key[0]);
+      } else {
+        await page.keyboard.press(key);
+      }
+    }
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    await page.keyboard.press('Escape');
+    const end = await result(page);
+    assert.equal(end.status, 0);
+    const read = end.record.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' '));
+    assert.deepEqual(read.map(([, name]) => name),
+      ['f2', 'home', 'up', 'f3', 'home', 'pgdn', 'alt-x', '0x01', 'right', '5', 'esc']);
+    assert.deepEqual(read.slice(0, 3).map(([pass]) => Number(pass) - Number(read[0][0])), [0, 1, 2]);
+    // The flight, replayed from its recording by the headless runner, ends the same.
+    const native = nativeResult({ keys: writeScratch('recorded.keys', end.record), frames: 1000000 });
+    assert.equal(native.status, 0);
+    sameText(end.state, native.state, 'the states');
+    sameText(end.screen, native.screen, 'the screens');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('Pause holds the passes until a key, which goes nowhere else', async () => {
     const { page } = await open('seed=7&frames=1000000&mute=1');
     await page.keyboard.press('Pause');

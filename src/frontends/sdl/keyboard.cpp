@@ -1,17 +1,14 @@
 #include "frontends/sdl/keyboard.h"
 
+#include <array>
 #include <string_view>
-
-#include "formats/key_names.h"
 
 namespace veltribo {
 namespace {
 
-// The table's name of a key that has no character of its own. The keypad
-// counts only without NumLock; with it, its digits arrive as text.
-std::optional<std::string_view> BaseName(const SDL_Keysym& k) {
-  const bool numLock = k.mod & KMOD_NUM;
-  switch (k.sym) {
+// SDL's keys without a character, by the names the window gives them.
+std::string_view NameOf(SDL_Keycode sym) {
+  switch (sym) {
     case SDLK_UP:
       return "up";
     case SDLK_DOWN:
@@ -41,6 +38,8 @@ std::optional<std::string_view> BaseName(const SDL_Keysym& k) {
       return "tab";
     case SDLK_BACKSPACE:
       return "backspace";
+    case SDLK_F1:
+      return "f1";
     case SDLK_F2:
       return "f2";
     case SDLK_F3:
@@ -53,92 +52,65 @@ std::optional<std::string_view> BaseName(const SDL_Keysym& k) {
       return "f6";
     case SDLK_F7:
       return "f7";
-    default:
-      break;
-  }
-  if (numLock) return std::nullopt;
-  switch (k.sym) {
-    case SDLK_KP_8:
-      return "up";
-    case SDLK_KP_2:
-      return "down";
-    case SDLK_KP_4:
-      return "left";
-    case SDLK_KP_6:
-      return "right";
-    case SDLK_KP_7:
-      return "home";
-    case SDLK_KP_1:
-      return "end";
-    case SDLK_KP_9:
-      return "pgup";
-    case SDLK_KP_3:
-      return "pgdn";
+    case SDLK_F8:
+      return "f8";
+    case SDLK_F9:
+      return "f9";
+    case SDLK_F10:
+      return "f10";
+    case SDLK_F11:
+      return "f11";
+    case SDLK_F12:
+      return "f12";
+    case SDLK_PAUSE:
+      return "pause";
     case SDLK_KP_0:
-      return "ins";
+      return "kp0";
+    case SDLK_KP_1:
+      return "kp1";
+    case SDLK_KP_2:
+      return "kp2";
+    case SDLK_KP_3:
+      return "kp3";
+    case SDLK_KP_4:
+      return "kp4";
+    case SDLK_KP_5:
+      return "kp5";
+    case SDLK_KP_6:
+      return "kp6";
+    case SDLK_KP_7:
+      return "kp7";
+    case SDLK_KP_8:
+      return "kp8";
+    case SDLK_KP_9:
+      return "kp9";
     case SDLK_KP_PERIOD:
-      return "del";
+      return "kp.";
     default:
-      return std::nullopt;  // the keypad's 5 without NumLock gives nothing
+      return {};
   }
 }
+
+// The one-character names, SDL's keycode being the character itself.
+constexpr auto kCharacters = [] {
+  std::array<char, 128> c{};
+  for (int i = 0; i < 128; ++i) c[i] = static_cast<char>(i);
+  return c;
+}();
 
 }  // namespace
 
-WindowKey WindowKeyFor(const SDL_Keysym& k) {
-  switch (k.sym) {
-    case SDLK_F1:
-      return WindowKey::kHelp;
-    case SDLK_F8:
-    case SDLK_F9:
-    case SDLK_F10:
-      return WindowKey::kSound;
-    case SDLK_F11:
-      return WindowKey::kFullscreen;
-    case SDLK_F12:
-      return WindowKey::kScreenshot;
-    case SDLK_PAUSE:
-      return WindowKey::kPause;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return (k.mod & KMOD_ALT) ? WindowKey::kFullscreen : WindowKey::kNone;
-    default:
-      return WindowKey::kNone;
-  }
-}
-
-std::optional<std::string> GameKeyFor(const SDL_Keysym& k) {
-  if (WindowKeyFor(k) != WindowKey::kNone) return std::nullopt;
-  const bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_ALT;
-  if (const auto base = BaseName(k)) {
-    const std::string name(*base);
-    // The keyboard BIOS has a code for some of the combinations only; Shift
-    // on a key of the cursor block changes nothing.
-    if (alt) return KeyFromName("alt-" + name);
-    if (ctrl) {
-      if (name == "enter") return KeyFromName("0x0A");
-      if (name == "backspace") return KeyFromName("0x7F");
-      return KeyFromName("ctrl-" + name);
-    }
-    if (shift) {
-      if (auto key = KeyFromName("shift-" + name)) return key;
-    }
-    return KeyFromName(name);
-  }
-  // Ctrl or Alt with a character key: its control code, or 0 and the scan
-  // code. Only the left Alt: the right one is AltGr on many layouts, which
-  // types characters (AltGr+Q is @ on a German keyboard).
-  const bool letter = k.sym >= SDLK_a && k.sym <= SDLK_z;
-  const bool digit = k.sym >= SDLK_0 && k.sym <= SDLK_9;
-  if (k.mod & KMOD_LALT) {
-    if (letter || digit) return KeyFromName("alt-" + std::string(1, static_cast<char>(k.sym)));
-    if (k.sym == SDLK_MINUS) return KeyFromName("alt-minus");
-    if (k.sym == SDLK_EQUALS) return KeyFromName("alt-equals");
-    return std::nullopt;
-  }
-  if (ctrl && letter) return std::string(1, static_cast<char>(k.sym - SDLK_a + 1));
-  if (ctrl && k.sym == SDLK_2) return KeyFromName("ctrl-2");
-  return std::nullopt;
+KeyPress PressOf(const SDL_Keysym& k) {
+  KeyPress p;
+  p.key = NameOf(k.sym);
+  if (p.key.empty() && k.sym > ' ' && k.sym < 0x7F)
+    p.key = std::string_view(&kCharacters[k.sym], 1);
+  p.shift = k.mod & KMOD_SHIFT;
+  p.ctrl = k.mod & KMOD_CTRL;
+  p.alt = k.mod & KMOD_LALT;
+  p.altGr = k.mod & KMOD_RALT;
+  p.numLock = k.mod & KMOD_NUM;
+  return p;
 }
 
 bool IsModifier(SDL_Keycode key) {

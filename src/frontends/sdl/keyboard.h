@@ -5,28 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "frontends/sdl/key_press.h"
+
 namespace veltribo {
 
-// Keys the window keeps for itself: they never reach the game.
-enum class WindowKey {
-  kNone,
-  kHelp,        // F1
-  kSound,       // F8, F9, F10
-  kFullscreen,  // F11, Alt+Enter
-  kScreenshot,  // F12
-  kPause,       // Pause
-};
+// A key press as SDL gives it, in the window's terms (key_press.h). The key
+// is SDL's, so a character key is the layout's character.
+KeyPress PressOf(const SDL_Keysym& key);
 
-// The window's own meaning of a key press, whatever the modifiers held.
-WindowKey WindowKeyFor(const SDL_Keysym& key);
-
-// What a key press puts into the game's keyboard queue when it is not text,
-// in the form the PC's keyboard gives it: a control code (Enter, Tab, Ctrl
-// with a letter), or for a key without a character the character 0 and the
-// key's scan code (F2, Home, Alt+X, the keypad without NumLock...). Nothing
-// for printable keys (their text input brings them), for the window's own
-// keys and for combinations the PC's keyboard gives no code for.
-std::optional<std::string> GameKeyFor(const SDL_Keysym& key);
+inline WindowKey WindowKeyFor(const SDL_Keysym& key) { return WindowKeyFor(PressOf(key)); }
+inline std::optional<std::string> GameKeyFor(const SDL_Keysym& key) {
+  return GameKeyFor(PressOf(key));
+}
 
 // Keys that only change another key: they do not end a pause.
 bool IsModifier(SDL_Keycode key);

@@ -12,11 +12,14 @@
 
 #include "fm/adlib_card.h"
 #include "fm/opl_chip.h"
+#include "formats/key_names.h"
 #include "formats/palette.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
+#include "frontends/sdl/key_press.h"
 #include "frontends/sdl/volume_knob.h"
+#include "frontends/web/dom_keys.h"
 #include "platform/pass_rate.h"
 
 namespace veltribo {
@@ -26,6 +29,8 @@ namespace {
 // system, and a key script where it likes, so the run opens them as it does
 // on the desktop: the sound file anew at every shot.
 constexpr const char* kDataDir = "/data";
+// Where a run asked to record its keys writes them, complete once it ends.
+constexpr const char* kRecordFile = "/record.keys";
 
 // The chip heard live is in the page's audio thread: the writes of each pass
 // are collected here for the page to post there, stamped with the pass.
@@ -46,6 +51,7 @@ int status = 0;
 std::string report;
 std::string state;  // the last trace line, without its line feed
 bool keyRead = false;  // the game has read a key this run
+std::string gameKey;   // vt_game_key's and vt_named_key's answer
 // The window's F8, F9 and F10, kept from one flight to the next.
 VolumeKnob knob(fm::kDefaultVolume);
 
@@ -70,13 +76,15 @@ using namespace veltribo;
 extern "C" {
 
 // A fresh run. `seed` NaN: the key script's, else the time of day; `frames`
-// below 0: no end but Esc; `keys`: the key script's file, "" for none.
+// below 0: no end but Esc; `keys`: the key script's file, "" for none;
+// `record`: the keys the game reads go to kRecordFile, as --record writes them.
 // Returns 0 when it started (it may have ended already, on a fault at
 // start-up), else the exit status (2: the reason went to standard error).
-EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames) {
+EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, int record) {
   Options options;
   options.dataDir = kDataDir;
   options.keysFile = keys;
+  if (record) options.recordFile = kRecordFile;
   if (!std::isnan(seed)) options.seed = seed;
   if (frames >= 0) options.frames = static_cast<std::uint64_t>(frames);
   run.emplace(options);
@@ -116,6 +124,29 @@ EMSCRIPTEN_KEEPALIVE void vt_key(int first, int second) {
   if (second >= 0) key += static_cast<char>(second);
   run->keyboard().Push(std::move(key));
 }
+
+// The window's own meaning of a key, by its KeyboardEvent.code and the
+// DomModifier bits: 0 none, 1 help (F1), 2 sound (F8..F10), 3 fullscreen,
+// 4 screenshot, 5 pause.
+EMSCRIPTEN_KEEPALIVE int vt_window_key(const char* code, int modifiers) {
+  return static_cast<int>(WindowKeyFor(PressFromDom(code, modifiers)));
+}
+
+// What a key gives the game, as the window gives it for the same key: the
+// number of its bytes (0: nothing but its text, if it types any), the bytes
+// at vt_key_bytes().
+EMSCRIPTEN_KEEPALIVE int vt_game_key(const char* code, int modifiers) {
+  static_assert(static_cast<int>(WindowKey::kPause) == 5, "the page's numbers");
+  const auto key = GameKeyFor(PressFromDom(code, modifiers));
+  gameKey = key.value_or("");
+  return static_cast<int>(gameKey.size());
+}
+// A key by its name in key scripts ("up", "esc"), as vt_game_key answers.
+EMSCRIPTEN_KEEPALIVE int vt_named_key(const char* name) {
+  gameKey = KeyFromName(name).value_or("");
+  return static_cast<int>(gameKey.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* vt_key_bytes() { return gameKey.data(); }
 
 // The rate the page paces passes at unless told otherwise.
 EMSCRIPTEN_KEEPALIVE int vt_passes_per_second() { return kPassesPerSecond; }

@@ -1,38 +1,46 @@
 // Keys, pads and touches as the game's keys, the window's way.
 
-// The game's keys as the keyboard queue holds them: extended keys are the
-// character 0 followed by the scan code.
-export const kGameKeys = {
-  up: [0, 0x48], down: [0, 0x50], left: [0, 0x4b], right: [0, 0x4d], esc: [0x1b],
-};
+// The module's answers about keys, by a name: a key's KeyboardEvent.code, or
+// a key script's name of a key.
+function ask(vt, fn, text, ...more) {
+  const bytes = vt.lengthBytesUTF8(text) + 1;
+  const at = vt._malloc(bytes);
+  vt.stringToUTF8(text, at, bytes);
+  const answer = vt[fn](at, ...more);
+  vt._free(at);
+  return answer;
+}
+const keyBytes = (vt, n) => (n ? Array.from(vt.HEAPU8.subarray(vt._vt_key_bytes(), vt._vt_key_bytes() + n)) : null);
 
-// What a key press gives the game, if anything.
-export function keyFor(e) {
-  switch (e.key) {
-    case 'ArrowUp': return kGameKeys.up;
-    case 'ArrowDown': return kGameKeys.down;
-    case 'ArrowLeft': return kGameKeys.left;
-    case 'ArrowRight': return kGameKeys.right;
-    case 'Escape': return kGameKeys.esc;
-    case 'Enter': return [0x0d];
-    case 'Backspace': return [0x08];
-    case 'Tab': return [0x09];
-    default: break;
-  }
-  // Ctrl with a letter gives its control code, as the keyboard BIOS does.
-  if (e.ctrlKey && /^[a-z]$/i.test(e.key)) return [e.key.toLowerCase().charCodeAt(0) - 0x60];
-  if (!e.ctrlKey && !e.metaKey && !e.altKey && e.key.length === 1) {
+// A key as the keyboard queue holds it, by its name in key scripts ('up', 'esc').
+export const namedKey = (vt, name) => keyBytes(vt, ask(vt, '_vt_named_key', name));
+
+// The window's own keys, as the module numbers them.
+const kWindowKeys = ['', 'help', 'sound', 'fullscreen', 'screenshot', 'pause'];
+
+// A key press as the window takes it, from the window's own tables in the
+// module: `own`, the window's meaning of it ('' for none), and `key`, what it
+// gives the game (null for nothing): what the window gives for the same
+// physical key, or else its text, as the window's text input brings it.
+export function keyPress(vt, e) {
+  const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+    (e.getModifierState?.('AltGraph') ? 8 : 0) | (e.key.length === 1 ? 16 : 0);
+  const own = kWindowKeys[ask(vt, '_vt_window_key', e.code, modifiers)];
+  if (own) return { own, key: null };
+  let key = keyBytes(vt, ask(vt, '_vt_game_key', e.code, modifiers));
+  if (!key && !e.ctrlKey && !e.metaKey && !e.altKey && e.key.length === 1) {
     const c = e.key.charCodeAt(0);
-    if (c >= 0x20 && c < 0x7f) return [c];
+    if (c >= 0x20 && c < 0x7f) key = [c];
   }
-  return null;
+  return { own, key };
 }
 
 // Keys that only change another key: they do not end a pause.
 export const kModifiers = new Set(['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock', 'ScrollLock', 'OS']);
 
 // Pads and touch buttons held repeat like a held key: one press at once,
-// then, after a delay, about thirty a second. `give` hands a key to the game;
+// then, after a delay, about thirty a second. `give` hands a key, by its name
+// in key scripts, to the game;
 // while `isPaused()`, a press only ends the pause (`unpause`).
 export function heldInputs({ give, isPaused, unpause }) {
   return {
@@ -67,7 +75,7 @@ export function pollPads(held, now) {
     for (const [button, name] of Object.entries(kPadButtons)) {
       const input = `pad${pad.index}:b${button}`;
       const down = pad.buttons[button] && pad.buttons[button].pressed;
-      if (down) held.press(input, kGameKeys[name], now, name !== 'esc');
+      if (down) held.press(input, name, now, name !== 'esc');
       else held.release(input);
     }
     // A stick direction is taken at half way and let go below a quarter.
@@ -78,7 +86,7 @@ export function pollPads(held, now) {
       const was = stickHeld.get(input) || false;
       const now_ = was ? toward > 0.25 : toward >= 0.5;
       stickHeld.set(input, now_);
-      if (now_ && !was) held.press(input, kGameKeys[name], now);
+      if (now_ && !was) held.press(input, name, now);
       else if (!now_ && was) held.release(input);
     }
   }
@@ -98,7 +106,7 @@ export function watchInputs(held, touch) {
     button.addEventListener('pointerdown', (e) => {
       e.preventDefault();
       button.setPointerCapture(e.pointerId);
-      held.press(input, kGameKeys[button.dataset.key], performance.now());
+      held.press(input, button.dataset.key, performance.now());
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
       button.addEventListener(type, () => held.release(input));

@@ -3,7 +3,7 @@
 // (input.js), feeds the chip's worklet (sound.js), shows the window's words
 // (words.js), the sound file (sfx.js), the fault screen and the outcome for
 // tests (result.js).
-import { heldInputs, keyFor, kModifiers, pollPads, watchInputs } from './input.js';
+import { heldInputs, keyPress, kModifiers, namedKey, pollPads, watchInputs } from './input.js';
 import { pacer } from './pacing.js';
 import { testResult } from './result.js';
 import { soundFile } from './sfx.js';
@@ -18,6 +18,7 @@ const options = {
   frames: number('frames'),
   fps: number('fps'),  // null: the game's own rate, once the module tells it
   mute: params.get('mute') === '1',
+  record: params.get('record') === '1',
 };
 const kDataFiles = ['earths.ani', 'dglf.ani', 'dglibi.put', 'dgbisc.put', 'Various.sfx'];
 const $ = (id) => document.getElementById(id);
@@ -64,7 +65,7 @@ function setPaused(on) {
   document.title = on ? 'veltribo - paused' : 'veltribo';
   if (on) held.hushAll();
 }
-const held = heldInputs({ give: giveGame, isPaused: () => paused, unpause: () => setPaused(false) });
+const held = heldInputs({ give: (name) => vt && giveGame(namedKey(vt, name)), isPaused: () => paused, unpause: () => setPaused(false) });
 watchInputs(held, $('touch'));
 
 // Words change by themselves only while frames are drawn; between flights
@@ -90,21 +91,22 @@ function volumeKey(n) {
 document.addEventListener('keydown', (e) => {
   if (e.target instanceof HTMLTextAreaElement) return;  // typing in the sound file
   sound?.start();
-  if (e.key === 'F11' || (e.altKey && e.key === 'Enter')) {
+  if (!vt) return;
+  const { own, key } = keyPress(vt, e);
+  if (own === 'fullscreen') {
     e.preventDefault();
     if (!e.repeat) toggleFullscreen();
     return;
   }
-  if (e.key === 'F12') {
+  if (own === 'screenshot') {
     e.preventDefault();
     if (!e.repeat) saveScreenshot();
     return;
   }
   // Held, the volume keys repeat; F1 does not.
-  if (e.key === 'F1' || e.key in kVolumeKeys) {
+  if (own === 'help' || own === 'sound') {
     e.preventDefault();
-    if (!vt) return;
-    if (e.key !== 'F1') volumeKey(kVolumeKeys[e.key]);
+    if (own === 'sound') volumeKey(kVolumeKeys[e.code]);
     else if (!e.repeat) toggleCard();
     return;
   }
@@ -117,16 +119,15 @@ document.addEventListener('keydown', (e) => {
   }
   if (paused) {
     // As the PC's Pause: the next key ends it and goes nowhere else.
-    if (!e.repeat && !kModifiers.has(e.key) && e.key !== 'Pause') setPaused(false);
+    if (!e.repeat && !kModifiers.has(e.key) && own !== 'pause') setPaused(false);
     e.preventDefault();
     return;
   }
-  if (e.key === 'Pause') {
+  if (own === 'pause') {
     e.preventDefault();
     if (!e.repeat) setPaused(true);
     return;
   }
-  const key = keyFor(e);
   if (!key) return;
   e.preventDefault();
   giveGame(key);
@@ -215,7 +216,7 @@ function begin() {
   const pathBytes = vt.lengthBytesUTF8(keysPath) + 1;
   const pathAt = vt._malloc(pathBytes);
   vt.stringToUTF8(keysPath, pathAt, pathBytes);
-  const refused = vt._vt_start(options.seed ?? NaN, pathAt, options.frames ?? -1) !== 0;
+  const refused = vt._vt_start(options.seed ?? NaN, pathAt, options.frames ?? -1, options.record ? 1 : 0) !== 0;
   vt._free(pathAt);
   if (refused) {
     // Refused before the game started (a malformed key script): the reason is on standard error.
@@ -238,7 +239,9 @@ function finish() {
   draw();
   const status = vt._vt_status();
   const report = vt.UTF8ToString(vt._vt_report());
-  result.publishRun(vt, status, report);
+  // The keys the game read, as the desktop's --record writes them.
+  const record = options.record ? vt.FS.readFile('/record.keys', { encoding: 'utf8' }) : undefined;
+  result.publishRun(vt, status, report, record);
   if (status === 1) {
     // The game's report on its text screen, as the window shows it.
     showText(report + '\nHit any key to return to system\n');

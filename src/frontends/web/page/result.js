@@ -1,8 +1,9 @@
 // The outcome for tests: a run given frames= ends by appending
 // <pre id="veltribo-result"> holding one JSON object (status, report, the
-// final screen's palette indices in hex, the last trace line). Until then the
-// page's load event is held, so that a plain `chromium --headless --dump-dom
-// URL` prints it: a document left open in a hidden frame keeps the page loading.
+// final screen's palette indices in hex, the last trace line, with record=1
+// the keys read). Until then the page's load event is held, so that a plain
+// `chromium --headless --dump-dom URL` prints it: a document left open in a
+// hidden frame keeps the page loading.
 export function testResult(wanted) {
   let frame = null;
   if (wanted) {
@@ -26,12 +27,13 @@ export function testResult(wanted) {
   };
   return {
     publish,
-    // The run's outcome as the game's module `vt` has it.
-    publishRun(vt, status, report) {
+    // The run's outcome as the game's module `vt` has it, and with record=1
+    // the keys the game read (`record`, a key script).
+    publishRun(vt, status, report, record) {
       const screen = vt._vt_screen() ? vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000) : [];
       let hex = '';
       for (let i = 0; i < screen.length; ++i) hex += (screen[i] < 16 ? '0' : '') + screen[i].toString(16);
-      publish({ status, report, screen: hex, state: vt.UTF8ToString(vt._vt_state()) });
+      publish({ status, report, screen: hex, state: vt.UTF8ToString(vt._vt_state()), record });
     },
   };
 }
