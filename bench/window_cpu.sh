@@ -10,12 +10,10 @@ set -euo pipefail
 build=${1:-build/bench}
 secs=${2:-20}
 here=$(cd "$(dirname "$0")/.." && pwd)
-for tool in Xvfb xdotool openbox; do
-  command -v $tool >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool openbox)" >&2; exit 1; }
-done
+. "$here/bench/xvfb.sh"
+need_tools Xvfb xdotool openbox
 tmp=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$tmp"' EXIT
-. "$here/bench/xvfb.sh"
 start_display "$tmp"
 export SDL_AUDIODRIVER=dummy
 

@@ -11,12 +11,10 @@ secs=${1:-20}; shift
 here=$(cd "$(dirname "$0")/.." && pwd)
 probe_so=${PROBE_SO:-$here/build/bench/bench/present_probe.so}
 data=${DATA:-$here/build/release/data}
-for tool in Xvfb openbox; do
-  command -v $tool >/dev/null || { echo "needs $tool (apt-get install xvfb openbox)" >&2; exit 1; }
-done
+. "$here/bench/xvfb.sh"
+need_tools Xvfb openbox
 tmp=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$tmp"' EXIT
-. "$here/bench/xvfb.sh"
 start_display "$tmp"
 
 { echo "seed 7"; echo "1 up"; for p in $(seq 140 70 $(( (secs + 5) * 70 ))); do echo "$p down"; done; } >"$tmp/fire.keys"

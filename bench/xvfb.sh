@@ -1,6 +1,14 @@
 # Sourced by the window benchmarks: start_display TMP starts an X server of
 # our own (Xvfb, 1280x1024) with openbox on it, exports its DISPLAY, and
-# leaves both as background jobs of the caller, to be killed on exit.
+# leaves both as background jobs of the caller, to be killed on exit;
+# need_tools TOOL... stops the caller with the install hint when one is missing.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool openbox)" >&2; exit 1; }
+  done
+}
+
 start_display() {
   exec 3>"$1/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
