@@ -60,6 +60,7 @@ TEST(WindowOptions, RefuseBadValues) {
       {{"--volume", "101"}, "--volume needs a whole number from 0 to 100, not '101'"},
       {{"--volume", "-1"}, "--volume needs a whole number from 0 to 100, not '-1'"},
       {{"--volume", "50%"}, "--volume needs a whole number from 0 to 100, not '50%'"},
+      {{"--volume", "\x1b[2J"}, "--volume needs a whole number from 0 to 100, not '\\x1B[2J'"},
       {{"--gif"}, "option --gif needs a value"},
       {{"--gif="}, "option --gif needs a file name"},
   };

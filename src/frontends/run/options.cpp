@@ -95,6 +95,16 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, Options base)
       target = value;
       return std::nullopt;
     };
+    // A whole number from lo to hi, for the options that take one.
+    auto whole = [&](auto& target, int lo, int hi) -> std::optional<Error> {
+      if (auto e = needValue()) return e;
+      int n = 0;
+      if (!ParseWhole(value, n) || n < lo || n > hi)
+        return Error{arg + " needs a whole number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi) + ", not '" + ShownText(value) + "'"};
+      target = n;
+      return std::nullopt;
+    };
 
     std::optional<Error> error;
     if (arg == "--help" || arg == "-h") {
@@ -112,21 +122,9 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, Options base)
     } else if (arg == "--smooth") {
       error = flag(o.smooth);
     } else if (arg == "--scale") {
-      if (!(error = needValue())) {
-        int n = 0;
-        if (!ParseWhole(value, n) || n < 1 || n > 16)
-          error =
-              Error{"--scale needs a whole number from 1 to 16, not '" + ShownText(value) + "'"};
-        else o.scale = n;
-      }
+      error = whole(o.scale, 1, 16);
     } else if (arg == "--volume") {
-      if (!(error = needValue())) {
-        int n = 0;
-        if (!ParseWhole(value, n) || n < 0 || n > 100)
-          error = Error{"--volume needs a whole number from 0 to 100, not '" + value + "'"};
-        else
-          o.volume = n;
-      }
+      error = whole(o.volume, 0, 100);
     } else if (arg == "--frames") {
       if (!(error = needValue())) {
         std::uint64_t n = 0;
@@ -144,13 +142,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, Options base)
               Error{"--seed needs " + std::string(kSeedRule) + ", not '" + ShownText(value) + "'"};
       }
     } else if (arg == "--fps") {
-      if (!(error = needValue())) {
-        int n = 0;
-        if (!ParseWhole(value, n) || n < 0 || n > 10000)
-          error =
-              Error{"--fps needs a whole number from 0 to 10000, not '" + ShownText(value) + "'"};
-        else o.fps = n;
-      }
+      error = whole(o.fps, 0, 10000);
     } else if (arg == "--keys") {
       error = path(o.keysFile);
     } else if (arg == "--record") {
