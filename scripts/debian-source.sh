@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build Debian's source of a library (scripts/web,
 # scripts/windows): fetches and unpacks source packages with a deb-src list of
 # our own, from the mirror of the machine's apt configuration, so that the
-# system's lists stay untouched. Nothing fetched is ever committed.
+# system's lists stay untouched. Nothing fetched is ever committed. Needs
+# scripts/apt_mirror.sh sourced first.
 #   veltribo_debian_source WORKDIR DEST PACKAGE[=VERSION]
 # unpacks PACKAGE's source into DEST (once: a second call finds it there).
 veltribo_debian_source() {
@@ -11,20 +13,8 @@ veltribo_debian_source() {
   if [ ! -f "$apt/.updated" ]; then
     rm -rf "$apt"
     mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
-    # The entry for the release itself (its codename as the suite, not -updates
-    # or -security, nor a third party's): deb822 .sources first, then one-line lists.
-    local codename uri suite keyring
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    read -r uri suite keyring < <(
-      for f in /etc/apt/sources.list.d/*.sources; do [ -f "$f" ] && cat "$f" && echo; done |
-        awk -v want="$codename" '
-          /^Types:/ { deb = / deb( |$)/ } /^URIs:/ { uri = $2 } /^Signed-By:/ { key = $2 }
-          /^Suites:/ { for (i = 2; i <= NF; ++i) if ($i == want) suite = $i }
-          /^Enabled: *no/ { off = 1 }
-          /^$/ { if (deb && !off && uri != "" && suite != "") { print uri, suite, key; exit } deb = off = 0; uri = suite = key = "" }'
-      cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        sed -n 's/^deb \(\[[^]]*\] \)\?\([^ ]*\) \([^ ]*\) .*/\2 \3/p' | awk -v want="$codename" '$2 == want' | head -1)
-    [ -n "${uri:-}" ] || { echo "no Debian mirror in the apt configuration" >&2; return 1; }
+    local uri suite keyring
+    read -r uri suite keyring < <(veltribo_apt_mirror) || return 1
     echo "deb-src ${keyring:+[signed-by=$keyring] }$uri $suite main" > "$apt/sources.list"
     echo "Fetching source packages from $uri $suite"
     veltribo_apt_options "$apt"

@@ -18,8 +18,8 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                      nullptr, 0);
+  const int n =
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
@@ -27,11 +27,10 @@ std::wstring Wide(const std::string& utf8) {
 
 std::string Narrow(const wchar_t* wide, std::size_t size) {
   if (size == 0) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0,
-                                      nullptr, nullptr);
+  const int n =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), text.data(), n, nullptr,
-                        nullptr);
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), text.data(), n, nullptr, nullptr);
   return text;
 }
 
@@ -42,22 +41,33 @@ int ErrnoOf(DWORD code) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_INVALID_DRIVE:
+      return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    case ERROR_DIRECTORY: return ENOTDIR;
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA: return EPIPE;
-    case ERROR_NOT_SAME_DEVICE: return EXDEV;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_INVALID_NAME: return EINVAL;
-    default: return EIO;
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_INVALID_NAME:
+      return EINVAL;
+    default:
+      return EIO;
   }
 }
 
@@ -76,9 +86,14 @@ HANDLE OpenToAsk(const std::string& path, DWORD flags = 0) {
 Fault StatHandle(HANDLE h, FileInfo* info) {
   *info = FileInfo{};
   switch (::GetFileType(h)) {
-    case FILE_TYPE_CHAR: info->type = FileInfo::Type::kDevice; return {};
-    case FILE_TYPE_PIPE: info->type = FileInfo::Type::kFifo; return {};
-    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_CHAR:
+      info->type = FileInfo::Type::kDevice;
+      return {};
+    case FILE_TYPE_PIPE:
+      info->type = FileInfo::Type::kFifo;
+      return {};
+    case FILE_TYPE_DISK:
+      break;
     default:
       if (::GetLastError() != NO_ERROR) return Failed();
       info->type = FileInfo::Type::kOther;
@@ -178,8 +193,8 @@ class WindowsMachine final : public Machine {
     where.Offset = static_cast<DWORD>(offset);
     where.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD put = 0;
-    const bool wrote = ::WriteFile(h, bytes, static_cast<DWORD>(std::min(size, kMostAtOnce)), &put,
-                                   &where);
+    const bool wrote =
+        ::WriteFile(h, bytes, static_cast<DWORD>(std::min(size, kMostAtOnce)), &put, &where);
     const DWORD code = ::GetLastError();
     if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && wrote) return *fault = Failed(), -1;
     if (!wrote) return *fault = Failed(code), -1;

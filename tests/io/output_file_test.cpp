@@ -2,10 +2,14 @@
 // written straight through, and the checks made before anything is written.
 #include "io/output_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -41,7 +45,7 @@ class Outputs : public ::testing::Test {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(scratch_.path()))
-      names.push_back(e.path().filename());
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -50,6 +54,7 @@ class Outputs : public ::testing::Test {
 
 TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   Put("out", "old");
+#ifndef _WIN32  // Windows' files have neither the bits nor an owner to keep
   fs::permissions(At("out"),
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // Root can give the file back to its owner; anyone else owns what it writes.
@@ -57,6 +62,7 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   if (root) {
     ASSERT_EQ(::chown(At("out").c_str(), 4321, 4322), 0);
   }
+#endif
   auto out = OutputFile::Open(At("out").string());
   ASSERT_TRUE(out) << out.message();
   EXPECT_TRUE(out->seekable());
@@ -65,6 +71,7 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   EXPECT_EQ(Get("out"), "old") << "nothing shows before the commit";
   ASSERT_TRUE(out->Commit());
   EXPECT_EQ(Get("out"), "New text");
+#ifndef _WIN32
   EXPECT_EQ(fs::status(At("out")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   struct stat st {};
@@ -72,6 +79,7 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   if (root) {
     EXPECT_EQ(std::pair(st.st_uid, st.st_gid), std::pair(4321u, 4322u));
   }
+#endif
   EXPECT_EQ(Names(), std::vector<std::string>{"out"});
 }
 
@@ -127,6 +135,7 @@ TEST_F(Outputs, AnAbandonedOutputLeavesTheOldFileAndNoTemporaryOne) {
   EXPECT_EQ(Names(), std::vector<std::string>{"out"});
 }
 
+#ifndef _WIN32  // symlinks, FIFOs and POSIX pipes by name
 TEST_F(Outputs, ASymlinkIsFollowedAndStaysALink) {
   fs::create_directory(At("real"));
   Put("real/target", "old");
@@ -176,13 +185,16 @@ TEST_F(Outputs, ABrokenPipeIsAWriteErrorWithItsReason) {
   ASSERT_FALSE(done);
   EXPECT_NE(done.message().find("Broken pipe"), std::string::npos) << done.message();
 }
+#endif
 
 TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
   Put("taken", "old");
   Put("data.bin", "input");
   Put("keys", "1 up\n");
   fs::create_directory(At("folder"));
+#ifndef _WIN32
   fs::create_symlink("taken", At("alias"));
+#endif
   const std::string d = scratch_.path().string() + "/";
   struct Case {
     std::vector<NamedFile> outputs;
@@ -192,10 +204,16 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
       {{{"--trace", d + "taken"}, {"--record", d + "new"}}, ""},
       {{{"--trace", d + "folder"}}, "it is a folder"},
       {{{"--trace", d + "none/t"}}, "does not exist"},
+#ifdef _WIN32
+      {{{"--trace", d + "taken/t"}}, "is not a folder"},
+      {{{"--trace", d + std::string(256, 'n')}}, "too long"},
+      {{{"--trace", d + "taken"}, {"--wav", d + "TAKEN"}}, "named for both --trace and --wav"},
+#else
       {{{"--trace", d + "taken/t"}}, "Not a directory"},
       {{{"--trace", d + std::string(256, 'n')}}, "File name too long"},
-      {{{"--trace", d + "new"}, {"--record", d + "./new"}}, "named for both --trace and --record"},
       {{{"--trace", d + "taken"}, {"--wav", d + "alias"}}, "named for both --trace and --wav"},
+#endif
+      {{{"--trace", d + "new"}, {"--record", d + "./new"}}, "named for both --trace and --record"},
       {{{"--trace", d + "data.bin"}}, "it is also an input (the data file)"},
       {{{"--trace", d + "keys"}}, "it is also an input (the key script)"},
   };
@@ -211,7 +229,11 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
     }
   }
   EXPECT_EQ(Get("taken"), "old");
+#ifdef _WIN32
+  EXPECT_EQ(Names(), (std::vector<std::string>{"data.bin", "folder", "keys", "taken"}));
+#else
   EXPECT_EQ(Names(), (std::vector<std::string>{"alias", "data.bin", "folder", "keys", "taken"}));
+#endif
 }
 
 TEST_F(Outputs, ANameOf255BytesCanBeWritten) {
@@ -229,6 +251,7 @@ TEST_F(Outputs, AKeyScriptIsAFileOrAPipeButNeverAFolderOrADevice) {
             std::string::npos);
   // A device of our own making would need root; a socket is not a file either.
   EXPECT_FALSE(InputStream::Open(At("missing").string()));
+#ifndef _WIN32
   ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
   std::thread writer([&] { std::ofstream(At("pipe")) << "1 up\n"; });
   auto in = InputStream::Open(At("pipe").string());
@@ -239,6 +262,7 @@ TEST_F(Outputs, AKeyScriptIsAFileOrAPipeButNeverAFolderOrADevice) {
     got.append(buffer.begin(), buffer.begin() + *n);
   writer.join();
   EXPECT_EQ(got, "1 up\n");
+#endif
 }
 
 }  // namespace

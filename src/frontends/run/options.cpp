@@ -45,7 +45,11 @@ const char* UsageText() {
          "  --integer-scale    show the picture at whole multiples of 320x240 only\n"
          "  --smooth           blend neighbouring pixels instead of keeping them sharp\n"
          "  --config FILE      read the settings from FILE instead of\n"
+#ifdef _WIN32
+         "                     %APPDATA%\\veltribo\\veltribo.conf\n"
+#else
          "                     $XDG_CONFIG_HOME/veltribo/veltribo.conf (~/.config/...)\n"
+#endif
          "  --write-config     write the settings in force to that file, then exit\n"
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"

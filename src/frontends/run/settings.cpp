@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
@@ -10,9 +11,31 @@
 #include "formats/key_script.h"
 #include "formats/text.h"
 #include "frontends/run/text_file.h"
+#include "io/path_text.h"
 
 namespace veltribo {
 namespace {
+
+// An environment variable in UTF-8, or empty.
+std::string Environment(const char* name) {
+#ifdef _WIN32
+  // The narrow environment is in the system's code page.
+  const std::wstring wide(name, name + std::strlen(name));
+  const wchar_t* value = _wgetenv(wide.c_str());
+  return value ? TextOf(std::filesystem::path(value)) : std::string();
+#else
+  const char* value = std::getenv(name);
+  return value ? value : std::string();
+#endif
+}
+
+std::string HomeFolder() {
+#ifdef _WIN32
+  return Environment("USERPROFILE");
+#else
+  return Environment("HOME");
+#endif
+}
 
 // A settings file is a few lines; anything larger is not one.
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
@@ -42,8 +65,8 @@ std::optional<std::string> Apply(std::string_view key, std::string_view value,
     int n = 0;
     auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (ec != std::errc() || p != value.data() + value.size() || n < low || n > high)
-      return "'" + std::string(key) + "' needs a whole number from " + std::to_string(low) + " to " +
-             std::to_string(high) + ", not '" + ShownText(value) + "'";
+      return "'" + std::string(key) + "' needs a whole number from " + std::to_string(low) +
+             " to " + std::to_string(high) + ", not '" + ShownText(value) + "'";
     target = n;
     return std::nullopt;
   };
@@ -51,23 +74,28 @@ std::optional<std::string> Apply(std::string_view key, std::string_view value,
   if (key == "volume") return whole(fm::kMinVolume, fm::kMaxVolume, o->volume);
   if (key == "data") {
     if (value.empty()) return "'data' needs a folder";
-    std::filesystem::path dir(value);
-    const char* home = std::getenv("HOME");
-    if (value.substr(0, 2) == "~/" && home && *home) dir = std::filesystem::path(home) / value.substr(2);
+    std::filesystem::path dir = PathOf(std::string(value));
+    const std::string home = HomeFolder();
+    if (value.substr(0, 2) == "~/" && !home.empty())
+      dir = PathOf(home) / PathOf(std::string(value.substr(2)));
     // A relative folder is taken from where the settings file is.
-    else if (dir.is_relative()) dir = folder / dir;
-    o->dataDir = dir.lexically_normal().string();
+    else if (dir.is_relative())
+      dir = folder / dir;
+    o->dataDir = TextOf(dir.lexically_normal());
     return std::nullopt;
   }
   if (key == "bind") {
     const auto space = value.find_first_of(" \t");
     const std::string_view from = value.substr(0, space);
-    const std::string_view to = space == std::string_view::npos ? "" : TrimBlanks(value.substr(space));
+    const std::string_view to =
+        space == std::string_view::npos ? "" : TrimBlanks(value.substr(space));
     const auto fromKey = KeyFromName(from);
-    if (!fromKey) return "'bind' needs a key and a game key ('bind = w up'), got '" + ShownText(value) + "'";
+    if (!fromKey)
+      return "'bind' needs a key and a game key ('bind = w up'), got '" + ShownText(value) + "'";
     bool gameKey = false;
     for (auto k : kGameKeys) gameKey = gameKey || to == k;
-    if (!gameKey) return "'bind' can give up, down, left, right or esc, not '" + ShownText(to) + "'";
+    if (!gameKey)
+      return "'bind' can give up, down, left, right or esc, not '" + ShownText(to) + "'";
     for (const auto& b : o->bindings)
       if (b.from == *fromKey) return "'" + ShownText(from) + "' is bound twice";
     o->bindings.push_back({*fromKey, *KeyFromName(to)});
@@ -79,35 +107,45 @@ std::optional<std::string> Apply(std::string_view key, std::string_view value,
 }  // namespace
 
 std::string DefaultSettingsPath() {
-  namespace fs = std::filesystem;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  // An unset or relative XDG_CONFIG_HOME is to be ignored.
-  if (xdg && *xdg == '/') return (fs::path(xdg) / "veltribo" / "veltribo.conf").string();
-  const char* home = std::getenv("HOME");
-  if (home && *home) return (fs::path(home) / ".config" / "veltribo" / "veltribo.conf").string();
+#ifdef _WIN32
+  // Where Windows keeps a program's settings for the player: %APPDATA%.
+  const std::string appData = Environment("APPDATA");
+  if (!appData.empty()) return appData + "\\veltribo\\veltribo.conf";
   return {};
+#else
+  namespace fs = std::filesystem;
+  const std::string xdg = Environment("XDG_CONFIG_HOME");
+  // An unset or relative XDG_CONFIG_HOME is to be ignored.
+  if (!xdg.empty() && xdg[0] == '/') return (fs::path(xdg) / "veltribo" / "veltribo.conf").string();
+  const std::string home = HomeFolder();
+  if (!home.empty()) return (fs::path(home) / ".config" / "veltribo" / "veltribo.conf").string();
+  return {};
+#endif
 }
 
 Status ReadSettings(const std::string& path, bool mustExist, Options* options) {
   std::error_code ec;
-  if (!mustExist && !std::filesystem::exists(path, ec)) return {};
+  if (!mustExist && !std::filesystem::exists(PathOf(path), ec)) return {};
   const auto text = ReadTextFile(path, kMaxSettingsBytes);
   if (!text) return Error{"cannot read settings " + text.message()};
-  const auto folder = std::filesystem::path(path).parent_path();
+  const auto folder = PathOf(path).parent_path();
   std::istringstream in(*text);
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
     std::string_view body = line;
-    if (const auto hash = body.find('#'); hash != std::string_view::npos) body = body.substr(0, hash);
+    if (const auto hash = body.find('#'); hash != std::string_view::npos)
+      body = body.substr(0, hash);
     body = TrimBlanks(body);
     if (body.empty()) continue;
     auto fail = [&](const std::string& reason) {
       return Error{ShownPath(path) + ":" + std::to_string(number) + ": " + reason};
     };
     const auto eq = body.find('=');
-    if (eq == std::string_view::npos) return fail("expected 'key = value', got '" + ShownText(body) + "'");
-    if (auto reason = Apply(TrimBlanks(body.substr(0, eq)), TrimBlanks(body.substr(eq + 1)), folder, options))
+    if (eq == std::string_view::npos)
+      return fail("expected 'key = value', got '" + ShownText(body) + "'");
+    if (auto reason =
+            Apply(TrimBlanks(body.substr(0, eq)), TrimBlanks(body.substr(eq + 1)), folder, options))
       return fail(*reason);
   }
   return {};
