@@ -1,4 +1,4 @@
-#include "frontends/sdl/held_repeat.h"
+#include "frontends/shell/held_repeat.h"
 
 #include <gtest/gtest.h>
 

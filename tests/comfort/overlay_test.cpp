@@ -8,10 +8,10 @@
 #include "formats/image_file.h"
 #include "formats/key_names.h"
 #include "formats/palette.h"
-#include "frontends/sdl/key_bindings.h"
-#include "frontends/sdl/overlay_card.h"
-#include "frontends/sdl/ship_icon.h"
-#include "frontends/sdl/volume_knob.h"
+#include "frontends/shell/key_bindings.h"
+#include "frontends/shell/overlay_card.h"
+#include "frontends/shell/ship_icon.h"
+#include "frontends/shell/volume_knob.h"
 #include "platform/services.h"
 
 namespace veltribo {

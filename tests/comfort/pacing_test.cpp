@@ -1,5 +1,5 @@
 // The window's timetable of passes.
-#include "frontends/sdl/pacing.h"
+#include "frontends/shell/pacing.h"
 
 #include <gtest/gtest.h>
 

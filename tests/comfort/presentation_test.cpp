@@ -1,4 +1,4 @@
-#include "frontends/sdl/presentation.h"
+#include "frontends/shell/presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/sdl/surface_scaler.h"
+#include "frontends/shell/surface_scaler.h"
 
 namespace veltribo {
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "formats/palette.h"
-#include "frontends/sdl/ship_icon.h"
+#include "frontends/shell/ship_icon.h"
 #include "io/png_io.h"
 #include "window_support.h"
 

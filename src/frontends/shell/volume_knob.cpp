@@ -1,4 +1,4 @@
-#include "frontends/sdl/volume_knob.h"
+#include "frontends/shell/volume_knob.h"
 
 #include <algorithm>
 

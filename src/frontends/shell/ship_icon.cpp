@@ -1,4 +1,4 @@
-#include "frontends/sdl/ship_icon.h"
+#include "frontends/shell/ship_icon.h"
 
 #include "formats/image_file.h"
 #include "formats/palette.h"

@@ -1,4 +1,4 @@
-#include "frontends/sdl/presentation.h"
+#include "frontends/shell/presentation.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "formats/pixel_font.h"
-#include "frontends/sdl/presentation.h"
+#include "frontends/shell/presentation.h"
 
 namespace veltribo {
 
@@ -18,6 +18,9 @@ struct OverlayImage {
   std::vector<std::uint8_t> pixels;  // row by row, one of the three above
   std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
+
+// The text's colour, which the game's palette does not hold.
+inline constexpr std::uint32_t kOverlayTextRgb = 0xFFE070;
 
 inline constexpr int kCellWidth = kGlyphWidth + 1, kCellHeight = kGlyphHeight + 2;
 

@@ -1,4 +1,4 @@
-#include "frontends/sdl/pacing.h"
+#include "frontends/shell/pacing.h"
 
 namespace veltribo {
 

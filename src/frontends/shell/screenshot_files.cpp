@@ -1,4 +1,4 @@
-#include "frontends/sdl/screenshot_files.h"
+#include "frontends/shell/screenshot_files.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "frontends/sdl/overlay_card.h"
+#include "frontends/shell/overlay_card.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "frontends/sdl/text_screen.h"
+#include "frontends/shell/text_screen.h"
 
 namespace veltribo {
 namespace {

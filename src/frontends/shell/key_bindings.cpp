@@ -1,4 +1,4 @@
-#include "frontends/sdl/key_bindings.h"
+#include "frontends/shell/key_bindings.h"
 
 namespace veltribo {
 

@@ -1,9 +1,9 @@
-#include "frontends/sdl/surface_scaler.h"
+#include "frontends/shell/surface_scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frontends/sdl/presentation.h"
+#include "frontends/shell/presentation.h"
 
 namespace veltribo {
 

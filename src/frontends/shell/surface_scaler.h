@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/sdl/presentation.h"
+#include "frontends/shell/presentation.h"
 
 namespace veltribo {
 

@@ -1,4 +1,4 @@
-#include "frontends/sdl/key_press.h"
+#include "frontends/shell/key_press.h"
 
 #include <utility>
 
