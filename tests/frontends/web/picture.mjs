@@ -1,7 +1,7 @@
 // Draws docs/web.png, the README's picture of the page: the README's flight
 // (docs/play.keys) in headless chromium, paced as a player sees it, taken at
 // about pass 170.
-//   node tests/web/picture.mjs   (after scripts/web and tests/web/run.sh, which installs puppeteer-core)
+//   node tests/frontends/web/picture.mjs   (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
 import { join } from 'node:path';
 import { launch, root, serve } from './harness.mjs';
 

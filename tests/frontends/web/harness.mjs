@@ -7,7 +7,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const site = join(root, 'build/web/site');
 export const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // As root, chromium's sandbox cannot start (CI runs as root).
