@@ -17,8 +17,8 @@
 #include "frontends/run/exit_status.h"
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
-#include "frontends/sdl/key_press.h"
-#include "frontends/sdl/volume_knob.h"
+#include "frontends/shell/key_press.h"
+#include "frontends/shell/volume_knob.h"
 #include "frontends/web/dom_keys.h"
 #include "platform/pass_rate.h"
 
