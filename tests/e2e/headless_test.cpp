@@ -52,7 +52,8 @@ TEST_F(Headless, HoldingUpTraceShowsTheThrustModel) {
   EXPECT_NE(Field(Lines("v.jsonl")[0], "starX"), Field(start, "starX"));
   // The command line wins over a script's seed.
   WriteText("s8.keys", "seed 8\n");
-  ASSERT_EQ(Run("--headless --seed 7 --keys s8.keys --frames 0 --trace w.jsonl --data data").status, 0);
+  ASSERT_EQ(Run("--headless --seed 7 --keys s8.keys --frames 0 --trace w.jsonl --data data").status,
+            0);
   EXPECT_EQ(Field(Lines("w.jsonl")[0], "starX"), Field(start, "starX"));
 }
 
@@ -104,11 +105,14 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
     const char* program;  // where the program is copied
     const char* data;     // where the data files are copied ("" for nowhere)
     const char* from;     // where it is run
+    bool decoy = false;   // the current folder has the data files, one of them a folder
   };
   const Case cases[] = {
       {"current folder", "p/bin/veltribo", "here", "here"},
       {"beside the program", "tree/veltribo", "tree/data", "elsewhere"},
-      {"installed, then moved", "moved/usr/bin/veltribo", "moved/usr/share/veltribo/data", "elsewhere"},
+      {"installed, then moved", "moved/usr/bin/veltribo", "moved/usr/share/veltribo/data",
+       "elsewhere"},
+      {"past a folder named like a data file", "tree/veltribo", "tree/data", "decoy", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,6 +121,11 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
     fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path(c.program), fs::copy_options::overwrite_existing);
     fs::copy(Path("data"), Path(c.data), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     WriteText(std::string(c.data) + "/Various.sfx", "\r\n\r\n");
+    if (c.decoy) {
+      fs::copy(Path(c.data), Path(c.from), fs::copy_options::recursive);
+      fs::remove(Path(std::string(c.from) + "/earths.ani"));
+      fs::create_directory(Path(std::string(c.from) + "/earths.ani"));
+    }
     const auto r = RunProgram(Path(c.program).string(), "--headless --frames 2 --seed 1 --trace t.jsonl", c.from);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(Lines(std::string(c.from) + "/t.jsonl").size(), 3u);

@@ -60,9 +60,9 @@ TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
   EXPECT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(Lines("elsewhere/t.jsonl").size(), 2u);
   // A relative XDG_CONFIG_HOME is no config folder: the one under HOME is taken.
-  const auto relative = RunProgram(
-      "/usr/bin/env", "XDG_CONFIG_HOME=cfg HOME='" + Path("home").string() + "' '" +
-                          Path("bin/veltribo").string() + "' --write-config");
+  const auto relative =
+      RunProgram("/usr/bin/env", "XDG_CONFIG_HOME=cfg HOME='" + Path("home").string() + "' '" +
+                                     Path("bin/veltribo").string() + "' --write-config");
   EXPECT_EQ(relative.status, 0) << relative.err;
   EXPECT_EQ(relative.out, Path("home/.config/veltribo/veltribo.conf").string() + "\n");
 }

@@ -18,12 +18,9 @@ TEST(KeyScript, KeysComeInPassOrderKeepingFileOrderWithinAPass) {
   for (std::size_t at = 0; at < text.size(); at += 4) ASSERT_TRUE(reader.Feed(text.substr(at, 4)));
   auto script = reader.Finish();
   ASSERT_TRUE(script) << script.message();
-  const std::vector<ScriptedKey> want = {{3, std::string{'\0', 'K'}},
-                                         {3, "A"},
-                                         {3, std::string{'\0', 'M'}},
-                                         {9, std::string{'\0', 'H'}},
-                                         {9, std::string(1, '\0')},
-                                         {1000000000000, "\x1b"}};
+  const std::vector<ScriptedKey> want = {{3, std::string{'\0', 'K'}}, {3, "A"},
+                                         {3, std::string{'\0', 'M'}}, {9, std::string{'\0', 'H'}},
+                                         {9, std::string(1, '\0')},   {1000000000000, "\x1b"}};
   EXPECT_EQ(script->keys.ToVector(), want);
   KeyScriptPlayer player(script->keys);
   std::vector<std::string> pass3;
