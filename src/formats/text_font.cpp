@@ -124,14 +124,16 @@ struct BoxGlyph {
   int up, down, left, right;
 };
 constexpr BoxGlyph kBoxes[] = {
-    {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0}, {0xB7, 0, 2, 1, 0},
-    {0xB8, 0, 1, 2, 0}, {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0}, {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0},
-    {0xBD, 2, 0, 1, 0}, {0xBE, 1, 0, 2, 0}, {0xBF, 0, 1, 1, 0}, {0xC0, 1, 0, 0, 1}, {0xC1, 1, 0, 1, 1},
-    {0xC2, 0, 1, 1, 1}, {0xC3, 1, 1, 0, 1}, {0xC4, 0, 0, 1, 1}, {0xC5, 1, 1, 1, 1}, {0xC6, 1, 1, 0, 2},
-    {0xC7, 2, 2, 0, 1}, {0xC8, 2, 0, 0, 2}, {0xC9, 0, 2, 0, 2}, {0xCA, 2, 0, 2, 2}, {0xCB, 0, 2, 2, 2},
-    {0xCC, 2, 2, 0, 2}, {0xCD, 0, 0, 2, 2}, {0xCE, 2, 2, 2, 2}, {0xCF, 1, 0, 2, 2}, {0xD0, 2, 0, 1, 1},
-    {0xD1, 0, 1, 2, 2}, {0xD2, 0, 2, 1, 1}, {0xD3, 2, 0, 0, 1}, {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2},
-    {0xD6, 0, 2, 0, 1}, {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
+    {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0},
+    {0xB7, 0, 2, 1, 0}, {0xB8, 0, 1, 2, 0}, {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0},
+    {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0}, {0xBD, 2, 0, 1, 0}, {0xBE, 1, 0, 2, 0},
+    {0xBF, 0, 1, 1, 0}, {0xC0, 1, 0, 0, 1}, {0xC1, 1, 0, 1, 1}, {0xC2, 0, 1, 1, 1},
+    {0xC3, 1, 1, 0, 1}, {0xC4, 0, 0, 1, 1}, {0xC5, 1, 1, 1, 1}, {0xC6, 1, 1, 0, 2},
+    {0xC7, 2, 2, 0, 1}, {0xC8, 2, 0, 0, 2}, {0xC9, 0, 2, 0, 2}, {0xCA, 2, 0, 2, 2},
+    {0xCB, 0, 2, 2, 2}, {0xCC, 2, 2, 0, 2}, {0xCD, 0, 0, 2, 2}, {0xCE, 2, 2, 2, 2},
+    {0xCF, 1, 0, 2, 2}, {0xD0, 2, 0, 1, 1}, {0xD1, 0, 1, 2, 2}, {0xD2, 0, 2, 1, 1},
+    {0xD3, 2, 0, 0, 1}, {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2}, {0xD6, 0, 2, 0, 1},
+    {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
 };
 
 using Cell = std::array<std::uint8_t, kTextGlyphHeight>;
@@ -139,7 +141,8 @@ using Cell = std::array<std::uint8_t, kTextGlyphHeight>;
 // Lights columns [x0, x1] of rows [y0, y1].
 void Fill(Cell& cell, int x0, int x1, int y0, int y1) {
   for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) cell[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+    for (int x = x0; x <= x1; ++x)
+      cell[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
 }
 
 // The lines, two pixels thick: a single vertical one on columns 3-4, a double
@@ -151,15 +154,11 @@ Cell DrawBox(const BoxGlyph& b) {
   const bool vertical2 = b.up == 2 || b.down == 2, horizontal2 = b.left == 2 || b.right == 2;
   const bool vertical = b.up || b.down;
   // Single vertical strokes.
-  if (b.up == 1)
-    Fill(cell, 3, 4, 0, b.down ? 15 : !horizontal2 ? 8 : (b.left && b.right) ? 6 : 10);
-  if (b.down == 1)
-    Fill(cell, 3, 4, b.up ? 0 : !horizontal2 ? 7 : (b.left && b.right) ? 9 : 5, 15);
+  if (b.up == 1) Fill(cell, 3, 4, 0, b.down ? 15 : !horizontal2 ? 8 : (b.left && b.right) ? 6 : 10);
+  if (b.down == 1) Fill(cell, 3, 4, b.up ? 0 : !horizontal2 ? 7 : (b.left && b.right) ? 9 : 5, 15);
   // Single horizontal strokes.
-  if (b.left == 1)
-    Fill(cell, 0, b.right ? 7 : !vertical2 ? 4 : (b.up && b.down) ? 2 : 6, 7, 8);
-  if (b.right == 1)
-    Fill(cell, b.left ? 0 : !vertical2 ? 3 : (b.up && b.down) ? 5 : 1, 7, 7, 8);
+  if (b.left == 1) Fill(cell, 0, b.right ? 7 : !vertical2 ? 4 : (b.up && b.down) ? 2 : 6, 7, 8);
+  if (b.right == 1) Fill(cell, b.left ? 0 : !vertical2 ? 3 : (b.up && b.down) ? 5 : 1, 7, 7, 8);
   // Double vertical strokes: the left one (columns 1-2) ends on the near
   // stroke of a double line to the left, the right one likewise.
   for (const int x : {1, 5}) {
@@ -171,8 +170,10 @@ Cell DrawBox(const BoxGlyph& b) {
   // stroke of a double line above, the bottom one likewise below.
   for (const int y : {5, 9}) {
     const bool joined = vertical2 && (y == 5 ? b.up == 2 : b.down == 2);
-    if (b.left == 2) Fill(cell, 0, joined ? 2 : b.right ? 7 : vertical2 ? 6 : vertical ? 4 : 7, y, y + 1);
-    if (b.right == 2) Fill(cell, joined ? 5 : b.left ? 0 : vertical2 ? 1 : vertical ? 3 : 0, 7, y, y + 1);
+    if (b.left == 2)
+      Fill(cell, 0, joined ? 2 : b.right ? 7 : vertical2 ? 6 : vertical ? 4 : 7, y, y + 1);
+    if (b.right == 2)
+      Fill(cell, joined ? 5 : b.left ? 0 : vertical2 ? 1 : vertical ? 3 : 0, 7, y, y + 1);
   }
   return cell;
 }
@@ -193,7 +194,8 @@ struct Font {
       Cell cell{};
       for (std::size_t r = 0; r < g.rows.size() && g.rows[r]; ++r)
         for (int x = 0; x < kTextGlyphWidth; ++x)
-          if (g.rows[r][x] == '#') Fill(cell, x, x, g.top + static_cast<int>(r), g.top + static_cast<int>(r));
+          if (g.rows[r][x] == '#')
+            Fill(cell, x, x, g.top + static_cast<int>(r), g.top + static_cast<int>(r));
       Set(static_cast<unsigned char>(g.c), cell);
     }
     for (const BoxGlyph& b : kBoxes) Set(b.c, DrawBox(b));
@@ -235,7 +237,9 @@ const Font& TheFont() {
 
 }  // namespace
 
-std::uint8_t TextGlyphRow(unsigned char c, int y) { return TheFont().cells[c][static_cast<std::size_t>(y)]; }
+std::uint8_t TextGlyphRow(unsigned char c, int y) {
+  return TheFont().cells[c][static_cast<std::size_t>(y)];
+}
 
 bool TextFontHas(unsigned char c) { return TheFont().has[c]; }
 

@@ -12,7 +12,8 @@ bool Shows(const TextScreen& screen, int column, int row, unsigned char c) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 8; ++x) {
       const std::uint8_t want = (TextGlyphRow(c, y) & (0x80 >> x)) ? 7 : 0;
-      if (screen.pixels()[static_cast<std::size_t>(row * 16 + y) * TextScreen::kWidth + column * 8 + x] != want)
+      if (screen.pixels()[static_cast<std::size_t>(row * 16 + y) * TextScreen::kWidth + column * 8 +
+                          x] != want)
         return false;
     }
   return true;
