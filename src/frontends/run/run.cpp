@@ -181,7 +181,9 @@ void Run::Record(std::uint64_t pass, const std::string& key) {
 
 void Run::Trace(std::uint64_t pass) {
   if (!trace_) return;
-  trace_->Write(TraceLine(pass, game_.state));
+  traceLine_.clear();
+  AppendTraceLine(traceLine_, pass, game_.state);
+  trace_->Write(traceLine_);
 }
 
 void Run::FlushStreams() {

@@ -58,7 +58,8 @@ VolumeKnob knob(fm::kDefaultVolume);
 // As the run's --trace: a line after start-up and after each pass that ran
 // to its end, none for a pass a fault or Esc broke off.
 void Trace() {
-  state = TraceLine(run->passesDone(), run->state());
+  state.clear();
+  AppendTraceLine(state, run->passesDone(), run->state());
   if (!state.empty() && state.back() == '\n') state.pop_back();
 }
 
