@@ -8,11 +8,12 @@
 namespace veltribo {
 
 // The player's settings file: $XDG_CONFIG_HOME/veltribo/veltribo.conf, or
-// ~/.config/veltribo/veltribo.conf; "" when neither variable is set.
+// ~/.config/veltribo/veltribo.conf; "" when neither variable is set. On
+// Windows: %APPDATA%\veltribo\veltribo.conf.
 std::string DefaultSettingsPath();
 
-// Reads `key = value` lines ('#' starts a comment) into *options: scale,
-// fullscreen, integer-scale, smooth, volume, data, bind. A missing file is no error
+// Reads `key = value` lines ('#' starts a comment) into *options: the options
+// of the table with a settings group (option_table.h), and bind. A missing file is no error
 // unless mustExist; anything else wrong is "FILE:LINE: reason".
 Status ReadSettings(const std::string& path, bool mustExist, Options* options);
 
