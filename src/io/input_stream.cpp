@@ -18,7 +18,7 @@ constexpr int kWriterWaitMs = 5000;
 
 }  // namespace
 
-Result<InputStream> InputStream::Open(const std::string& path) {
+Result<InputStream> InputStream::Open(const std::string& path, Kinds allow) {
   if (path == "-") return InputStream(path, STDIN_FILENO, false);
   // Not blocking, so that opening a pipe nobody writes to returns at once.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -27,14 +27,19 @@ Result<InputStream> InputStream::Open(const std::string& path) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return SystemError(ShownPath(path), errno);
   if (S_ISDIR(st.st_mode)) return SystemError(ShownPath(path), EISDIR);
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
-    return Error{ShownPath(path) + ": neither a file nor a pipe"};
+  // A device (/dev/null, the usual "nothing") is read as a stream, within
+  // the same limits as any other.
+  const bool device = S_ISCHR(st.st_mode) && allow == Kinds::kFilesPipesAndDevices;
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !device)
+    return Error{ShownPath(path) + (allow == Kinds::kFilesPipesAndDevices
+                                        ? ": neither a file, a pipe nor a device"
+                                        : ": neither a file nor a pipe")};
   if (S_ISFIFO(st.st_mode)) {
-    // Until a writer comes, a pipe reports nothing at all.
+    // Until a writer comes, a pipe reports nothing at all. A signal ends the
+    // wait: the program is being asked to end.
     pollfd p{fd, POLLIN, 0};
-    int n;
-    while ((n = ::poll(&p, 1, kWriterWaitMs)) < 0 && errno == EINTR) {
-    }
+    const int n = ::poll(&p, 1, kWriterWaitMs);
+    if (n < 0) return SystemError(ShownPath(path), errno);
     if (n == 0) return Error{ShownPath(path) + ": nothing writes to this pipe"};
   }
   const int flags = ::fcntl(fd, F_GETFL);

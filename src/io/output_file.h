@@ -52,6 +52,8 @@ class OutputFile : public ByteSink {
   void Abandon();
 
   const std::string& path() const { return path_; }
+  // A write has failed: Commit will say why.
+  bool failed() const { return errno_ != 0; }
 
  private:
   OutputFile() = default;

@@ -1,5 +1,6 @@
 #include "io/output_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,19 @@ std::string FollowDangling(const std::string& path, int* errnum) {
     link[n] = '\0';
     at = link[0] == '/' ? std::string(link) : FolderOf(at) + "/" + link;
   }
+}
+
+// Whether this process may put a new file in an existing one's place, as the
+// commit at the end will: found now, before the first pass, not after the
+// run. A file its owner made read-only is not replaced; in a sticky folder
+// (the usual temporary one) only the file's or the folder's owner may
+// replace it. Root keeps its rights. 0, or the reason's number.
+int CanReplace(const std::string& path, const struct stat& file, const struct stat& folder) {
+  const uid_t me = geteuid();
+  if (me == 0) return 0;
+  if ((folder.st_mode & S_ISVTX) != 0 && file.st_uid != me && folder.st_uid != me) return EPERM;
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  return 0;
 }
 
 }  // namespace
@@ -116,6 +130,9 @@ Result<OutputTarget> ResolveOutput(const std::string& path) {
   if (!S_ISDIR(dir.st_mode)) return refuse(ShownPath(folder) + " is not a folder");
   if (access(folder.c_str(), W_OK | X_OK) != 0) return failed(errno);
   if (NameOf(t.path).size() > NAME_MAX) return failed(ENAMETOOLONG);
+  if (t.exists) {
+    if (const int refused = CanReplace(t.path, st, dir); refused != 0) return failed(refused);
+  }
   return t;
 }
 

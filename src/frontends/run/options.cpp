@@ -155,6 +155,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, Options base)
       error = path(o.gifFile);
     } else if (arg == "--data") {
       error = path(o.dataDir);
+      o.dataFrom.clear();
     } else if (arg == "--opl-log") {
       error = path(o.oplLogFile);
     } else if (arg == "--wav") {
