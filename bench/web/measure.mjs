@@ -1,11 +1,11 @@
 // The page's figures: the size of its code, the time from loading the page
 // to its first picture, and from a key to the sound it starts.
-//   node bench/web/measure.mjs [LOADS] [SHOTS]   (after scripts/web and tests/web/run.sh, which installs puppeteer-core)
+//   node bench/web/measure.mjs [LOADS] [SHOTS]   (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
 // Runs Debian's chromium headless against the site on 127.0.0.1.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launch, serve, site } from '../../tests/web/harness.mjs';
+import { launch, serve, site } from '../../tests/frontends/web/harness.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const shots = Number(process.argv[3] ?? 10);

@@ -1,9 +1,5 @@
 #include "io/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +9,7 @@
 #include <utility>
 
 #include "formats/text.h"
+#include "io/machine.h"
 #include "io/output_path.h"
 
 namespace veltribo {
@@ -49,12 +46,11 @@ void UnregisterTemp(const std::string& path) {
     if (slot.state.load() == kReady && path == slot.path) slot.state.store(kFree);
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& errnum) {
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, Fault& fault) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = TheMachine().Write(fd, data, size, &fault);
     if (n <= 0) {
-      errnum = n < 0 ? errno : EIO;
+      if (n == 0) fault = Fault{EIO, 0};
       return false;
     }
     data += n;
@@ -64,48 +60,37 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& errnum) {
 }
 
 // Opens a pipe or device for writing without hanging when no one reads a pipe.
-int OpenStream(const std::string& path, int& errnum) {
+int OpenStream(const std::string& path, Fault& fault) {
   const auto until = std::chrono::steady_clock::now() + kReaderWait;
   for (;;) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) {
-      const int flags = ::fcntl(fd, F_GETFL);
-      if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-      return fd;
-    }
-    if (errno != ENXIO || std::chrono::steady_clock::now() >= until) {
-      errnum = errno;
-      return -1;
-    }
+    const int fd = TheMachine().Open(path, OpenFor::kWriteStream, &fault);
+    if (fd >= 0) return fd;
+    if (fault.errnum != ENXIO || std::chrono::steady_clock::now() >= until) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
 // A short name in the target's folder, so that any legal name can be written.
-int CreateTemp(const std::string& folder, const OutputTarget& old, std::string& temp, int& errnum) {
+int CreateTemp(const std::string& folder, const OutputTarget& old, std::string& temp,
+               Fault& fault) {
   static std::atomic<unsigned> counter{0};
+  Machine& machine = TheMachine();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto stamp =
-        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^
-                              (static_cast<unsigned>(::getpid()) << 12));
+    const auto stamp = static_cast<unsigned>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ (ProcessNumber() << 12));
     char name[32];
     std::snprintf(name, sizeof name, "/.vt%08x", stamp + counter.fetch_add(0x9E37));
     temp = folder + name;
     // Known to the signal handler before it exists, so that it never stays behind.
     RegisterTemp(temp);
-    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = machine.Open(temp, OpenFor::kCreateNew, &fault);
     if (fd >= 0) {
-      if (old.exists) {
-        // The old file's owner where this process may give it (root may), and
-        // its permissions; a file that cannot keep its owner is written all the same.
-        [[maybe_unused]] const int owned = ::fchown(fd, old.owner, old.group);
-        ::fchmod(fd, old.mode);
-      }
+      // The old file's owner where this process may give it, and its permissions.
+      if (old.exists) machine.KeepOwner(fd, old.info);
       return fd;
     }
-    errnum = errno;
     UnregisterTemp(temp);
-    if (errnum != EEXIST) return -1;
+    if (fault.errnum != EEXIST) return -1;
   }
   return -1;
 }
@@ -114,7 +99,7 @@ int CreateTemp(const std::string& folder, const OutputTarget& old, std::string& 
 
 void RemoveOpenTempFiles() {
   for (auto& slot : gTemps)
-    if (slot.state.load() == kReady) ::unlink(slot.path);
+    if (slot.state.load() == kReady) RemoveInHandler(slot.path);
 }
 
 Result<OutputFile> OutputFile::Open(const std::string& path) {
@@ -123,23 +108,23 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
   OutputFile out;
   out.path_ = path;
   out.target_ = target->path;
-  int errnum = 0;
+  Fault fault;
   switch (target->kind) {
     case OutputTarget::Kind::kStdout:
-      out.fd_ = STDOUT_FILENO;
+      out.fd_ = StandardOutput();
       out.ownsFd_ = false;
       break;
     case OutputTarget::Kind::kStream:
-      out.fd_ = OpenStream(target->path, errnum);
+      out.fd_ = OpenStream(target->path, fault);
       if (out.fd_ < 0) {
-        if (errnum == ENXIO)
+        if (fault.errnum == ENXIO)
           return Error{"cannot write " + ShownPath(path) + ": nothing reads from this pipe"};
-        return SystemError("cannot write " + ShownPath(path), errnum);
+        return MachineError("cannot write " + ShownPath(path), fault);
       }
       break;
     case OutputTarget::Kind::kFile:
-      out.fd_ = CreateTemp(FolderOf(target->path), *target, out.temp_, errnum);
-      if (out.fd_ < 0) return SystemError("cannot write " + ShownPath(path), errnum);
+      out.fd_ = CreateTemp(FolderOf(target->path), *target, out.temp_, fault);
+      if (out.fd_ < 0) return MachineError("cannot write " + ShownPath(path), fault);
       break;
   }
   out.buffer_.reserve(kBufferSize);
@@ -156,7 +141,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     temp_ = std::move(other.temp_);
     fd_ = std::exchange(other.fd_, -1);
     ownsFd_ = other.ownsFd_;
-    errno_ = other.errno_;
+    fault_ = other.fault_;
     synced_ = other.synced_;
     buffer_ = std::move(other.buffer_);
     other.temp_.clear();
@@ -166,16 +151,16 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-void OutputFile::Fail(int errnum) {
-  if (errno_ == 0) errno_ = errnum;
+void OutputFile::Fail(const Fault& fault) {
+  if (!fault_) fault_ = fault;
 }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0 || errno_ != 0) return;
+  if (fd_ < 0 || fault_) return;
   if (buffer_.size() + bytes.size() > kBufferSize) {
     Flush();
     if (bytes.size() >= kBufferSize) {
-      if (int e = 0; errno_ == 0 && !WriteAll(fd_, bytes.data(), bytes.size(), e)) Fail(e);
+      if (Fault f; !fault_ && !WriteAll(fd_, bytes.data(), bytes.size(), f)) Fail(f);
       return;
     }
   }
@@ -184,41 +169,44 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
 
 void OutputFile::Flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  if (int e = 0; errno_ == 0 && !WriteAll(fd_, buffer_.data(), buffer_.size(), e)) Fail(e);
+  if (Fault f; !fault_ && !WriteAll(fd_, buffer_.data(), buffer_.size(), f)) Fail(f);
   buffer_.clear();
 }
 
 void OutputFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!seekable() || fd_ < 0) return;
   Flush();
-  if (errno_ != 0) return;
+  if (fault_) return;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail(n < 0 ? errno : EIO);
+    Fault f;
+    const long n =
+        TheMachine().WriteAt(fd_, bytes.data() + done, bytes.size() - done, offset + done, &f);
+    if (n <= 0) return Fail(n < 0 ? f : Fault{EIO, 0});
     done += static_cast<std::size_t>(n);
   }
 }
 
 void OutputFile::Close() {
-  if (fd_ >= 0 && ownsFd_ && ::close(fd_) != 0) Fail(errno);
+  if (fd_ >= 0 && ownsFd_)
+    if (const Fault f = TheMachine().Close(fd_)) Fail(f);
   fd_ = -1;
 }
 
 Status OutputFile::Commit() {
-  if (fd_ < 0 && temp_.empty() && errno_ == 0)
+  if (fd_ < 0 && temp_.empty() && !fault_)
     return Error{"cannot write " + ShownPath(path_) + ": already done"};
   Flush();
   // A file is complete on the disk before it takes the old one's place.
-  if (seekable() && errno_ == 0 && ::fsync(fd_) != 0) Fail(errno);
+  if (seekable() && !fault_)
+    if (const Fault f = TheMachine().Sync(fd_)) Fail(f);
   Close();
-  if (seekable() && errno_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
-  const int failed = errno_;
-  if (failed != 0) {
+  if (seekable() && !fault_)
+    if (const Fault f = TheMachine().Replace(temp_, target_)) Fail(f);
+  const Fault failed = fault_;
+  if (failed) {
     Abandon();
-    return SystemError("cannot write " + ShownPath(path_), failed);
+    return MachineError("cannot write " + ShownPath(path_), failed);
   }
   UnregisterTemp(temp_);
   temp_.clear();
@@ -228,17 +216,19 @@ Status OutputFile::Commit() {
 Result<bool> OutputFile::CommitAsNew(const std::string& path) {
   if (!seekable()) return Error{"cannot write " + ShownPath(path) + ": not a file"};
   Flush();
-  if (errno_ == 0 && !synced_) {
-    if (::fsync(fd_) != 0) Fail(errno);
+  if (!fault_ && !synced_) {
+    if (const Fault f = TheMachine().Sync(fd_)) Fail(f);
     synced_ = true;
   }
-  if (errno_ == 0 && ::link(temp_.c_str(), path.c_str()) != 0) {
-    if (errno == EEXIST) return false;
-    Fail(errno);
+  if (!fault_) {
+    if (const Fault f = TheMachine().Link(temp_, path)) {
+      if (f.errnum == EEXIST) return false;
+      Fail(f);
+    }
   }
-  const int failed = errno_;
+  const Fault failed = fault_;
   Abandon();  // the finished file has its name; the temporary one goes
-  if (failed != 0) return SystemError("cannot write " + ShownPath(path), failed);
+  if (failed) return MachineError("cannot write " + ShownPath(path), failed);
   return true;
 }
 
@@ -246,7 +236,7 @@ void OutputFile::Abandon() {
   buffer_.clear();
   Close();
   if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
+    [[maybe_unused]] const Fault removed = TheMachine().Remove(temp_);
     UnregisterTemp(temp_);
     temp_.clear();
   }

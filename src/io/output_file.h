@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/machine.h"
 #include "platform/byte_sink.h"
 #include "platform/result.h"
 
@@ -53,11 +54,11 @@ class OutputFile : public ByteSink {
 
   const std::string& path() const { return path_; }
   // A write has failed: Commit will say why.
-  bool failed() const { return errno_ != 0; }
+  bool failed() const { return static_cast<bool>(fault_); }
 
  private:
   OutputFile() = default;
-  void Fail(int errnum);
+  void Fail(const Fault& fault);
   void Close();
 
   std::string path_;    // as named
@@ -65,7 +66,7 @@ class OutputFile : public ByteSink {
   std::string temp_;    // empty when streaming
   int fd_ = -1;
   bool ownsFd_ = true;  // false for standard output
-  int errno_ = 0;       // the first failure
+  Fault fault_;         // the first failure
   bool synced_ = false;
   std::vector<std::uint8_t> buffer_;
 };

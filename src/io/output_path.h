@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "io/machine.h"
 #include "platform/result.h"
 
 namespace veltribo {
@@ -17,9 +18,7 @@ struct OutputTarget {
   Kind kind = Kind::kFile;
   std::string path;  // a file: where it goes, symlinks followed; a stream: as named
   bool exists = false;
-  std::uint64_t device = 0, inode = 0;  // when it exists
-  unsigned mode = 0;                    // its permission bits, when it exists
-  unsigned owner = 0, group = 0;        // and its owner
+  FileInfo info;  // when it exists: its identity, permissions and owner
 
   // The same string for two names of one file: device and inode where the
   // file exists, the resolved path where it does not.
@@ -31,7 +30,8 @@ struct OutputTarget {
 // reason" if not.
 Result<OutputTarget> ResolveOutput(const std::string& path);
 
-// The identity of an existing input file, or empty when it cannot be found.
+// The identity of an existing input file ("-": standard input), or empty when
+// it cannot be found or is no regular file.
 std::string InputIdentity(const std::string& path);
 
 // "." for a bare name, else everything before the last slash.

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "io/input_stream.h"
 #include "io/output_check.h"
 #include "support/scratch_folder.h"
+#include "support/watched_machine.h"
 
 namespace veltribo {
 namespace {
@@ -70,6 +73,47 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
     EXPECT_EQ(std::pair(st.st_uid, st.st_gid), std::pair(4321u, 4322u));
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+}
+
+TEST_F(Outputs, AFileIsOnTheDiskBeforeItTakesTheOldOnesPlace) {
+  for (const bool asNew : {false, true}) {
+    testing::WatchedMachine machine;
+    auto out = OutputFile::Open(At("out").string());
+    ASSERT_TRUE(out) << out.message();
+    out->Write(std::string_view("text"));
+    if (asNew) {
+      ASSERT_TRUE(*out->CommitAsNew(At("new").string()));
+    } else {
+      ASSERT_TRUE(out->Commit());
+    }
+    const auto calls = machine.calls();
+    const auto at = [&](const char* name) { return std::find(calls.begin(), calls.end(), name); };
+    const char* const finish = asNew ? "link" : "replace";
+    ASSERT_NE(at(finish), calls.end());
+    EXPECT_LT(at("write"), at("sync"));
+    EXPECT_LT(at("sync"), at(finish));
+  }
+}
+
+TEST_F(Outputs, AnyCallThatFailsLeavesTheOldFileAndNothingElseAndSaysWhy) {
+  for (const char* call : {"open", "write", "write-at", "sync", "close", "replace"}) {
+    Put("out", "old");
+    testing::WatchedMachine machine;
+    machine.Fail(call, 1, ENOSPC);
+    Status done;
+    if (auto out = OutputFile::Open(At("out").string())) {
+      out->Write(std::string(100000, 'x'));
+      out->WriteAt(0, std::vector<std::uint8_t>{'N'});
+      done = out->Commit();
+    } else {
+      done = out.error();
+    }
+    ASSERT_FALSE(done) << call;
+    EXPECT_EQ(done.message(), "cannot write " + At("out").string() + ": No space left on device")
+        << call;
+    EXPECT_EQ(Get("out"), "old") << call;
+    EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << call;
+  }
 }
 
 TEST_F(Outputs, AnAbandonedOutputLeavesTheOldFileAndNoTemporaryOne) {

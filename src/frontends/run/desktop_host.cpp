@@ -1,33 +1,30 @@
 #include "frontends/run/desktop_host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "formats/text.h"
+#include "io/machine.h"
+#include "io/path_text.h"
 
 namespace veltribo {
 namespace {
 
-class PosixFile : public InputFile {
+class DataFile : public InputFile {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override { ::close(fd_); }
-  PosixFile(const PosixFile&) = delete;
-  PosixFile& operator=(const PosixFile&) = delete;
+  explicit DataFile(int fd) : fd_(fd) {}
+  ~DataFile() override { TheMachine().Close(fd_); }
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
 
   std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return 0;  // a read error ends the data like the end of the file
-    }
+    Fault fault;
+    const long n = TheMachine().Read(fd_, buffer, size, &fault);
+    return n < 0 ? 0
+                 : static_cast<std::size_t>(
+                       n);  // a read error ends the data like the end of the file
   }
 
  private:
@@ -51,17 +48,21 @@ double DesktopHost::SecondsSinceMidnight() {
 
 OpenResult DesktopHost::OpenFile(std::string_view name) {
   namespace fs = std::filesystem;
-  const fs::path path = dataDir_.empty() ? fs::path(name) : fs::path(dataDir_) / fs::path(name);
+  const std::string file(name);
+  const fs::path path = dataDir_.empty() ? PathOf(file) : PathOf(dataDir_) / PathOf(file);
   // The reason and the folder, for the line beside the game's report.
   const std::string folder =
       dataDir_.empty() ? "the current folder" : "the folder " + ShownPath(dataDir_);
   const std::string in = " (in " + folder + ")";
   const std::string noFolder =
       dataDir_.empty() ? "its folder does not exist" : folder + " does not exist";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  Machine& machine = TheMachine();
+  Fault fault;
+  // A pipe opens without waiting for a writer, and is then refused.
+  const int fd = machine.Open(TextOf(path), OpenFor::kRead, &fault);
   if (fd < 0) {
-    const int errnum = errno;
-    const std::string reason = std::strerror(errnum) + in;
+    const int errnum = fault.errnum;
+    const std::string reason = machine.Reason(fault) + in;
     if (errnum == ENOTDIR) return {OpenStatus::kPathNotFound, nullptr, noFolder};
     std::error_code ec;
     const fs::path dir = path.parent_path();
@@ -70,17 +71,15 @@ OpenResult DesktopHost::OpenFile(std::string_view name) {
     return {OpenStatus::kFileNotFound, nullptr, reason};
   }
   // Only plain files are data: a folder, a pipe or a device is not there for the game.
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const char* what = S_ISDIR(st.st_mode)    ? "a folder"
-                       : S_ISFIFO(st.st_mode) ? "a pipe"
-                                              : "a device";
-    ::close(fd);
+  FileInfo info;
+  if (machine.StatOpen(fd, &info) || info.type != FileInfo::Type::kFile) {
+    const char* what = info.type == FileInfo::Type::kFolder ? "a folder"
+                       : info.type == FileInfo::Type::kFifo ? "a pipe"
+                                                            : "a device";
+    machine.Close(fd);
     return {OpenStatus::kFileNotFound, nullptr, std::string("not a file but ") + what + in};
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return {OpenStatus::kOk, std::make_unique<PosixFile>(fd), {}};
+  return {OpenStatus::kOk, std::make_unique<DataFile>(fd), {}};
 }
 
 void DesktopHost::PortOut(std::uint16_t port, std::uint8_t value) { card_.Out(port, value); }

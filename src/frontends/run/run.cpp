@@ -94,9 +94,6 @@ Status Run::CheckOutputs() const {
   };
   std::vector<NamedFile> inputs{{"the key script", options_.keysFile},
                                 {"the settings file", options_.configFile}};
-  // Standard input is an input like any other where it is a file.
-  if (options_.keysFile == "-" || options_.configFile == "-")
-    inputs.push_back({"standard input", "/dev/stdin"});
   const std::string& dir = host_.dataDir();
   for (const char* name : kDataFiles)
     inputs.push_back({std::string("the data file ") + name, dir.empty() ? name : dir + "/" + name});
@@ -212,7 +209,9 @@ void Run::Record(std::uint64_t pass, const std::string& key) {
 
 void Run::Trace(std::uint64_t pass) {
   if (!trace_) return;
-  trace_->Write(TraceLine(pass, game_.state));
+  traceLine_.clear();
+  AppendTraceLine(traceLine_, pass, game_.state);
+  trace_->Write(traceLine_);
 }
 
 void Run::FlushStreams() {

@@ -99,6 +99,7 @@ class Run {
   std::optional<KeyScriptPlayer> script_;
   std::optional<OutputFile> record_;
   std::optional<OutputFile> trace_;
+  std::string traceLine_;  // kept from pass to pass, so that a line allocates nothing
   std::optional<OutputFile> oplLog_;
   std::optional<OutputFile> wav_;
   std::optional<OutputFile> gifFile_;

@@ -7,7 +7,7 @@
 
 #include "frontends/run/run.h"
 #include "frontends/sdl/overlay.h"
-#include "frontends/sdl/volume_knob.h"
+#include "frontends/shell/volume_knob.h"
 
 namespace veltribo {
 

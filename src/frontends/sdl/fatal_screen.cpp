@@ -4,7 +4,7 @@
 
 #include "frontends/run/report.h"
 #include "frontends/run/stop_signals.h"
-#include "frontends/sdl/text_screen.h"
+#include "frontends/shell/text_screen.h"
 
 namespace veltribo {
 

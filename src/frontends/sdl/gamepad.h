@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/sdl/held_repeat.h"
+#include "frontends/shell/held_repeat.h"
 
 namespace veltribo {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "frontends/sdl/key_press.h"
+#include "frontends/shell/key_press.h"
 
 namespace veltribo {
 

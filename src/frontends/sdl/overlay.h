@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "frontends/sdl/overlay_card.h"
+#include "frontends/shell/overlay_card.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -19,8 +19,7 @@ namespace veltribo {
 class Overlay {
  public:
   using Clock = std::chrono::steady_clock;
-  // The text's colour, which the game's palette does not hold.
-  static constexpr std::uint32_t kTextRgb = 0xFFE070;
+  static constexpr std::uint32_t kTextRgb = kOverlayTextRgb;
 
   // Without a renderer the overlay is drawn into a window surface instead.
   explicit Overlay(SDL_Renderer* renderer);

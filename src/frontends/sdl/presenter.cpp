@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formats/palette.h"
-#include "frontends/sdl/presentation.h"
-#include "frontends/sdl/surface_scaler.h"
+#include "frontends/shell/presentation.h"
+#include "frontends/shell/surface_scaler.h"
 #include "platform/services.h"
 
 namespace veltribo {

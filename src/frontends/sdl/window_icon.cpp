@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "frontends/sdl/ship_icon.h"
+#include "frontends/shell/ship_icon.h"
 
 namespace veltribo {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "frontends/sdl/key_press.h"
+#include "frontends/shell/key_press.h"
 
 namespace veltribo {
 

@@ -17,8 +17,8 @@
 #include "frontends/run/exit_status.h"
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
-#include "frontends/sdl/key_press.h"
-#include "frontends/sdl/volume_knob.h"
+#include "frontends/shell/key_press.h"
+#include "frontends/shell/volume_knob.h"
 #include "frontends/web/dom_keys.h"
 #include "platform/pass_rate.h"
 
@@ -58,7 +58,8 @@ VolumeKnob knob(fm::kDefaultVolume);
 // As the run's --trace: a line after start-up and after each pass that ran
 // to its end, none for a pass a fault or Esc broke off.
 void Trace() {
-  state = TraceLine(run->passesDone(), run->state());
+  state.clear();
+  AppendTraceLine(state, run->passesDone(), run->state());
   if (!state.empty() && state.back() == '\n') state.pop_back();
 }
 

@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "frontends/sdl/overlay.h"
-#include "frontends/sdl/overlay_card.h"
+#include "frontends/shell/overlay_card.h"
 
 using namespace veltribo;
 
@@ -26,7 +25,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_panel(int which, int level, int mute
   else panel = TextPanel({muted ? std::string("MUTED") : "VOLUME " + std::to_string(level)});
   return panel.pixels.data();
 }
-EMSCRIPTEN_KEEPALIVE int vt_overlay_text_rgb() { return static_cast<int>(Overlay::kTextRgb); }
+EMSCRIPTEN_KEEPALIVE int vt_overlay_text_rgb() { return static_cast<int>(kOverlayTextRgb); }
 EMSCRIPTEN_KEEPALIVE int vt_panel_width() { return panel.width; }
 EMSCRIPTEN_KEEPALIVE int vt_panel_height() { return panel.height; }
 

@@ -1,0 +1,85 @@
+#include "frontends/shell/overlay_card.h"
+
+#include <algorithm>
+
+namespace veltribo {
+namespace {
+
+// Room around the text, in overlay pixels.
+constexpr int kPad = 3;
+// Between an overlay and the picture's edge, in overlay pixels.
+constexpr int kMargin = 4;
+
+bool Overlaps(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Inside(const PixelRect& inner, const PixelRect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
+OverlayImage TextPanel(const std::vector<std::string>& lines) {
+  std::size_t longest = 0;
+  for (const auto& line : lines) longest = std::max(longest, line.size());
+  OverlayImage image;
+  const int rows = static_cast<int>(lines.size());
+  image.width =
+      2 * kPad + static_cast<int>(longest) * kCellWidth - (longest ? kCellWidth - kGlyphWidth : 0);
+  image.height = 2 * kPad + rows * kCellHeight - (rows ? kCellHeight - kGlyphHeight : 0);
+  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height,
+                      OverlayImage::kBackdrop);
+  for (int row = 0; row < rows; ++row) {
+    const std::string& line = lines[static_cast<std::size_t>(row)];
+    for (std::size_t col = 0; col < line.size(); ++col) {
+      const int x0 = kPad + static_cast<int>(col) * kCellWidth, y0 = kPad + row * kCellHeight;
+      for (int y = 0; y < kGlyphHeight; ++y)
+        for (int x = 0; x < kGlyphWidth; ++x)
+          if (GlyphPixel(line[col], x, y))
+            image.pixels[static_cast<std::size_t>(y0 + y) * image.width + (x0 + x)] =
+                OverlayImage::kText;
+    }
+  }
+  return image;
+}
+
+const std::vector<std::string>& ControlsCard() {
+  static const std::vector<std::string> card = {
+      "UP           START THE ENGINE",
+      "LEFT, RIGHT  TURN",
+      "DOWN         FIRE",
+      "ESC          END THE GAME",
+      "BAR AT BOTTOM RIGHT: WEAPON ENERGY",
+      "F1           THESE KEYS",
+      "F8, F9, F10  MUTE, QUIETER, LOUDER",
+      "F11, F12     FULL SCREEN, PICTURE",
+      "PAUSE        HOLD THE GAME",
+  };
+  return card;
+}
+
+PixelRect ShipArea(const PixelRect& picture) {
+  // The ship is 16x16 at the middle of the 320x200 screen; keep a ship's
+  // width free around it as well.
+  constexpr int kLeft = 160 - 24, kTop = 100 - 24, kSize = 48;
+  const int x0 = picture.x + kLeft * picture.w / 320, y0 = picture.y + kTop * picture.h / 200;
+  const int x1 = picture.x + ((kLeft + kSize) * picture.w + 319) / 320;
+  const int y1 = picture.y + ((kTop + kSize) * picture.h + 199) / 200;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+OverlayPlace PlaceOverlay(const PixelRect& picture, int width, int height, Anchor anchor) {
+  const PixelRect ship = ShipArea(picture);
+  for (int scale = std::max(1, picture.h / 360); scale >= 1; --scale) {
+    const int w = width * scale, h = height * scale, margin = kMargin * scale;
+    PixelRect r{picture.x + margin, picture.y + margin, w, h};
+    if (anchor == Anchor::kTopRight) r.x = picture.x + picture.w - margin - w;
+    if (anchor == Anchor::kBottomLeft) r.y = picture.y + picture.h - margin - h;
+    if (Inside(r, picture) && !Overlaps(r, ship)) return {r, scale};
+  }
+  return {};
+}
+
+}  // namespace veltribo

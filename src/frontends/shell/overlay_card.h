@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/pixel_font.h"
+#include "frontends/shell/presentation.h"
+
+namespace veltribo {
+
+// What the window draws over the game's picture (never into the game's
+// screen): lines of text on a dark backdrop, in the project's own pixel font
+// (formats/pixel_font.h) on a 6x9 cell.
+struct OverlayImage {
+  enum : std::uint8_t { kClear = 0, kBackdrop = 1, kText = 2 };
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;  // row by row, one of the three above
+  std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The text's colour, which the game's palette does not hold.
+inline constexpr std::uint32_t kOverlayTextRgb = 0xFFE070;
+
+inline constexpr int kCellWidth = kGlyphWidth + 1, kCellHeight = kGlyphHeight + 2;
+
+OverlayImage TextPanel(const std::vector<std::string>& lines);
+
+// The card of the controls, shown at start and on F1.
+const std::vector<std::string>& ControlsCard();
+
+// Where on the drawable an overlay goes, and how many drawable pixels each of
+// its pixels takes (a whole number, so the font stays crisp at every size).
+struct OverlayPlace {
+  PixelRect rect;  // empty: the picture is too small to hold it clear of the ship
+  int scale = 0;
+};
+enum class Anchor { kTopLeft, kTopRight, kBottomLeft };
+
+// The part of the picture around the ship at the screen's centre, which an
+// overlay never covers.
+PixelRect ShipArea(const PixelRect& picture);
+// The largest whole scale up to about one overlay pixel per 360th of the
+// picture's height (at least 1) at which an overlay of width x height, at its
+// corner of the picture, stays inside it and clear of the ship.
+OverlayPlace PlaceOverlay(const PixelRect& picture, int width, int height, Anchor anchor);
+
+}  // namespace veltribo

@@ -1,0 +1,56 @@
+#include "frontends/shell/screenshot_files.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "frontends/run/screenshot.h"
+#include "io/output_file.h"
+
+namespace veltribo {
+
+namespace fs = std::filesystem;
+
+std::string NumberedScreenshotName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "veltribo-%04d.png", number);
+  return name;
+}
+
+Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
+  auto png = EncodeScreenshot(screen);
+  if (!png) return png.error();
+  // Written whole under a temporary name beside a number no name holds yet
+  // (a file, a folder or a link, even one that points nowhere), then given
+  // the first free number.
+  auto taken = [&](int number) {
+    std::error_code ec;
+    return fs::symlink_status(folder_ / NumberedScreenshotName(number), ec).type() !=
+           fs::file_type::not_found;
+  };
+  while (next_ <= kLastNumber && taken(next_)) ++next_;
+  if (next_ > kLastNumber) return Error{"every screenshot number up to 99999 is taken"};
+  auto out = OutputFile::Open((folder_ / NumberedScreenshotName(next_)).string());
+  if (!out) return out.error();
+  out->Write(*png);
+  for (; next_ <= kLastNumber; ++next_) {
+    const std::string name = NumberedScreenshotName(next_);
+    auto saved = out->CommitAsNew((folder_ / name).string());
+    if (!saved) return saved.error();
+    if (*saved) {
+      ++next_;
+      return name;
+    }
+  }
+  return Error{"every screenshot number up to 99999 is taken"};
+}
+
+void ScreenshotSaver::SaveAndTell(const Screen& screen) {
+  if (auto name = Save(screen)) {
+    std::printf("Saved screenshot %s\n", name->c_str());
+    std::fflush(stdout);
+  } else {
+    std::fprintf(stderr, "veltribo: %s\n", name.message().c_str());
+  }
+}
+
+}  // namespace veltribo

@@ -1,0 +1,138 @@
+// Flights, one after another: a run started in the module, its passes paced
+// (pacing.js), its screen drawn with the window's words over it, its end
+// shown (the fault's text screen, "Fly again") and published for tests.
+import { pollPads } from './input.js';
+import { pacer } from './pacing.js';
+
+const $ = (id) => document.getElementById(id);
+
+// The game's text screen in place of its picture.
+export function showText(text) {
+  $('text').textContent = text;
+  $('text').hidden = false;
+  $('screen').hidden = true;
+}
+
+// `vt` the game's module, `palette32` its palette as canvas pixels; `sound`,
+// `words`, `held`, `sfx` and `result` the page's other parts; `probe` what
+// tests read (window.veltribo); `keyScript` keys='s text and `scriptName` its
+// file's name; `errors` the run's lines on standard error.
+export function flights({ vt, palette32, options, sound, words, held, sfx, result, probe, keyScript, scriptName, errors }) {
+  const canvas = $('screen');
+  const ctx2d = canvas.getContext('2d', { alpha: false });
+  const image = ctx2d.createImageData(320, 200);
+  const pixels32 = new Uint32Array(image.data.buffer);
+  let running = false;  // passes are being run
+  let paused = false;
+  let firstPictureShown = false;
+
+  function draw() {
+    if (!vt._vt_screen()) return;
+    const screen = vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000);
+    for (let i = 0; i < 64000; ++i) pixels32[i] = palette32[screen[i]];
+    ctx2d.putImageData(image, 0, 0);
+    if (!words.taken && vt._vt_key_read()) words.take();
+    words.draw(performance.now());
+    if (!firstPictureShown && vt._vt_graphics()) {
+      firstPictureShown = true;
+      probe.firstPictureMs = performance.now();
+    }
+  }
+
+  function collect(pass) {
+    const w = sound.collect(pass);
+    if (w) probe.lastWrites = { pass, writes: Array.from(w) };
+  }
+  function step() {
+    const more = vt._vt_step();
+    const pass = vt._vt_pass();
+    collect(pass);
+    probe.passes = pass;
+    if (!more) finish();
+    return more;
+  }
+  const passes = pacer({
+    step, running: () => running, paused: () => paused,
+    frame: (now) => { held.due(now); pollPads(held, now); },
+    drawn: () => { sound.post(); draw(); },
+  });
+
+  function setPaused(on) {
+    paused = on;
+    words.paused = on;
+    document.title = on ? 'veltribo - paused' : 'veltribo';
+    if (on) held.hushAll();
+  }
+
+  function begin() {
+    $('ended').hidden = true;
+    $('text').hidden = true;
+    canvas.hidden = false;
+    setPaused(false);
+    words.reset();  // each flight starts with the card of the controls
+    // The script under its own name, which a report of a fault in it gives.
+    const keysPath = keyScript === null ? '' : `/keys/${scriptName}`;
+    if (keyScript !== null) vt.FS.writeFile(keysPath, keyScript);
+    errors.length = 0;
+    const pathBytes = vt.lengthBytesUTF8(keysPath) + 1;
+    const pathAt = vt._malloc(pathBytes);
+    vt.stringToUTF8(keysPath, pathAt, pathBytes);
+    const refused = vt._vt_start(options.seed ?? NaN, pathAt, options.frames ?? -1, options.record ? 1 : 0) !== 0;
+    vt._free(pathAt);
+    if (refused) {
+      // Refused before the game started (a malformed key script): the reason is on standard error.
+      running = false;
+      result.publishRun(vt, vt._vt_status(), errors.join('\n'));
+      showText(errors.join('\n') + '\n');
+      return;
+    }
+    collect(0);
+    running = true;
+    draw();
+    if (vt._vt_ended()) return finish();
+    passes.start(options.fps);
+  }
+
+  function finish() {
+    running = false;
+    held.held.clear();
+    sound.post();
+    draw();
+    const status = vt._vt_status();
+    const report = vt.UTF8ToString(vt._vt_report());
+    // The keys the game read, as the desktop's --record writes them.
+    const record = options.record ? vt.FS.readFile('/record.keys', { encoding: 'utf8' }) : undefined;
+    result.publishRun(vt, status, report, record);
+    if (status === 1) {
+      // The game's report on its text screen, as the window shows it.
+      showText(report + '\nHit any key to return to system\n');
+      sfx.offerRestore();
+      $('text').addEventListener('click', offerAgain, { once: true });
+      if (sfx.edited) offerAgain();
+    } else {
+      offerAgain();
+    }
+  }
+
+  function offerAgain() {
+    $('ended-why').textContent = vt._vt_status() === 1 ? 'A fault ended the flight.' : 'The flight is over.';
+    $('ended').hidden = false;
+    $('again').focus();
+  }
+  $('again').addEventListener('click', () => { $('again').blur(); begin(); });
+
+  return {
+    get running() { return running; },
+    get paused() { return paused; },
+    // The fault's text screen is up and "Fly again" not yet offered.
+    get awaitingKey() { return !$('text').hidden && $('ended').hidden; },
+    begin, setPaused, offerAgain,
+    // A key for the game, while a flight runs.
+    give(key) {
+      if (!running) return;
+      sound?.keyGiven();
+      vt._vt_key(key[0], key.length > 1 ? key[1] : -1);
+      words.take();
+    },
+  };
+}

@@ -1,0 +1,156 @@
+// The window's overlay without a display: where it goes at every size, the
+// font it is drawn in; the volume keys; the key bindings; the icon's pixels.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "formats/image_file.h"
+#include "formats/key_names.h"
+#include "formats/palette.h"
+#include "frontends/shell/key_bindings.h"
+#include "frontends/shell/overlay_card.h"
+#include "frontends/shell/ship_icon.h"
+#include "frontends/shell/volume_knob.h"
+#include "platform/services.h"
+
+namespace veltribo {
+namespace {
+
+bool Overlaps(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
+  const OverlayImage card = TextPanel(ControlsCard()), paused = TextPanel({"PAUSED"}),
+                     volume = TextPanel({"VOLUME 100"});
+  struct Case {
+    int width, height;
+    bool wholeMultiples;
+    int scale;  // of every piece; 0: too small for the card
+  };
+  const Case cases[] = {
+      {320, 240, false, 1},   {640, 480, false, 1},   {960, 720, false, 2},
+      {1280, 1024, false, 2}, {1920, 1080, false, 3}, {3840, 2160, false, 6},
+      {1200, 600, false, 1},  {1000, 1000, true, 2},  {160, 120, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const PixelRect picture = PresentationRect(c.width, c.height, c.wholeMultiples);
+    const PixelRect ship = ShipArea(picture);
+    // The ship's own 16x16 pixels at the screen's middle are inside the area.
+    EXPECT_LE(ship.x, picture.x + 152 * picture.w / 320);
+    EXPECT_GE(ship.x + ship.w, picture.x + 168 * picture.w / 320);
+    EXPECT_LE(ship.y, picture.y + 92 * picture.h / 200);
+    EXPECT_GE(ship.y + ship.h, picture.y + 108 * picture.h / 200);
+    std::vector<PixelRect> placed;
+    for (const auto& [image, anchor] :
+         {std::pair{&card, Anchor::kTopLeft}, std::pair{&paused, Anchor::kTopRight},
+          std::pair{&volume, Anchor::kBottomLeft}}) {
+      const OverlayPlace place = PlaceOverlay(picture, image->width, image->height, anchor);
+      if (image == &card) EXPECT_EQ(place.scale, c.scale);
+      if (place.scale == 0) continue;
+      EXPECT_EQ(place.rect.w, image->width * place.scale);
+      EXPECT_EQ(place.rect.h, image->height * place.scale);
+      EXPECT_GE(place.rect.x, picture.x);
+      EXPECT_GE(place.rect.y, picture.y);
+      EXPECT_LE(place.rect.x + place.rect.w, picture.x + picture.w);
+      EXPECT_LE(place.rect.y + place.rect.h, picture.y + picture.h);
+      EXPECT_FALSE(Overlaps(place.rect, ship));
+      for (const auto& other : placed) EXPECT_FALSE(Overlaps(place.rect, other));
+      placed.push_back(place.rect);
+    }
+  }
+}
+
+TEST(OverlayText, EachLetterOnItsCellOverTheBackdrop) {
+  const OverlayImage panel = TextPanel({"F1", "Ok"});
+  // Three pixels of backdrop around two lines of 6x9 cells, less the last
+  // cell's spacing.
+  ASSERT_EQ(panel.width, 3 + 6 + 5 + 3);
+  ASSERT_EQ(panel.height, 3 + 9 + 7 + 3);
+  const char* lines[] = {"F1", "OK"};
+  for (int y = 0; y < panel.height; ++y)
+    for (int x = 0; x < panel.width; ++x) {
+      const int col = (x - 3) / kCellWidth, row = (y - 3) / kCellHeight;
+      const int gx = (x - 3) % kCellWidth, gy = (y - 3) % kCellHeight;
+      const bool inGlyph =
+          x >= 3 && y >= 3 && col < 2 && row < 2 && gx < kGlyphWidth && gy < kGlyphHeight;
+      const bool lit = inGlyph && GlyphPixel(lines[row][col], gx, gy);
+      ASSERT_EQ(panel.At(x, y), lit ? OverlayImage::kText : OverlayImage::kBackdrop)
+          << x << "," << y;
+    }
+  for (const auto& line : ControlsCard())
+    for (char c : line) EXPECT_TRUE(FontHas(c)) << "'" << c << "' in " << line;
+  for (char c : std::string("PAUSED MUTED VOLUME 0123456789")) EXPECT_TRUE(FontHas(c)) << c;
+}
+
+TEST(VolumeKnob, StepsByTenthsOnTheirGridAndMutesWithoutForgettingTheLevel) {
+  VolumeKnob knob(75);
+  struct Step {
+    void (VolumeKnob::*key)();
+    int level, heard;
+  };
+  const Step steps[] = {
+      {&VolumeKnob::Quieter, 70, 70},    {&VolumeKnob::Quieter, 60, 60},
+      {&VolumeKnob::Louder, 70, 70},     {&VolumeKnob::ToggleMute, 70, 0},
+      {&VolumeKnob::ToggleMute, 70, 70}, {&VolumeKnob::ToggleMute, 70, 0},
+      {&VolumeKnob::Louder, 80, 80},  // a step unmutes
+  };
+  for (const auto& s : steps) {
+    (knob.*s.key)();
+    EXPECT_EQ(knob.level(), s.level);
+    EXPECT_EQ(knob.heard(), s.heard);
+  }
+  VolumeKnob top(100), bottom(4);
+  top.Louder();
+  bottom.Quieter();
+  EXPECT_EQ(top.level(), 100);
+  EXPECT_EQ(bottom.level(), 0);
+  bottom.Quieter();
+  EXPECT_EQ(bottom.level(), 0);
+  EXPECT_EQ(VolumeKnob(250).level(), 100);
+}
+
+TEST(BoundKey, ABoundKeyIsTheGamesKeyEveryOtherItself) {
+  const std::vector<KeyBinding> bindings = {{"w", keys::kUp}, {" ", keys::kDown}};
+  EXPECT_EQ(BoundKey(bindings, "w"), keys::kUp);
+  EXPECT_EQ(BoundKey(bindings, " "), keys::kDown);
+  EXPECT_EQ(BoundKey(bindings, "W"), "W");
+  EXPECT_EQ(BoundKey(bindings, keys::kUp), keys::kUp);
+  EXPECT_EQ(BoundKey({}, "w"), "w");
+}
+
+TEST(ShipIcon, FrameOneOfTheShippedShipInWholeSquaresWithClearSpaceAround) {
+  std::ifstream in(VELTRIBO_DATA_DIR "/earths.ani", std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  const auto parsed = ParseImageFile(file);
+  ASSERT_TRUE(parsed) << parsed.message();
+  const ImageFileView* strip = &*parsed;
+  const auto icon = ShipIcon(file, 64);
+  ASSERT_TRUE(icon);
+  ASSERT_EQ(icon->size(), 64u * 64u);
+  int clear = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const std::uint8_t index =
+          strip->pixels[static_cast<std::size_t>(y / 4) * strip->width + x / 4];
+      const Rgb& c = DefaultPalette()[index];
+      const std::uint32_t want =
+          index == 0 ? 0u
+                     : 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+      ASSERT_EQ((*icon)[static_cast<std::size_t>(y) * 64 + x], want) << x << "," << y;
+      clear += index == 0;
+    }
+  EXPECT_GT(clear, 0);
+  EXPECT_LT(clear, 64 * 64);
+  // Not a ship strip, not a whole size, not an image file.
+  EXPECT_FALSE(ShipIcon(file, 40));
+  EXPECT_FALSE(ShipIcon(std::span(file).first(20), 64));
+  std::ifstream planet(VELTRIBO_DATA_DIR "/dglibi.put", std::ios::binary);
+  const std::vector<std::uint8_t> other{std::istreambuf_iterator<char>(planet), {}};
+  EXPECT_FALSE(ShipIcon(other, 64));
+}
+
+}  // namespace
+}  // namespace veltribo

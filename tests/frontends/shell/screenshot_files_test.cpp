@@ -1,0 +1,87 @@
+#include "frontends/shell/screenshot_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "io/png_io.h"
+#include "support/scratch_folder.h"
+
+namespace veltribo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScreenshotSaverTest : public ::testing::Test {
+ protected:
+  void Touch(const std::string& name, const std::string& text = "mine") {
+    std::ofstream(dir_ / name) << text;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_ / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  testing::ScratchFolder scratch_{"veltribo-shots"};
+  const fs::path& dir_ = scratch_.path();
+};
+
+TEST(NumberedScreenshotName, FourDigitsThenMore) {
+  EXPECT_EQ(NumberedScreenshotName(1), "veltribo-0001.png");
+  EXPECT_EQ(NumberedScreenshotName(42), "veltribo-0042.png");
+  EXPECT_EQ(NumberedScreenshotName(12345), "veltribo-12345.png");
+}
+
+TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
+  Touch("veltribo-0001.png");
+  Touch("veltribo-0003.png");
+  Screen screen;
+  screen.pixels[5] = 40;
+  ScreenshotSaver saver(dir_);
+  auto saved = [&] {
+    auto name = saver.Save(screen);
+    return name ? *name : name.message();
+  };
+  EXPECT_EQ(saved(), "veltribo-0002.png");
+  EXPECT_EQ(saved(), "veltribo-0004.png");
+  // A file that turns up under the next number meanwhile is passed over too.
+  Touch("veltribo-0005.png");
+  EXPECT_EQ(saved(), "veltribo-0006.png");
+  EXPECT_EQ(Read("veltribo-0001.png"), "mine");
+  EXPECT_EQ(Read("veltribo-0003.png"), "mine");
+  EXPECT_EQ(Read("veltribo-0005.png"), "mine");
+  // Only the numbered files: the temporary one is gone.
+  EXPECT_EQ(Names(), (std::vector<std::string>{"veltribo-0001.png", "veltribo-0002.png",
+                                               "veltribo-0003.png", "veltribo-0004.png",
+                                               "veltribo-0005.png", "veltribo-0006.png"}));
+  auto png = ReadIndexedPng((dir_ / "veltribo-0004.png").string());
+  ASSERT_TRUE(png) << png.message();
+  EXPECT_EQ(png->width, 320);
+  EXPECT_EQ(png->height, 200);
+  EXPECT_EQ(png->pixels[5], 40);
+  EXPECT_EQ(png->palette.size(), 256u);
+}
+
+TEST_F(ScreenshotSaverTest, AnUnwritableFolderIsReportedAndLeavesNothing) {
+  if (::geteuid() == 0) {
+    // root writes anywhere: a folder that is not there fails the same way.
+    ScreenshotSaver saver(dir_ / "missing");
+    EXPECT_NE(saver.Save(Screen{}).message().find("does not exist"), std::string::npos);
+    return;
+  }
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  ScreenshotSaver saver(dir_);
+  EXPECT_NE(saver.Save(Screen{}).message().find("Permission denied"), std::string::npos);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_TRUE(Names().empty());
+}
+
+}  // namespace
+}  // namespace veltribo

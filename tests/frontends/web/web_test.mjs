@@ -1,0 +1,522 @@
+// The page in a real browser (Debian's chromium, headless) against the
+// headless runner: the same key script and seed give the same screen and the
+// same state, a missing or malformed data file the same report, and keys,
+// the sound file and the chip's worklet work as a player meets them.
+// Needs build/web/site (scripts/web) and build/release (the native build).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile, execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { browserFlags, chromium, launch, root, serve as serveSite, site } from './harness.mjs';
+import { pngIndices } from './indexed_png.mjs';
+
+const veltribo = join(root, 'build/release/veltribo');
+const nativeData = join(root, 'build/release/data');
+const scratch = mkdtempSync(join(tmpdir(), 'veltribo-web-'));
+// The headless runner, reading no player's settings file (an empty config home).
+const runNative = (args, options = {}) =>
+  execFileSync(veltribo, args, { ...options, env: { ...process.env, XDG_CONFIG_HOME: join(scratch, 'config') } });
+
+// ---- helpers --------------------------------------------------------------
+// Equal texts, or where they first part (the screens and states are long).
+function sameText(actual, expected, what) {
+  if (actual === expected) return;
+  let i = 0;
+  while (i < actual.length && actual[i] === expected[i]) ++i;
+  assert.fail(`${what} differ at character ${i} of ${expected.length}: ` +
+    `page ...${actual.slice(Math.max(0, i - 40), i + 40)}... desktop ...${expected.slice(Math.max(0, i - 40), i + 40)}...`);
+}
+function writeScratch(name, text) {
+  writeFileSync(join(scratch, name), text);
+  return join(scratch, name);
+}
+
+// The site on a free port, the scratch folder's key scripts under /t/.
+const serve = (options = {}) => serveSite({ ...options, mounts: { '/t': scratch } });
+
+// The outcome as a plain `chromium --headless --dump-dom` reads it.
+async function pageResult(address, query) {
+  const profile = mkdtempSync(join(scratch, 'profile-'));
+  try {
+    const { stdout } = await promisify(execFile)(chromium, [
+      '--headless', ...browserFlags, `--user-data-dir=${profile}`,
+      '--dump-dom', `${address}?${query}`,
+    ], { maxBuffer: 64 << 20, timeout: 120000 });
+    const m = stdout.match(/<pre id="veltribo-result"[^>]*>(.*?)<\/pre>/s);
+    assert.ok(m, `no result in the page for ${query}`);
+    const text = m[1].replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+    return JSON.parse(text);
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The headless runner's outcome for the same flight.
+function nativeResult({ keys, seed, frames, data = nativeData }) {
+  const shot = join(scratch, 'native.png');
+  const trace = join(scratch, 'native.jsonl');
+  const args = ['--headless', '--data', data, '--frames', String(frames), '--screenshot', shot, '--trace', trace];
+  if (keys) args.push('--keys', keys);
+  if (seed !== undefined) args.push('--seed', String(seed));
+  let status = 0, report;
+  try {
+    report = runNative(args, { encoding: 'latin1', stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch (e) {
+    status = e.status;
+    report = e.stdout;
+  }
+  const lines = readFileSync(trace, 'latin1').trimEnd().split('\n');
+  return {
+    status, report,
+    screen: Buffer.from(pngIndices(readFileSync(shot)).indices).toString('hex'),
+    state: lines[lines.length - 1],
+  };
+}
+
+function dataWith(changes) {
+  const dir = mkdtempSync(join(scratch, 'data-'));
+  cpSync(nativeData, dir, { recursive: true });
+  for (const [name, bytes] of Object.entries(changes)) {
+    if (bytes === null) unlinkSync(join(dir, name));
+    else writeFileSync(join(dir, name), bytes);
+  }
+  return dir;
+}
+
+// A long flight that turns, thrusts and fires all the way: contacts,
+// bounces and the weapon's limit on the way.
+function longFlight(passes) {
+  const lines = ['seed 11', '1 up'];
+  const keys = ['right', 'down', 'up', 'down', 'left', 'down', 'right', 'right', 'down', 'up'];
+  for (let p = 5, i = 0; p <= passes; p += 7, ++i) lines.push(`${p} ${keys[i % keys.length]}`);
+  return lines.join('\n') + '\n';
+}
+
+after(() => rmSync(scratch, { recursive: true, force: true }));
+
+// ---- the screen, bit for bit ------------------------------------------------
+describe('the page computes as the headless runner does', () => {
+  let server;
+  before(async () => { server = await serve(); });
+  after(() => server.close());
+
+  const play = join(root, 'docs/play.keys');
+  const cases = [
+    { name: 'the README flight', keys: play, frames: 170 },
+    { name: 'a URL seed over the script\'s', keys: play, seed: 5, frames: 170 },
+    { name: 'start-up only', seed: 3, frames: 0 },
+    { name: 'a long flight with shots', script: longFlight(3000), frames: 3000 },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      let keys = c.keys;
+      if (c.script) keys = writeScratch('long.keys', c.script);
+      if (keys) cpSync(keys, join(scratch, 'flight.keys'));
+      const query = [keys ? 'keys=/t/flight.keys' : '', c.seed !== undefined ? `seed=${c.seed}` : '',
+        `frames=${c.frames}`, 'fps=0', 'mute=1'].filter(Boolean).join('&');
+      const page = await pageResult(server.address, query);
+      const native = nativeResult({ keys, seed: c.seed, frames: c.frames });
+      assert.equal(page.status, 0);
+      assert.equal(page.report, '');
+      sameText(page.state, native.state, 'the states');
+      sameText(page.screen, native.screen, 'the screens');
+    });
+  }
+});
+
+// ---- the chip -----------------------------------------------------------------
+describe('the chip the worklet runs is the desktop\'s', () => {
+  test('a flight\'s register writes, placed as the desktop places them, give its --wav sample for sample', async () => {
+    const log = join(scratch, 'chip.log');
+    const wav = join(scratch, 'chip.wav');
+    runNative(['--headless', '--data', nativeData, '--frames', '80', '--opl-log', log, '--wav', wav,
+      '--keys', writeScratch('chip.keys', 'seed 7\n1 down\n30 up\n40 down\n')]);
+    const { instance } = await WebAssembly.instantiate(readFileSync(join(site, 'chip.wasm')),
+      { wasi_snapshot_preview1: { proc_exit: () => {} } });
+    const chip = instance.exports;
+    chip._initialize();
+    const buffer = chip.chip_open();
+    chip.chip_set_volume(75);  // the desktop's default, which the page's run keeps
+    const file = readFileSync(wav);
+    const expected = new Int16Array(file.buffer.slice(file.byteOffset + 44, file.byteOffset + file.length));
+    const rate = 49716, fps = 70;
+    const got = new Int16Array(expected.length);
+    let done = 0;
+    const renderTo = (end) => {
+      while (done < end) {
+        const n = Math.min(end - done, 128);  // the worklet's quantum
+        chip.chip_render(n);
+        got.set(new Int16Array(chip.memory.buffer, buffer, n), done);
+        done += n;
+      }
+    };
+    const writes = readFileSync(log, 'latin1').trim().split('\n').map((l) => l.split(' ').map((f, i) => parseInt(f, i === 0 ? 10 : 16)));  // pass, register, value
+    assert.ok(writes.length > 20, 'the flight makes its sound');
+    for (const [pass, reg, value] of writes) {
+      renderTo(Math.floor(pass * rate / fps));
+      chip.chip_write(reg, value);
+    }
+    renderTo(expected.length);
+    const first = got.findIndex((v, i) => v !== expected[i]);
+    assert.equal(first, -1, `sample ${first} differs: ${got[first]} in the page, ${expected[first]} on the desktop`);
+    assert.ok(expected.some((v) => Math.abs(v) > 1000), 'and it is heard');
+  });
+});
+
+// ---- faults -----------------------------------------------------------------
+describe('a fault gives the desktop\'s report', () => {
+  const cases = [
+    { name: 'a missing ship strip', file: 'dglf.ani', bytes: null, keys: '' },
+    { name: 'a missing sound file, at the first shot', file: 'Various.sfx', bytes: null, keys: '1 down\n' },
+    { name: 'a sound file that ends early', file: 'Various.sfx', bytes: '&h09\r\n', keys: '1 down\n' },
+  ];
+  for (const c of cases) {
+    test(c.name, async (t) => {
+      const data = dataWith({ [c.file]: c.bytes });
+      const keys = writeScratch('fault.keys', c.keys);
+      let server;
+      if (c.bytes === null) {
+        server = await serve({ hide: [`data/${c.file}`] });
+      } else {
+        // A copy of the site with the changed file.
+        const copy = mkdtempSync(join(scratch, 'site-'));
+        cpSync(site, copy, { recursive: true });
+        writeFileSync(join(copy, 'data', c.file), c.bytes);
+        server = await serve({ dir: copy });
+      }
+      t.after(() => server.close());
+      const page = await pageResult(server.address, 'keys=/t/fault.keys&seed=7&frames=20&fps=0&mute=1');
+      const native = nativeResult({ keys, seed: 7, frames: 20, data });
+      assert.equal(native.status, 1);
+      assert.equal(page.status, 1);
+      assert.equal(page.report, native.report);
+      sameText(page.state, native.state, 'the states');
+      sameText(page.screen, native.screen, 'the screens');
+    });
+  }
+});
+
+describe('a run that cannot start', () => {
+  test('a malformed key script is refused with the desktop\'s reason, and status 2', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    const bad = writeScratch('refused.keys', 'seed 7\n5 flap\n');
+    const page = await pageResult(server.address, 'keys=/t/refused.keys&frames=20&fps=0&mute=1');
+    let desktop;
+    try {
+      runNative(['--headless', '--data', nativeData, '--frames', '20', '--keys', bad], { stdio: 'pipe' });
+    } catch (e) {
+      desktop = { status: e.status, reason: String(e.stderr).trim() };
+    }
+    assert.equal(desktop?.status, 2);
+    assert.equal(page.status, 2);
+    // The same words after the file's name, which is the page's own there.
+    assert.equal(page.report.replace('/keys/refused.keys', 'FILE'), desktop.reason.replace(bad, 'FILE'));
+  });
+});
+
+// ---- as a player meets it ---------------------------------------------------
+describe('in a browser a player drives', () => {
+  let server, browser;
+  before(async () => {
+    server = await serve();
+    browser = await launch(['--autoplay-policy=no-user-gesture-required']);
+  });
+  after(async () => { await browser?.close(); server.close(); });
+
+  // A run given frames holds the page's load event until its result, which
+  // puppeteer's goto would wait for: these pages are sent there by hand.
+  async function visit(page, query) {
+    await page.evaluate((url) => setTimeout(() => { location.href = url; }), `${server.address}?${query}`);
+    await page.waitForFunction(() => window.veltribo?.firstPictureMs != null);
+  }
+  async function open(query) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await visit(page, query);
+    return { page, errors };
+  }
+  const result = async (page) => {
+    await page.waitForSelector('#veltribo-result', { timeout: 10000 });
+    return JSON.parse(await page.$eval('#veltribo-result', (e) => e.textContent));
+  };
+  const passesNow = (page) => page.evaluate(() => window.veltribo.passes);
+  const nextFrames = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  const passesBeyond = (page, n) => page.waitForFunction((m) => window.veltribo.passes > m, {}, n);
+
+  test('arrows steer, Esc ends the flight, and it can be flown again', async () => {
+    const { page, errors } = await open('seed=7&frames=1000000&mute=1');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    await passesBeyond(page, (await passesNow(page)) + 10);
+    await page.keyboard.press('Escape');
+    const end = await result(page);
+    const state = JSON.parse(end.state);
+    assert.equal(end.status, 0);
+    assert.equal(state.shipHeading, 3);
+    assert.ok(state.throttle > 0, 'the engine is on');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
+    await page.click('#again');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
+    await passesBeyond(page, 5);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('keys the game has no use for use up its reads as in the window, and the recorded flight replays headless', async () => {
+    const { page, errors } = await open('seed=7&frames=1000000&mute=1&record=1');
+    // Three keys queued between two passes: each takes a pass's read of its own.
+    await page.evaluate(() => {
+      for (const [code, key] of [['F2', 'F2'], ['Home', 'Home'], ['ArrowUp', 'ArrowUp']])
+        document.dispatchEvent(new KeyboardEvent('keydown', { code, key, bubbles: true, cancelable: true }));
+    });
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    // Real presses: the keypad without NumLock, Alt and Ctrl with a letter, a key's text.
+    for (const key of ['F3', 'Numpad7', 'PageDown', ['Alt', 'KeyX'], ['Control', 'KeyA'], 'ArrowRight', 'Digit5']) {
+      if (Array.isArray(key)) {
+        await page.keyboard.down(key[0]);
+        await page.keyboard.press(key[1]);
+        await page.keyboard.up(key[0]);
+      } else {
+        await page.keyboard.press(key);
+      }
+    }
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    await page.keyboard.press('Escape');
+    const end = await result(page);
+    assert.equal(end.status, 0);
+    const read = end.record.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' '));
+    assert.deepEqual(read.map(([, name]) => name),
+      ['f2', 'home', 'up', 'f3', 'home', 'pgdn', 'alt-x', '0x01', 'right', '5', 'esc']);
+    assert.deepEqual(read.slice(0, 3).map(([pass]) => Number(pass) - Number(read[0][0])), [0, 1, 2]);
+    // The flight, replayed from its recording by the headless runner, ends the same.
+    const native = nativeResult({ keys: writeScratch('recorded.keys', end.record), frames: 1000000 });
+    assert.equal(native.status, 0);
+    sameText(end.state, native.state, 'the states');
+    sameText(end.screen, native.screen, 'the screens');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('Pause holds the passes until a key, which goes nowhere else', async () => {
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    await page.keyboard.press('Pause');
+    const held = await passesNow(page);
+    await new Promise((ok) => setTimeout(ok, 200));
+    assert.equal(await passesNow(page), held);
+    await page.keyboard.press('ArrowUp');  // ends the pause only: the engine stays off
+    await passesBeyond(page, held + 10);
+    await page.keyboard.press('Escape');
+    assert.equal(JSON.parse((await result(page)).state).throttle, 0);
+    await page.close();
+  });
+
+  test('the on-screen buttons are the game keys on a touch screen', async () => {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: { width: 800, height: 600, hasTouch: true, isMobile: true }, userAgent: '' });
+    await visit(page, 'seed=7&frames=1000000&mute=1');
+    await page.waitForSelector('#touch:not([hidden])');
+    await page.tap('#touch [data-key="up"]');
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    await page.keyboard.press('Escape');
+    assert.ok(JSON.parse((await result(page)).state).throttle > 0);
+    await page.close();
+  });
+
+  test('the window\'s words over the picture: the card of the controls, PAUSED, and the volume keys', async () => {
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    // Pixels of the window's text colour on the overlay, after the next frames are drawn.
+    const words = async () => {
+      await nextFrames(page);
+      return page.evaluate(() => {
+        const c = document.getElementById('overlay');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) ++n;
+        return n;
+      });
+    };
+    const card = await words();
+    assert.ok(card > 1000, `the card at the start (${card} pixels)`);
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await words(), 0, 'the first key takes it away');
+    await page.keyboard.press('F1');
+    assert.equal(await words(), card, 'F1 brings it back');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Pause');
+    const pausedMark = await words();
+    assert.ok(pausedMark > 0 && pausedMark < card / 5, 'PAUSED');
+    const volume = () => page.evaluate(() => window.veltribo.volume());
+    assert.equal(await volume(), 75);
+    await page.keyboard.press('F9');  // onto the tenths
+    assert.equal(await volume(), 70);
+    assert.ok((await words()) > pausedMark, 'with a note of the volume');
+    await page.keyboard.press('F8');
+    assert.equal(await volume(), 0, 'muted');
+    await page.keyboard.press('F10');  // unmutes, a step up
+    assert.equal(await volume(), 80);
+    assert.equal(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0, true);
+    await page.keyboard.press('Escape');  // ends the pause only
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    assert.equal(await page.$('#ended:not([hidden])'), null);
+    await page.close();
+  });
+
+  test('a gamepad drives the game as on the desktop: B the engine, the d-pad and stick steer, A fires, Back ends', async () => {
+    const page = await browser.newPage();
+    // A standard-mapping pad the page polls: the test moves its buttons and stick.
+    await page.evaluateOnNewDocument(() => {
+      window.testPad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+      Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => [window.testPad] });
+    });
+    await visit(page, 'seed=7&frames=1000000&mute=1');
+    // Held for a few passes, well short of the repeat's delay: one key each.
+    const tap = async (change, undo) => {
+      await page.evaluate(change);
+      await passesBeyond(page, (await passesNow(page)) + 3);
+      await page.evaluate(undo);
+      await passesBeyond(page, (await passesNow(page)) + 3);
+    };
+    const button = (n, on) => `window.testPad.buttons[${n}].pressed = ${on}`;
+    const state = async () => JSON.parse(await page.evaluate(() => window.veltribo.state()));
+    const start = await state();
+    await tap(button(1, true), button(1, false));  // B
+    const engine = await state();
+    assert.ok(engine.throttle > 0, 'B starts the engine');
+    assert.equal(engine.energy, start.energy, 'and fires nothing');
+    await tap(button(15, true), button(15, false));  // d-pad right
+    await tap('window.testPad.axes[0] = 0.8', 'window.testPad.axes[0] = 0.1');  // stick right, let go below a quarter
+    assert.equal((await state()).shipHeading, start.shipHeading + 2, 'the d-pad and the stick turn once each');
+    await tap(button(0, true), button(0, false));  // A
+    assert.ok((await state()).energy < start.energy, 'A fires');
+    await page.evaluate(button(8, true));  // Back
+    assert.equal((await result(page)).status, 0);
+    await page.close();
+  });
+
+  test('the passes never catch up: a stalled frame runs a few, a hidden tab none', async () => {
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    // A second with the page's thread busy: 70 passes owed, a handful run.
+    const before = await page.evaluate(() => {
+      const start = performance.now();
+      while (performance.now() - start < 1000);
+      return window.veltribo.passes;
+    });
+    await nextFrames(page);
+    assert.ok((await passesNow(page)) - before <= 10, `${(await passesNow(page)) - before} passes after a stall`);
+    // Hidden, the page still gets (here) its frames, and runs no pass.
+    const setHidden = (on) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, on);
+    await setHidden(true);
+    const hidden = await passesNow(page);
+    await new Promise((ok) => setTimeout(ok, 500));
+    assert.ok((await passesNow(page)) - hidden <= 1, 'no passes while hidden');
+    await setHidden(false);
+    await nextFrames(page);
+    assert.ok((await passesNow(page)) - hidden <= 6, 'none made up on return');
+    await passesBeyond(page, (await passesNow(page)) + 10);  // and on it goes
+    await page.close();
+  });
+
+  test('the screen is 4:3, sharp, as large as the window allows, and fills the whole screen in fullscreen', async () => {
+    const { page } = await open('seed=7&mute=1');
+    const box = () => page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const bar = document.getElementById('bar').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height, below: bar.bottom,
+        rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+    });
+    for (const [width, height] of [[800, 600], [1200, 500], [400, 900]]) {
+      await page.setViewport({ width, height });
+      const b = await box();
+      const what = `${width}x${height}: ${JSON.stringify(b)}`;
+      assert.equal(b.rendering, 'pixelated', what);
+      assert.ok(Math.abs(b.w * 3 - b.h * 4) <= 4, `4:3 at ${what}`);
+      assert.ok(b.y >= b.below - 0.5 && b.y + b.h <= height + 0.5 && b.x >= 0 && b.x + b.w <= width + 0.5, `inside at ${what}`);
+      assert.ok(Math.abs(b.w - width) <= 1 || Math.abs(b.h - (height - b.below)) <= 1, `as large as it can be at ${what}`);
+    }
+    await page.setViewport({ width: 800, height: 600 });
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    const full = await box();
+    assert.deepEqual([full.x, full.y, full.w, full.h], [0, 0, 800, 600]);
+    await page.close();
+  });
+
+  test('an edit of the sound file is heard on the next shot', async () => {
+    const shipped = readFileSync(join(nativeData, 'Various.sfx'), 'latin1');
+    const edited = shipped.replace('&h36', '&h3A');  // the shot's note an octave lower
+    assert.notEqual(edited, shipped);
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    await page.$eval('#sfx-text', (e, text) => {
+      e.value = text;
+      e.dispatchEvent(new Event('input'));
+    }, edited.replace(/\r\n/g, '\n'));
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => window.veltribo.lastWrites?.writes.length > 0);
+    const shot = await page.evaluate(() => window.veltribo.lastWrites.writes);
+    // The desktop's writes for the same file.
+    const log = join(scratch, 'edited.log');
+    runNative(['--headless', '--data', dataWith({ 'Various.sfx': edited }), '--frames', '2',
+      '--keys', writeScratch('shot.keys', '1 down\n'), '--opl-log', log]);
+    const expected = readFileSync(log, 'latin1').trim().split('\n').flatMap((l) => l.split(' ').slice(1).map((h) => parseInt(h, 16)));
+    assert.deepEqual(shot, expected);
+    await page.close();
+  });
+
+  test('a malformed edit ends the game with its report, and the shipped file can be restored', async () => {
+    const { page } = await open('seed=7&frames=1000000&mute=1');
+    const shipped = await page.$eval('#sfx-text', (e) => e.value);
+    await page.$eval('#sfx-text', (e) => { e.value = '&h09\n'; e.dispatchEvent(new Event('input')); });
+    await page.keyboard.press('ArrowDown');
+    const end = await result(page);
+    const native = nativeResult({ keys: writeScratch('bad.keys', '1 down\n'), seed: 7, frames: 5,
+      data: dataWith({ 'Various.sfx': '&h09\r\n' }) });
+    assert.equal(end.status, 1);
+    assert.equal(end.report, native.report);
+    assert.equal(await page.$eval('#text', (e) => e.hidden), false);
+    await page.waitForSelector('#restore:not([hidden])');
+    await page.click('#restore');
+    assert.equal(await page.$eval('#sfx-text', (e) => e.value), shipped);
+    await page.click('#again');
+    await page.keyboard.press('ArrowDown');
+    await passesBeyond(page, 20);
+    assert.equal(await page.$('#ended:not([hidden])'), null);
+    await page.close();
+  });
+
+  test('a shot sounds through the chip in the audio worklet', async () => {
+    const { page, errors } = await open('seed=7&frames=1000000');
+    await page.keyboard.press('ArrowDown');  // the first key starts the sound; this shot may come before it
+    await page.waitForFunction(() => document.getElementById('sound').textContent === '');
+    await new Promise((ok) => setTimeout(ok, 300));  // weapon energy back
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => window.veltribo.soundLatenciesMs.length > 0, { timeout: 5000 });
+    const [onset] = await page.evaluate(() => window.veltribo.soundLatenciesMs);
+    assert.ok(onset.rendered > 0, 'the note starts after its key');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('the site carries its licences', () => {
+  test('the page links the notices: ours, and the chip\'s LGPL-2.1 with where its source comes from', () => {
+    const page = readFileSync(join(site, 'index.html'), 'utf8');
+    assert.match(page, /<a id="licences" href="notices.txt">Licences<\/a>/);
+    const notices = readFileSync(join(site, 'notices.txt'), 'utf8');
+    assert.ok(notices.includes(readFileSync(join(root, 'LICENSE'), 'utf8')), 'our MIT text');
+    const version = execFileSync('dpkg-query', ['-W', '-f=${source:Version}', 'libadplug-dev'], { encoding: 'utf8' });
+    assert.ok(notices.includes(`apt-get source adplug=${version}\n`), 'where the chip\'s source comes from');
+    assert.match(notices, /--- src\/woodyopl\.cpp\n\/\*\n \*  Copyright \(C\) 2002-2015  The DOSBox Team/);
+    assert.match(notices, /--- debian\/copyright of the adplug source package\n\nFormat: /);
+    assert.match(notices, /GNU LESSER GENERAL PUBLIC LICENSE\s+Version 2\.1, February 1999/);
+  });
+});
