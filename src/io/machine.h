@@ -55,6 +55,9 @@ class Machine {
   virtual long Write(int fd, const void* bytes, std::size_t size, Fault* fault) = 0;
   virtual long WriteAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset,
                        Fault* fault) = 0;
+  // Where a file number writes next, when it is a file that may be written
+  // anywhere (not a stream, not opened to append).
+  virtual Fault WritablePosition(int fd, std::uint64_t* at) = 0;
   // Until the file's data is on the disk.
   virtual Fault Sync(int fd) = 0;
   virtual Fault Close(int fd) = 0;

@@ -105,6 +105,16 @@ class PosixMachine final : public Machine {
     }
   }
 
+  Fault WritablePosition(int fd, std::uint64_t* at) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Failed();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (!S_ISREG(st.st_mode) || flags < 0 || (flags & O_APPEND) != 0) return Fault{ESPIPE, 0};
+    const off_t here = ::lseek(fd, 0, SEEK_CUR);
+    if (here < 0) return Failed();
+    *at = static_cast<std::uint64_t>(here);
+    return {};
+  }
   Fault Sync(int fd) override { return Done(::fsync(fd)); }
   Fault Close(int fd) override { return Done(::close(fd)); }
 

@@ -76,6 +76,9 @@ class WatchedMachine final : public Machine {
   Fault CanWriteIn(const std::string& folder) override {
     return Or(Note("can-write-in"), [&] { return inner_.CanWriteIn(folder); });
   }
+  Fault WritablePosition(int fd, std::uint64_t* at) override {
+    return Or(Note("position"), [&] { return inner_.WritablePosition(fd, at); });
+  }
   Fault CanReplace(const std::string& path, const FileInfo& file,
                    const FileInfo& folder) override {
     return Or(Note("can-replace"), [&] { return inner_.CanReplace(path, file, folder); });

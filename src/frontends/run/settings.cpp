@@ -27,7 +27,8 @@ std::optional<bool> Boolean(std::string_view v) {
 // The keys the window keeps for itself, with any modifier: binding them
 // would do nothing. (Pause has no name a binding could use.)
 bool WindowKeeps(const std::string& key) {
-  std::string_view name = KeyName(key);
+  const std::string written = KeyName(key);
+  std::string_view name = written;
   for (std::string_view mod : {"shift-", "ctrl-", "alt-"})
     if (name.substr(0, mod.size()) == mod) name.remove_prefix(mod.size());
   for (std::string_view own : {"f1", "f8", "f9", "f10", "f11", "f12"})
