@@ -199,6 +199,8 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
   file("cut.put", {0xFD, 0, 0, 0, 0, 12, 0, 16, 0, 1, 0, 5});
   file("odd.put", {0xFD, 0, 0, 0, 0, 5, 0, 12, 0, 1, 0, 7});
   file("thin.put", {0xFD, 0, 0, 0, 0, 6, 0, 24, 0, 1, 0, 7, 7});  // 3x1 needs 7 body bytes
+  file("narrow.put", {0xFD, 0, 0, 0, 0, 4, 0, 0, 0, 5, 0});       // 0x5
+  file("flat.put", {0xFD, 0, 0, 0, 0, 4, 0, 24, 0, 0, 0});        // 3x0
   // One byte more than the largest image file: read no further than that.
   file("long.put", std::vector<std::uint8_t>(7 + 65535 + 1, 0xFD));
 
@@ -228,6 +230,8 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"unpack {d}/cut.put {d}/out.png", 1, "body of 12 bytes but only 5 follow"},
       {"unpack {d}/odd.put {d}/out.png", 1, "not a whole number of pixels"},
       {"unpack {d}/thin.put {d}/out.png", 1, "needs 7 body bytes but the body has 6"},
+      {"unpack {d}/narrow.put {d}/out.png", 1, "the image block is empty (0x5)"},
+      {"unpack {d}/flat.put {d}/out.png", 1, "the image block is empty (3x0)"},
       {"unpack {d}/missing.put {d}/out.png", 1, "missing.put: No such file or directory"},
       {"unpack /dev/zero {d}/out.png", 1, "/dev/zero: neither a file nor a pipe"},
       {"unpack {d}/long.put {d}/out.png", 1, "long.put: longer than 65542 bytes"},
