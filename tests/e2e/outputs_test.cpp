@@ -239,7 +239,6 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   const std::string wav = Read(folder / "out.txt");
   ASSERT_GT(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 8), std::string("RIFF\xFF\xFF\xFF\xFF", 8));
-<<<<<<< HEAD
   // Into a file, standard output can go back: the sizes are filled in, where
   // the WAV starts in it.
   ASSERT_EQ(Status(std::system(
@@ -252,7 +251,6 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
                                              static_cast<char>(((wav.size() - 8) >> 8) & 0xFF),
                                              static_cast<char>((wav.size() - 8) >> 16), 0}));
   EXPECT_EQ(filed.substr(44), wav.substr(44));
-=======
   // A pipe has each pass's lines as the pass ends, while the run goes on.
   ASSERT_EQ(::mkfifo((folder / "live").c_str(), 0600), 0);
   const int reader = ::open((folder / "live").c_str(), O_RDONLY | O_NONBLOCK);
@@ -271,7 +269,6 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   ::kill(pid, SIGTERM);
   EXPECT_EQ(Wait(pid), 128 + SIGTERM);
   ::close(reader);
->>>>>>> main
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
 
@@ -347,7 +344,6 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
   EXPECT_EQ(Read(folder / "t"), "old");
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
-<<<<<<< HEAD
   // Where the limit would end the program (SIGXFSZ not ignored), it is a
   // write error all the same: no temporary file stays, and the run ends at
   // the pass where it came.
@@ -355,14 +351,12 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
   EXPECT_EQ(Read(folder / "t"), "old");
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
-=======
   // A pipe whose reader has gone fails as a write, and kills nothing.
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
   const pid_t pid = Start(folder, "--frames 2000 --trace fifo");
   std::ifstream(folder / "fifo").get();  // one byte, then the reader goes
   EXPECT_EQ(Wait(pid), 1);
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
->>>>>>> main
 }
 
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {
