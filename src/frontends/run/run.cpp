@@ -163,6 +163,7 @@ bool Run::Step() {
     return false;
   }
   const std::uint64_t pass = pass_ + 1;
+  stepped_ = true;
   if (script_) script_->KeysFor(pass, [&](const std::string& key) { keyboard().Push(key); });
   card_.BeginPass(pass);
   for (auto* o : observers_) o->BeforePass(pass);
@@ -237,13 +238,13 @@ int Run::Finish(Report report) {
   if (gLiveRun == this) gLiveRun = nullptr;
   std::string problem;
   // A run that ends before its first pass (a fault while loading, a signal)
-  // leaves every output as it was.
-  if (pass_ == 0 && !(startedUp_ && options_.frames == 0u)) {
+  // has nothing for the streams of passes: the old files stay as they were.
+  // The screenshot still shows the screen it ended on (a fault's report).
+  if (!stepped_ && !(startedUp_ && options_.frames == 0u)) {
     // Their failures do not matter: nothing of them is kept.
     static_cast<void>(card_.Close());
     if (gif_.isOpen()) static_cast<void>(gif_.Close());
     for (auto* out : {&record_, &trace_, &oplLog_, &wav_, &gifFile_}) out->reset();
-    return Conclude(report, problem);
   }
   if (Status recorded = card_.Close(); !recorded) {
     problem += "cannot write " + options_.wavFile + ": " + recorded.message() + "\n";

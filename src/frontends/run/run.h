@@ -107,7 +107,8 @@ class Run {
   std::vector<PassObserver*> observers_;
   std::uint64_t pass_ = 0;
   bool ended_ = false;
-  bool startedUp_ = false;
+  bool startedUp_ = false;  // the game's start-up done
+  bool stepped_ = false;    // a pass begun
   std::optional<FatalError> fatal_;
   int signal_ = 0;                      // the signal that ended the run
   std::vector<std::string> dataTried_;  // the folders searched in vain for the data
