@@ -3,7 +3,7 @@
 # are there, installing them when run as root.
 # Building and playing the game (scripts/play): the compiler and the
 # libraries the game, its window and its data tools link.
-VELTRIBO_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libadplug-dev libgif-dev console-data"
+VELTRIBO_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libadplug-dev libgif-dev"
 # The test suite besides (scripts/test): the test framework, an X server and
 # its tools for the window's tests, and what the package's test checks with.
 # shellcheck disable=SC2034  # read by the scripts that source this one
