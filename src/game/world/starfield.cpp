@@ -143,22 +143,18 @@ void Game::UpdateStarfield() {
         sv.DrawCircle(s.starX[first + j], s.starY[first + j], 1, kRingColour);
     }
   };
-  for (; i <= lastNear; ++i) {
-    if (i > 2 && i + 3 <= lastNear) {
-      four(i, std::true_type{});
-      i += 3;
-    } else {
-      update(i, std::true_type{});
+  auto upTo = [&](int last, auto nearness) {
+    for (; i <= last; ++i) {
+      if (i > 2 && i + 3 <= last) {
+        four(i, nearness);
+        i += 3;
+      } else {
+        update(i, nearness);
+      }
     }
-  }
-  for (; i <= count; ++i) {
-    if (i > 2 && i + 3 <= count) {
-      four(i, std::false_type{});
-      i += 3;
-    } else {
-      update(i, std::false_type{});
-    }
-  }
+  };
+  upTo(lastNear, std::true_type{});
+  upTo(count, std::false_type{});
 #else
   for (; i <= lastNear; ++i) update(i, std::true_type{});
   for (; i <= count; ++i) update(i, std::false_type{});
