@@ -205,14 +205,23 @@ class WindowsMachine final : public Machine {
 
   Fault Close(int fd) override { return ::_close(fd) == 0 ? Fault{} : Fault{errno, 0}; }
 
-  bool WaitToRead(int fd, int ms) override {
+  Fault WritablePosition(int fd, std::uint64_t* at) override {
     const HANDLE h = HandleOf(fd);
-    if (::GetFileType(h) != FILE_TYPE_PIPE) return true;
+    if (::GetFileType(h) != FILE_TYPE_DISK) return Fault{ESPIPE, 0};
+    LARGE_INTEGER zero{}, here{};
+    if (!::SetFilePointerEx(h, zero, &here, FILE_CURRENT)) return Failed();
+    *at = static_cast<std::uint64_t>(here.QuadPart);
+    return {};
+  }
+
+  Fault WaitToRead(int fd, int ms) override {
+    const HANDLE h = HandleOf(fd);
+    if (::GetFileType(h) != FILE_TYPE_PIPE) return {};
     for (int waited = 0;; waited += 10) {
       DWORD ready = 0;
       // Something to read, or a writer gone: either way Read has its answer.
-      if (!::PeekNamedPipe(h, nullptr, 0, nullptr, &ready, nullptr) || ready > 0) return true;
-      if (waited >= ms) return false;
+      if (!::PeekNamedPipe(h, nullptr, 0, nullptr, &ready, nullptr) || ready > 0) return {};
+      if (waited >= ms) return Fault{ETIMEDOUT, 0};
       ::Sleep(10);
     }
   }
@@ -259,6 +268,12 @@ class WindowsMachine final : public Machine {
 
   // Whether a folder takes new names shows only when one is made.
   Fault CanWriteIn(const std::string&) override { return {}; }
+
+  // A read-only file cannot be replaced (MoveFileExW would refuse at the end).
+  Fault CanReplace(const std::string&, const FileInfo& file, const FileInfo&) override {
+    if ((file.mode & 0200) == 0) return Failed(ERROR_ACCESS_DENIED);
+    return {};
+  }
 
   // Names are counted in UTF-16 code units.
   bool NameFits(const std::string& name) override { return Wide(name).size() <= 255; }
