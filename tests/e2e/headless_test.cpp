@@ -43,7 +43,8 @@ TEST_F(Headless, HoldingUpTraceShowsTheThrustModel) {
   EXPECT_EQ(std::stof(Field(lines[84], "thrustNorth")), 0.49799999594688416f);
   EXPECT_EQ(Field(lines[84], "thrustNorth"), "0.497999996");
   for (const auto& line : lines)
-    for (const char* c : {"thrustEast", "thrustSouth", "thrustWest"}) EXPECT_EQ(Field(line, c), "0");
+    for (const char* c : {"thrustEast", "thrustSouth", "thrustWest"})
+      EXPECT_EQ(Field(line, c), "0");
 
   // The same seed gives the same stars.
   ASSERT_EQ(Run("--headless --seed 7 --frames 0 --trace u.jsonl --data data").status, 0);
@@ -54,7 +55,10 @@ TEST_F(Headless, HoldingUpTraceShowsTheThrustModel) {
 
 TEST_F(Headless, ARecordingReplaysTheSameFlight) {
   WriteText("k.keys", "seed 99\n1 up\n3 left\n3 left\n9 right\n12 x\n20 0x41\n");
-  ASSERT_EQ(Run("--headless --frames 40 --keys k.keys --record rec.keys --trace a.jsonl --data data").status, 0);
+  ASSERT_EQ(
+      Run("--headless --frames 40 --keys k.keys --record rec.keys --trace a.jsonl --data data")
+          .status,
+      0);
   const std::string rec = ReadText("rec.keys");
   EXPECT_NE(rec.find("seed 99\n"), std::string::npos) << rec;
   EXPECT_NE(rec.find("3 left\n4 left\n"), std::string::npos) << rec;  // one key per pass
@@ -104,21 +108,72 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
   const Case cases[] = {
       {"current folder", "p/bin/veltribo", "here", "here"},
       {"beside the program", "tree/veltribo", "tree/data", "elsewhere"},
-      {"installed, then moved", "moved/usr/bin/veltribo", "moved/usr/share/veltribo/data", "elsewhere"},
+      {"installed, then moved", "moved/usr/bin/veltribo", "moved/usr/share/veltribo/data",
+       "elsewhere"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& d : {std::string(c.data), std::string(c.from), fs::path(c.program).parent_path().string()})
+    for (const std::string& d :
+         {std::string(c.data), std::string(c.from), fs::path(c.program).parent_path().string()})
       fs::create_directories(Path(d));
-    fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path(c.program), fs::copy_options::overwrite_existing);
-    fs::copy(Path("data"), Path(c.data), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path(c.program),
+                  fs::copy_options::overwrite_existing);
+    fs::copy(Path("data"), Path(c.data),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     WriteText(std::string(c.data) + "/Various.sfx", "\r\n\r\n");
-    const auto r = RunProgram(Path(c.program).string(), "--headless --frames 2 --seed 1 --trace t.jsonl", c.from);
+    const auto r = RunProgram(Path(c.program).string(),
+                              "--headless --frames 2 --seed 1 --trace t.jsonl", c.from);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(Lines(std::string(c.from) + "/t.jsonl").size(), 3u);
     fs::remove_all(Path(c.data));
     fs::remove(Path(std::string(c.from) + "/t.jsonl"));
   }
+}
+
+// The player's own data folder comes after the current folder and before the
+// build's or the install's: a folder whose sound file is malformed ends the
+// game with a fault, so the status tells which folder was read.
+TEST_F(Headless, ThePlayersDataFolderComesAfterTheCurrentOneAndBeforeTheInstalledOne) {
+  fs::create_directories(Path("usr/bin"));
+  fs::create_directories(Path("home"));
+  fs::create_directories(Path("elsewhere"));
+  fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path("usr/bin/veltribo"));
+  auto lay = [&](const std::string& folder, bool good) {
+    fs::create_directories(Path(folder));
+    fs::copy(Path("data"), Path(folder),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (good)
+      fs::copy_file(VELTRIBO_DATA_DIR "/Various.sfx", Path(folder + "/Various.sfx"),
+                    fs::copy_options::overwrite_existing);
+    else
+      WriteText(folder + "/Various.sfx", "&hZZ\r\n&hZZ\r\n");
+  };
+  lay("usr/share/veltribo/data", false);
+  lay("xdg/veltribo/data", true);
+  lay("home/.local/share/veltribo/data", false);
+  const std::string program = Path("usr/bin/veltribo").string();
+  WriteText("k.keys", "1 down\n");
+  const std::string flight =
+      " --headless --frames 3 --seed 1 --keys '" + Path("k.keys").string() + "'";
+  auto status = [&](const std::string& env, const std::string& args, const std::string& from) {
+    return RunProgram("/usr/bin/env", env + " '" + program + "'" + flight + args, from).status;
+  };
+  const std::string home = "HOME='" + Path("home").string() + "' ";
+  EXPECT_EQ(status(home + "XDG_DATA_HOME='" + Path("xdg").string() + "'", "", "elsewhere"), 0)
+      << "the player's folder before the installed one";
+  EXPECT_EQ(status("-u XDG_DATA_HOME " + home, "", "elsewhere"), 1)
+      << "~/.local/share/veltribo/data by default";
+  EXPECT_EQ(status(home + "XDG_DATA_HOME=xdg", "", "."), 1)
+      << "a relative XDG_DATA_HOME is ignored";
+  fs::remove_all(Path("home/.local"));
+  EXPECT_EQ(status("-u XDG_DATA_HOME " + home, "", "elsewhere"), 1) << "then the installed folder";
+  lay("elsewhere", true);
+  EXPECT_EQ(status("-u XDG_DATA_HOME " + home, "", "elsewhere"), 0) << "the current folder first";
+  lay("xdg/veltribo/data", false);
+  EXPECT_EQ(status(home + "XDG_DATA_HOME='" + Path("xdg").string() + "'",
+                   " --data '" + Path("elsewhere").string() + "'", "."),
+            0)
+      << "--data wins";
 }
 
 TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
@@ -133,8 +188,9 @@ TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
   EXPECT_EQ(r.err,
             "veltribo: earths.ani: No such file or directory (in the current folder)\n"
             "veltribo: no folder holds all five data files (looked in " +
-                dir_.string() + ", " + Path("bin/data").string() + ", " +
-                (dir_ / "share/veltribo/data").string() + "); use --data DIR\n");
+                dir_.string() + ", " + Path("xdg/veltribo/data").string() + ", " +
+                Path("bin/data").string() + ", " + (dir_ / "share/veltribo/data").string() +
+                "); use --data DIR\n");
   const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, "\nPath not found in module VELTRIBO at address 1B07:0042\n");

@@ -131,7 +131,8 @@ std::string SettingsText(const Options& o) {
   text +=
       "\n"
       "# The folder of the five data files; without it the game looks in the current\n"
-      "# folder, then beside the program, then in its installed data folder.\n";
+      "# folder, then in ~/.local/share/veltribo/data ($XDG_DATA_HOME/veltribo/data),\n"
+      "# then beside the program, then in its installed data folder.\n";
   text += o.dataDir.empty() ? "# data = /usr/share/veltribo/data\n" : "data = " + o.dataDir + "\n";
   text +=
       "\n"
