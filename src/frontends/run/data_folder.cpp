@@ -27,18 +27,17 @@ std::string ProgramDir() {
 }
 
 std::string PlayerDataDir() {
-  namespace fs = std::filesystem;
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return (fs::path(xdg) / "veltribo" / "data").string();
+  if (xdg && *xdg == '/') return TextOf(PathOf(xdg) / "veltribo" / "data");
   const char* home = std::getenv("HOME");
-  if (home && *home) return (fs::path(home) / ".local" / "share" / "veltribo" / "data").string();
+  if (home && *home) return TextOf(PathOf(home) / ".local" / "share" / "veltribo" / "data");
   return {};
 }
 
 DataFolder FindDataFolder(const std::string& programDir, const std::string& playerDir) {
   namespace fs = std::filesystem;
   std::vector<fs::path> candidates{"."};
-  if (!playerDir.empty()) candidates.push_back(playerDir);
+  if (!playerDir.empty()) candidates.push_back(PathOf(playerDir));
   if (!programDir.empty()) {
     candidates.push_back(PathOf(programDir) / "data");
     candidates.push_back(

@@ -10,7 +10,7 @@
 #include "frontends/run/desktop_host.h"
 #include "frontends/run/options.h"
 #include "game/game.h"
-#include "io/gif_writer.h"
+#include "io/image_outputs.h"
 #include "io/output_file.h"
 
 namespace veltribo {
