@@ -37,7 +37,7 @@ dpkg-deb --field "${debs[0]}" Package Section | tr '\n' ' ' | grep -q "Package: 
 root=$scratch/root
 dpkg-deb -x "${debs[0]}" "$root"
 
-[ -x "$root/usr/games/veltribo" ] && [ -x "$root/usr/games/veltribo-img" ] || fail "the programs are not executable"
+for program in veltribo veltribo-img; do [ -x "$root/usr/games/$program" ] || fail "$program is not executable"; done
 binaries=(usr/games/veltribo usr/games/veltribo-img usr/lib/games/veltribo/veltribo-window.so)
 for binary in "${binaries[@]}"; do
   [ -f "$root/$binary" ] || fail "no $binary"
