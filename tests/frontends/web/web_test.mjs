@@ -6,11 +6,12 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, root, serve as serveSite, site } from './harness.mjs';
 import { pngIndices } from './indexed_png.mjs';
+import { stampWorker } from '../../../src/frontends/web/site-files.mjs';
 
 const veltribo = join(root, 'build/release/veltribo');
 const nativeData = join(root, 'build/release/data');
@@ -245,6 +246,12 @@ describe('in a browser a player drives', () => {
   const result = (page) => readResult(page);
   const passesNow = (page) => page.evaluate(() => window.veltribo.passes);
   const nextFrames = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  const until = async (ok, what) => {
+    for (let i = 0; !ok(); ++i) {
+      assert.ok(i < 100, `no ${what}`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  };
   const passesBeyond = (page, n) => page.waitForFunction((m) => window.veltribo.passes > m, {}, n);
 
   test('arrows steer, Esc ends the flight, and it can be flown again', async () => {
@@ -293,12 +300,56 @@ describe('in a browser a player drives', () => {
     assert.deepEqual(read.map(([, name]) => name),
       ['f2', 'home', 'up', 'f3', 'home', 'pgdn', 'alt-x', '0x01', 'right', '5', 'esc']);
     assert.deepEqual(read.slice(0, 3).map(([pass]) => Number(pass) - Number(read[0][0])), [0, 1, 2]);
+    // Kept: the saved file is that record, and the link holds it too.
+    const downloads = mkdtempSync(join(scratch, 'downloads-'));
+    await (await browser.target().createCDPSession()).send('Browser.setDownloadBehavior',
+      { behavior: 'allow', downloadPath: downloads });
+    await page.click('#save-flight');
+    const saved = join(downloads, 'veltribo-flight.keys');
+    await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === end.record, 'the saved flight');
+    const link = await page.$eval('#flight-link:not([hidden])', (e) => e.href);
     // The flight, replayed from its recording by the headless runner, ends the same.
     const native = nativeResult({ keys: writeScratch('recorded.keys', end.record), frames: 1000000 });
     assert.equal(native.status, 0);
     sameText(end.state, native.state, 'the states');
     sameText(end.screen, native.screen, 'the screens');
     assert.deepEqual(errors, []);
+    await page.close();
+    // The link, and the saved file loaded, replay it so; a link cut short is refused.
+    const [address, fragment] = link.split('#');
+    const replays = { 'the link': await pageResult(address, 'frames=1000000&fps=0&mute=1', `#${fragment}`) };
+    const loader = await browser.newPage();
+    await visit(loader, 'frames=1000000&mute=1');
+    await (await loader.$('#flight-file')).uploadFile(saved);
+    replays['the loaded file'] = await result(loader);
+    await loader.close();
+    for (const [what, replay] of Object.entries(replays)) {
+      assert.equal(replay.status, 0, what);
+      sameText(replay.state, native.state, `${what}: the states`);
+      sameText(replay.screen, native.screen, `${what}: the screens`);
+    }
+    const cut = await pageResult(address, 'frames=1000000&fps=0&mute=1', `#${fragment.slice(0, -6)}`);
+    assert.equal(cut.status, 2);
+    assert.match(cut.report, /damaged/);
+  });
+
+  test('whole pixels: integer-scale=1, or the bar\'s button, kept for the next visit', async () => {
+    const page = await browser.newPage();
+    const size = () => page.$eval('#screen', (e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height]);
+    for (const deviceScaleFactor of [1, 2]) {
+      await page.setViewport({ width: 1280, height: 800, deviceScaleFactor });
+      await visit(page, 'seed=7&mute=1&integer-scale=1');
+      assert.deepEqual(await size(), [960, 720], `3x, or 6x at device scale ${deviceScaleFactor}`);
+    }
+    await page.setViewport({ width: 1280, height: 800 });
+    for (const whole of [true, false]) {
+      await visit(page, 'seed=7&mute=1');
+      assert.equal((await size())[0] === 960, !whole);
+      await page.click('#whole-pixels');
+      assert.equal((await size())[0] === 960, whole);
+      await visit(page, 'seed=7&mute=1');
+      assert.equal((await size())[0] === 960, whole, 'kept');
+    }
     await page.close();
   });
 
@@ -615,5 +666,54 @@ describe('in a browser a player drives', () => {
     assert.ok(onset.rendered > 0, 'the note starts after its key');
     assert.deepEqual(errors, []);
     await page.close();
+  });
+});
+
+// ---- installed, and offline -------------------------------------------------
+describe('installed and offline', () => {
+  test('the site installs with its icons, plays without the network, and a new build replaces the kept one', async (t) => {
+    const copy = mkdtempSync(join(scratch, 'site-'));
+    cpSync(site, copy, { recursive: true });
+    let local = await serve({ dir: copy });
+    const port = new URL(local.address).port;
+    const browser = await launch();
+    t.after(async () => { await browser.close(); await local.close(); });
+    const page = await browser.newPage();
+    const failed = [];
+    page.on('response', (r) => { if (r.status() >= 400) failed.push(r.url()); });
+    const played = async () => {
+      await page.waitForFunction(() => window.veltribo?.firstPictureMs != null && window.veltribo.passes > 5);
+    };
+    await page.goto(`${local.address}?seed=7&mute=1`);
+    await played();
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await page.createCDPSession();
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = JSON.parse((await cdp.send('Page.getAppManifest')).data);
+    assert.equal(manifest.display, 'fullscreen');
+    for (const size of [192, 512]) {
+      const png = readFileSync(join(copy, `icon-${size}.png`));
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size]);
+      assert.ok(manifest.icons.some((i) => i.sizes === `${size}x${size}` && i.src === `icon-${size}.png`));
+    }
+    const kept = () => page.evaluate(() => caches.keys());
+    const build = (await kept())[0];
+    assert.deepEqual(await kept(), [build]);
+
+    await local.close();
+    await page.reload();
+    await played();
+
+    // A new build on the same address: its worker takes the new files and drops the old.
+    writeFileSync(join(copy, 'page.css'), readFileSync(join(copy, 'page.css'), 'utf8') + '/* the next build */\n');
+    const next = `veltribo-${stampWorker(copy)}`;
+    local = await serve({ dir: copy, port });
+    await page.reload();
+    await page.waitForFunction(async (name) => (await caches.keys()).join() === name, {}, next);
+    await local.close();
+    await page.reload();
+    await played();
+    assert.match(await page.evaluate(() => fetch('page.css').then((r) => r.text())), /the next build/);
+    assert.deepEqual(failed, []);
   });
 });
