@@ -6,8 +6,9 @@
 #include <array>
 #include <cstring>
 
-#include "game/game.h"
 #include "frontends/run/desktop_host.h"
+#include "frontends/run/trace.h"
+#include "game/game.h"
 
 namespace {
 
@@ -111,11 +112,32 @@ void BM_PassFiringFlight(benchmark::State& state) {
     state.SkipWithError("not a full ring");
 }
 
+// The same flight with --trace: each pass and its trace line, formed as the
+// run forms it into the string it keeps (the write to the file left out).
+void BM_PassFiringTraced(benchmark::State& state) {
+  RealGame g;
+  IntoFullFlight(g);
+  std::uint64_t pass = 0;
+  std::string line;
+  auto step = [&] {
+    ++pass;
+    g.Press(pass % 700 == 0 ? keys::kRight : keys::kDown);
+    g.game.RunPass();
+    line.clear();
+    AppendTraceLine(line, pass, g.s());
+    benchmark::DoNotOptimize(line.data());
+  };
+  while (pass < 12000) step();
+  for (auto _ : state) step();
+  if (g.s().shotCount != kShotSlots) state.SkipWithError("not a full ring");
+}
+
 BENCHMARK(BM_ScreenCopy);
 BENCHMARK(BM_PassAtRest);
 BENCHMARK(BM_PassFullFlight);
 BENCHMARK(BM_PassWorstCase);
 BENCHMARK(BM_PassFiringFlight);
+BENCHMARK(BM_PassFiringTraced);
 
 }  // namespace
 

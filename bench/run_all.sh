@@ -6,8 +6,10 @@
 # (docs/performance.md says why), and with another non-zero status when a
 # benchmark itself fails.
 # Usage: bench/run_all.sh [BUILD_DIR] [FLIGHT_SECONDS]
-set -euo pipefail
+. "$(dirname "$0")/../scripts/strict.sh"
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/deps.sh"
+veltribo_ensure_packages libbenchmark-dev libgtest-dev libgmock-dev
 build=${1:-$here/build/bench}
 secs=${2:-60}
 if [ ! -f "$build/build.ninja" ]; then

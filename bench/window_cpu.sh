@@ -6,7 +6,7 @@
 # X server's own work is in neither. Needs a build with the benchmarks
 # (cmake --preset bench); VELTRIBO=path measures another build's window.
 # Usage: bench/window_cpu.sh [BUILD_DIR] [SECONDS]
-set -euo pipefail
+. "$(dirname "$0")/../scripts/strict.sh"
 build=${1:-build/bench}
 secs=${2:-20}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,11 +17,11 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$tmp"' EXIT
 start_display "$tmp"
 export SDL_AUDIODRIVER=dummy
 
-ticks() { awk '{print $14 + $15}' /proc/$1/stat; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # CPU use of process $1 over $secs seconds, in per cent of one core.
 measure() {
   local a b
-  a=$(ticks $1); sleep "$secs"; b=$(ticks $1)
+  a=$(ticks "$1"); sleep "$secs"; b=$(ticks "$1")
   awk -v d=$((b - a)) -v s="$secs" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
 }
 

@@ -6,7 +6,7 @@
 # come from the probe (bench/probe), the shots' onsets from the audio file.
 # Needs a bench build for the probe (cmake --preset bench).
 # Usage: [ARGS="--smooth ..."] bench/window_pacing.sh [SECONDS] VELTRIBO...
-set -euo pipefail
+. "$(dirname "$0")/../scripts/strict.sh"
 secs=${1:-20}; shift
 here=$(cd "$(dirname "$0")/.." && pwd)
 probe_so=${PROBE_SO:-$here/build/bench/bench/present_probe.so}

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the window benchmarks: start_display TMP starts an X server of
 # our own (Xvfb, 1280x1024) with openbox on it, exports its DISPLAY, and
 # leaves both as background jobs of the caller, to be killed on exit;
@@ -13,7 +14,8 @@ start_display() {
   exec 3>"$1/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(head -1 "$1/display")
+  DISPLAY=:$(head -1 "$1/display")
+  export DISPLAY
   openbox >/dev/null 2>&1 &
   sleep 1
 }

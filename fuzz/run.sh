@@ -7,7 +7,7 @@
 # a scratch corpus in that build folder, never into the committed seeds; a
 # crash, leak, sanitizer report or hang leaves its input there as well and
 # makes the script fail.
-set -euo pipefail
+. "$(dirname "$0")/../scripts/strict.sh"
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
   echo "usage: fuzz/run.sh TARGET SECONDS [libFuzzer options]" >&2

@@ -59,8 +59,7 @@ class BadInput : public BinaryTest {
   }
   // Fresh data: the four test images and the shipped sound file; no script.
   void Reset() {
-    fs::remove_all(Path("data"));
-    fs::remove_all(Path("k.keys"));
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     fs::create_directories(Path("data"));
     FakeHost images;
     AddTestImages(images);
@@ -164,6 +163,13 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
       {"data folder that is a file", [](BadInput&) {}, "--data data/earths.ani --frames 1",
        std::nullopt, 1, "\nPath not found in module VELTRIBO at address 1B07:0042\n",
        "veltribo: earths.ani: the folder data/earths.ani does not exist\n"},
+      {"data files found in the current folder are inputs too",
+       [](BadInput& t) {
+         for (const auto& e : fs::directory_iterator(t.Path("data")))
+           fs::copy_file(e.path(), t.Path(e.path().filename()));
+       },
+       "--frames 1 --trace earths.ani", std::nullopt, 2, "",
+       "veltribo: cannot write earths.ani: it is also an input (the data file earths.ani)\n"},
 
       // The sound file, read on the first shot.
       {"missing sound file", [](BadInput& t) { fs::remove(t.Path("data/Various.sfx")); },
@@ -269,19 +275,19 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
        "veltribo: k.keys:1: seed must be a number between -2^53 and 2^53, not 'inf'\n"},
       {"CR LF line ends in a key script are fine", [](BadInput&) {},
        "--data data --frames 3 --keys k.keys", "1 up\r\n2 left\r\n", 0, "", ""},
-      {"frames beyond 64 bits", [](BadInput&) {}, "--data data --frames 18446744073709551616",
-       std::nullopt, 2, "",
+      {"frames beyond 64 bits", [](BadInput&) {},
+       "--data data --frames 18446744073709551616 --frames 3", std::nullopt, 2, "",
        std::string("veltribo: --frames needs a whole number, not '18446744073709551616'\n") +
            kUsage},
       {"seed beyond what a double holds exactly", [](BadInput&) {},
-       "--data data --seed 9007199254740993", std::nullopt, 2, "",
+       "--data data --frames 3 --seed 9007199254740993", std::nullopt, 2, "",
        std::string(
            "veltribo: --seed needs a number between -2^53 and 2^53, not '9007199254740993'\n") +
            kUsage},
-      {"empty file name", [](BadInput&) {}, "--data data --keys=", std::nullopt, 2, "",
+      {"empty file name", [](BadInput&) {}, "--data data --frames 3 --keys=", std::nullopt, 2, "",
        std::string("veltribo: option --keys needs a file name\n") + kUsage},
-      {"a word that is no option", [](BadInput&) {}, "--data data frames", std::nullopt, 2, "",
-       std::string("veltribo: unknown option 'frames'\n") + kUsage},
+      {"a word that is no option", [](BadInput&) {}, "--data data --frames 3 frames", std::nullopt,
+       2, "", std::string("veltribo: unknown option 'frames'\n") + kUsage},
       {"WAV into a missing folder", [](BadInput&) {}, "--data data --frames 1 --wav no/a.wav",
        std::nullopt, 2, "", "veltribo: cannot write no/a.wav: the folder no does not exist\n"},
       {"screenshot into a missing folder", [](BadInput&) {},

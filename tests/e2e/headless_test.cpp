@@ -50,6 +50,11 @@ TEST_F(Headless, HoldingUpTraceShowsTheThrustModel) {
   EXPECT_EQ(Field(Lines("u.jsonl")[0], "starX"), Field(start, "starX"));
   ASSERT_EQ(Run("--headless --seed 8 --frames 0 --trace v.jsonl --data data").status, 0);
   EXPECT_NE(Field(Lines("v.jsonl")[0], "starX"), Field(start, "starX"));
+  // The command line wins over a script's seed.
+  WriteText("s8.keys", "seed 8\n");
+  ASSERT_EQ(Run("--headless --seed 7 --keys s8.keys --frames 0 --trace w.jsonl --data data").status,
+            0);
+  EXPECT_EQ(Field(Lines("w.jsonl")[0], "starX"), Field(start, "starX"));
 }
 
 TEST_F(Headless, ARecordingReplaysTheSameFlight) {
@@ -100,11 +105,14 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
     const char* program;  // where the program is copied
     const char* data;     // where the data files are copied ("" for nowhere)
     const char* from;     // where it is run
+    bool decoy = false;   // the current folder has the data files, one of them a folder
   };
   const Case cases[] = {
       {"current folder", "p/bin/veltribo", "here", "here"},
       {"beside the program", "tree/veltribo", "tree/data", "elsewhere"},
-      {"installed, then moved", "moved/usr/bin/veltribo", "moved/usr/share/veltribo/data", "elsewhere"},
+      {"installed, then moved", "moved/usr/bin/veltribo", "moved/usr/share/veltribo/data",
+       "elsewhere"},
+      {"past a folder named like a data file", "tree/veltribo", "tree/data", "decoy", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,6 +121,11 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
     fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path(c.program), fs::copy_options::overwrite_existing);
     fs::copy(Path("data"), Path(c.data), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     WriteText(std::string(c.data) + "/Various.sfx", "\r\n\r\n");
+    if (c.decoy) {
+      fs::copy(Path(c.data), Path(c.from), fs::copy_options::recursive);
+      fs::remove(Path(std::string(c.from) + "/earths.ani"));
+      fs::create_directory(Path(std::string(c.from) + "/earths.ani"));
+    }
     const auto r = RunProgram(Path(c.program).string(), "--headless --frames 2 --seed 1 --trace t.jsonl", c.from);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(Lines(std::string(c.from) + "/t.jsonl").size(), 3u);
@@ -148,24 +161,30 @@ struct Refusal {
 };
 
 TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
+  // Every case has an end (--frames 5), so that one accepted by mistake fails
+  // at once rather than flying until the time-out.
   const Refusal cases[] = {
-      {"--frames", nullptr, "option --frames needs a value"},
-      {"--frames -3", nullptr, "--frames needs a whole number, not '-3'"},
-      {"--seed 1e300", nullptr, "--seed needs a number between -2^53 and 2^53, not '1e300'"},
-      {"--seed -9223372036854775808", nullptr, "--seed needs a number between -2^53 and 2^53"},
-      {"--seed '\x1b[2J'", nullptr, "--seed needs a number between -2^53 and 2^53, not '\\x1B[2J'"},
-      {"--fps fast", nullptr, "--fps needs a whole number from 0 to 10000"},
-      {"--bogus", nullptr, "unknown option '--bogus'"},
-      {"--headless=yes", nullptr, "option --headless takes no value"},
-      {"--keys missing.keys", nullptr, "cannot read key script missing.keys"},
-      {"--keys k.keys", "1 up\n2 jump\n", "k.keys:2: unknown key 'jump'"},
-      {"--keys k.keys", "\n\nup 1\n", "k.keys:3: pass number expected, not 'up'"},
-      {"--keys k.keys", "0 up\n", "k.keys:1: passes are numbered from 1"},
-      {"--keys k.keys", "5\n", "k.keys:1: expected 'seed N' or 'PASS KEY'"},
-      {"--keys k.keys", "seed x\n", "k.keys:1: seed must be a number"},
-      {"--keys k.keys", "seed 1e300\n", "k.keys:1: seed must be a number between -2^53 and 2^53"},
-      {"--keys k.keys", "4 up down\n", "k.keys:1: one key per line"},
-      {"--trace no/such/dir/t.jsonl", nullptr, "cannot write no/such/dir/t.jsonl"},
+      {"--frames 5 --frames", nullptr, "option --frames needs a value"},
+      {"--frames -3 --frames 5", nullptr, "--frames needs a whole number, not '-3'"},
+      {"--frames 5 --seed 1e300", nullptr,
+       "--seed needs a number between -2^53 and 2^53, not '1e300'"},
+      {"--frames 5 --seed -9223372036854775808", nullptr,
+       "--seed needs a number between -2^53 and 2^53"},
+      {"--frames 5 --seed '\x1b[2J'", nullptr,
+       "--seed needs a number between -2^53 and 2^53, not '\\x1B[2J'"},
+      {"--frames 5 --fps fast", nullptr, "--fps needs a whole number from 0 to 10000"},
+      {"--frames 5 --bogus", nullptr, "unknown option '--bogus'"},
+      {"--frames 5 --headless=yes", nullptr, "option --headless takes no value"},
+      {"--frames 5 --keys missing.keys", nullptr, "cannot read key script missing.keys"},
+      {"--frames 5 --keys k.keys", "1 up\n2 jump\n", "k.keys:2: unknown key 'jump'"},
+      {"--frames 5 --keys k.keys", "\n\nup 1\n", "k.keys:3: pass number expected, not 'up'"},
+      {"--frames 5 --keys k.keys", "0 up\n", "k.keys:1: passes are numbered from 1"},
+      {"--frames 5 --keys k.keys", "5\n", "k.keys:1: expected 'seed N' or 'PASS KEY'"},
+      {"--frames 5 --keys k.keys", "seed x\n", "k.keys:1: seed must be a number"},
+      {"--frames 5 --keys k.keys", "seed 1e300\n",
+       "k.keys:1: seed must be a number between -2^53 and 2^53"},
+      {"--frames 5 --keys k.keys", "4 up down\n", "k.keys:1: one key per line"},
+      {"--frames 5 --trace no/such/dir/t.jsonl", nullptr, "cannot write no/such/dir/t.jsonl"},
   };
   for (const auto& c : cases) {
     if (c.script) WriteText("k.keys", c.script);
@@ -179,6 +198,7 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
 TEST_F(Headless, HelpAndVersion) {
   const auto h = Run("--help");
   EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(Run("-h").out, h.out);
   for (const char* opt : {"--headless", "--frames", "--seed", "--keys", "--record", "--trace",
                           "--screenshot", "--data", "--fps"})
     EXPECT_NE(h.out.find(opt), std::string::npos) << opt;

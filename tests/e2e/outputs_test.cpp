@@ -208,6 +208,24 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   const std::string wav = Read(folder / "out.txt");
   ASSERT_GT(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 8), std::string("RIFF\xFF\xFF\xFF\xFF", 8));
+  // A pipe has each pass's lines as the pass ends, while the run goes on.
+  ASSERT_EQ(::mkfifo((folder / "live").c_str(), 0600), 0);
+  const int reader = ::open((folder / "live").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const pid_t pid = Start(folder, "--keys k.keys --record live");  // no end but a signal
+  std::string live;
+  char buffer[256];
+  for (int i = 0; i < 500 && live.find("30 down\n") == std::string::npos; ++i) {
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n > 0)
+      live.append(buffer, static_cast<std::size_t>(n));
+    else
+      std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_NE(live.find("1 up\n4 down\n30 down\n"), std::string::npos) << live;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+  ::close(reader);
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
 
@@ -269,6 +287,12 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
   EXPECT_EQ(Read(folder / "t"), "old");
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  // A pipe whose reader has gone fails as a write, and kills nothing.
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  const pid_t pid = Start(folder, "--frames 2000 --trace fifo");
+  std::ifstream(folder / "fifo").get();  // one byte, then the reader goes
+  EXPECT_EQ(Wait(pid), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
 }
 
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {

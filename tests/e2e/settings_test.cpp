@@ -38,6 +38,11 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
   ASSERT_EQ(Run("--config in.conf --write-config").status, 0);
   EXPECT_EQ(ReadText("in.conf"), written);
   EXPECT_NE(written.find("bind = w up\nbind = space down\n"), std::string::npos) << written;
+  // The top of each range is in it.
+  WriteText("top.conf", "scale = 16\nvolume = 100\n");
+  ASSERT_EQ(Run("--config top.conf --write-config").status, 0);
+  EXPECT_EQ(Setting("top.conf", "scale"), "16");
+  EXPECT_EQ(Setting("top.conf", "volume"), "100");
 }
 
 TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
@@ -54,6 +59,12 @@ TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
                             "elsewhere");
   EXPECT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(Lines("elsewhere/t.jsonl").size(), 2u);
+  // A relative XDG_CONFIG_HOME is no config folder: the one under HOME is taken.
+  const auto relative =
+      RunProgram("/usr/bin/env", "XDG_CONFIG_HOME=cfg HOME='" + Path("home").string() + "' '" +
+                                     Path("bin/veltribo").string() + "' --write-config");
+  EXPECT_EQ(relative.status, 0) << relative.err;
+  EXPECT_EQ(relative.out, Path("home/.config/veltribo/veltribo.conf").string() + "\n");
 }
 
 TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {

@@ -14,15 +14,13 @@ namespace {
 TEST(KeyScript, KeysComeInPassOrderKeepingFileOrderWithinAPass) {
   KeyScriptReader reader("k.keys");
   // Fed in pieces that cut lines and keys apart, as a pipe delivers them.
-  const std::string text = "9 up\n3 left\n3 0x41\n1000000000000 esc\n3 right\n";
+  const std::string text = "9 up\n3 left\n3 0x41\n1000000000000 esc\n3 right\n9 0x00\n";
   for (std::size_t at = 0; at < text.size(); at += 4) ASSERT_TRUE(reader.Feed(text.substr(at, 4)));
   auto script = reader.Finish();
   ASSERT_TRUE(script) << script.message();
-  const std::vector<ScriptedKey> want = {{3, std::string{'\0', 'K'}},
-                                         {3, "A"},
-                                         {3, std::string{'\0', 'M'}},
-                                         {9, std::string{'\0', 'H'}},
-                                         {1000000000000, "\x1b"}};
+  const std::vector<ScriptedKey> want = {{3, std::string{'\0', 'K'}}, {3, "A"},
+                                         {3, std::string{'\0', 'M'}}, {9, std::string{'\0', 'H'}},
+                                         {9, std::string(1, '\0')},   {1000000000000, "\x1b"}};
   EXPECT_EQ(script->keys.ToVector(), want);
   KeyScriptPlayer player(script->keys);
   std::vector<std::string> pass3;
@@ -54,6 +52,8 @@ TEST(KeyScript, ALongLineOrAHugeScriptIsRefusedNamingTheFile) {
   KeyScriptReader longLine("k.keys");
   EXPECT_EQ(longLine.Feed("1 up\n" + std::string(kMaxScriptLine + 1, '#')).message(),
             "k.keys:2: line longer than 4096 bytes");
+  const std::string atTheLimit = "2 up" + std::string(kMaxScriptLine - 4, ' ') + "\n";
+  EXPECT_TRUE(KeyScriptReader("k.keys").Feed(atTheLimit));
   KeyScriptReader huge("big.keys");
   const std::string block(1 << 20, '\n');  // a mebibyte of empty lines
   Status fed;

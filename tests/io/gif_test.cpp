@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -13,6 +14,7 @@
 
 #include "formats/palette.h"
 #include "io/gif_writer.h"
+#include "io/image_outputs.h"
 #include "io/output_file.h"
 #include "io/png_io.h"
 
@@ -27,6 +29,7 @@ struct Decoded {
   std::vector<std::vector<std::uint8_t>> frames;  // each the whole picture after that frame
   std::vector<int> delays;
   std::vector<int> areas;  // pixels each frame stores
+  int loops = -1;          // as the looping block gives it (0: for ever), -1 without one
 };
 
 Decoded Decode(const fs::path& path) {
@@ -43,6 +46,17 @@ Decoded Decode(const fs::path& path) {
       const auto c = gif->SColorMap->Colors[i];
       d.palette.push_back({c.Red, c.Green, c.Blue});
     }
+  if (gif->ImageCount > 0) {
+    // The looping block and the count after it, ahead of the first frame.
+    const SavedImage& first = gif->SavedImages[0];
+    for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+      const ExtensionBlock& b = first.ExtensionBlocks[i];
+      const ExtensionBlock& next = first.ExtensionBlocks[i + 1];
+      if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+          std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount == 3 && next.Bytes[0] == 1)
+        d.loops = next.Bytes[1] | next.Bytes[2] << 8;
+    }
+  }
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(d.width) * d.height, 0);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
@@ -125,6 +139,7 @@ TEST_F(GifWriterTest, FramesComeBackExactlyEachStoringOnlyWhatChanged) {
   EXPECT_EQ(got.frames[3], d);
   EXPECT_EQ(got.areas, (std::vector<int>{kW * kH, 5 * 3, 1, 1}));
   EXPECT_EQ(got.delays, (std::vector<int>{3, 3, 3, 3}));
+  EXPECT_EQ(got.loops, 0) << "it loops for ever";
 }
 
 // The real program: frame k of --gif is the screen --screenshot gives at pass 2k.

@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,6 +127,16 @@ TEST_F(Outputs, AnAbandonedOutputLeavesTheOldFileAndNoTemporaryOne) {
   }
   EXPECT_EQ(Get("out"), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+  // The same write committed: its bytes once, whatever the buffer held.
+  const std::string large(200001, 'y');
+  auto out = OutputFile::Open(At("out").string());
+  ASSERT_TRUE(out);
+  out->Write(std::string_view("<"));
+  out->Write(large);
+  ASSERT_TRUE(out->Commit());
+  const std::string got = Get("out");
+  EXPECT_EQ(got.size(), 1 + large.size());
+  EXPECT_TRUE(got == "<" + large);
 }
 
 TEST_F(Outputs, ASymlinkIsFollowedAndStaysALink) {
@@ -224,21 +236,50 @@ TEST_F(Outputs, ANameOf255BytesCanBeWritten) {
 }
 
 TEST_F(Outputs, AKeyScriptIsAFileOrAPipeButNeverAFolderOrADevice) {
+  // Everything a stream gives, or why it was refused or failed.
+  auto readAll = [](const std::string& path) -> std::string {
+    auto in = InputStream::Open(path);
+    if (!in) return "refused: " + in.message();
+    std::vector<std::uint8_t> buffer(64);
+    std::string got;
+    for (;;) {
+      const Result<std::size_t> n = in->Read(buffer);
+      if (!n) return got + "failed: " + n.message();
+      if (*n == 0) return got;
+      got.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*n));
+    }
+  };
   fs::create_directory(At("folder"));
-  EXPECT_NE(InputStream::Open(At("folder").string()).message().find("Is a directory"),
-            std::string::npos);
-  // A device of our own making would need root; a socket is not a file either.
-  EXPECT_FALSE(InputStream::Open(At("missing").string()));
+  Put("file", "1 up\n");
   ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
-  std::thread writer([&] { std::ofstream(At("pipe")) << "1 up\n"; });
-  auto in = InputStream::Open(At("pipe").string());
-  ASSERT_TRUE(in) << in.message();
-  std::vector<std::uint8_t> buffer(64);
-  std::string got;
-  for (Result<std::size_t> n = 0; (n = in->Read(buffer)) && *n > 0;)
-    got.append(buffer.begin(), buffer.begin() + *n);
+  ASSERT_EQ(::mkfifo(At("silent").c_str(), 0600), 0);
+  // A writer that pauses between its lines: a stream left non-blocking would
+  // find nothing to read in the pause and fail (and the writer lose its reader).
+  auto* oldPipeSignal = ::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    std::ofstream out(At("pipe"));
+    out << "1 up\n" << std::flush;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    out << "2 up\n";
+  });
+  const std::string d = scratch_.path().string() + "/";
+  const struct {
+    const char* what;
+    std::string path;
+    std::string result;
+  } cases[] = {
+      {"a file", d + "file", "1 up\n"},
+      {"a pipe whose writer pauses", d + "pipe", "1 up\n2 up\n"},
+      {"a folder", d + "folder", "refused: " + d + "folder: Is a directory"},
+      {"a missing file", d + "missing", "refused: " + d + "missing: No such file or directory"},
+      {"a pipe nobody writes to, after a few seconds", d + "silent",
+       "refused: " + d + "silent: nothing writes to this pipe"},
+      {"a read that fails", "/proc/self/mem", "failed: /proc/self/mem: Input/output error"},
+      {"a device", "/dev/null", "refused: /dev/null: neither a file nor a pipe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readAll(c.path), c.result) << c.what;
   writer.join();
-  EXPECT_EQ(got, "1 up\n");
+  ::signal(SIGPIPE, oldPipeSignal);
 }
 
 }  // namespace

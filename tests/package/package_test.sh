@@ -5,7 +5,7 @@
 # a machine-readable copyright file, lintian without errors). Then starts the
 # game the way the desktop entry does, with the paths moved under the scratch
 # root, headless for a few passes.
-set -euo pipefail
+. "$(dirname "$0")/../../scripts/strict.sh"
 cpack=$1 build=$2
 command -v dpkg-deb >/dev/null || { echo "needs dpkg-deb"; exit 77; }
 scratch=$(mktemp -d)

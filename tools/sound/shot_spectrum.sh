@@ -4,7 +4,7 @@
 # red) and by SDL's conversion (how it does it now, white, drawn over the red),
 # and the spectrum of each over a quarter of a second from the shot's start.
 # Run from the repository root after a build: tools/sound/shot_spectrum.sh [BUILD_DIR]
-set -euo pipefail
+. "$(dirname "$0")/../../scripts/strict.sh"
 build=${1:-build/release}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -6,9 +6,9 @@
 #include "frontends/run/data_folder.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
-#include "frontends/run/screenshot.h"
 #include "frontends/run/stop_signals.h"
 #include "frontends/run/trace.h"
+#include "io/image_outputs.h"
 #include "io/input_stream.h"
 #include "io/output_check.h"
 #include "platform/pass_rate.h"
@@ -181,7 +181,9 @@ void Run::Record(std::uint64_t pass, const std::string& key) {
 
 void Run::Trace(std::uint64_t pass) {
   if (!trace_) return;
-  trace_->Write(TraceLine(pass, game_.state));
+  traceLine_.clear();
+  AppendTraceLine(traceLine_, pass, game_.state);
+  trace_->Write(traceLine_);
 }
 
 void Run::FlushStreams() {

@@ -10,7 +10,7 @@
 #include "frontends/run/desktop_host.h"
 #include "frontends/run/options.h"
 #include "game/game.h"
-#include "io/gif_writer.h"
+#include "io/image_outputs.h"
 #include "io/output_file.h"
 
 namespace veltribo {
@@ -95,6 +95,7 @@ class Run {
   std::optional<KeyScriptPlayer> script_;
   std::optional<OutputFile> record_;
   std::optional<OutputFile> trace_;
+  std::string traceLine_;  // kept from pass to pass, so that a line allocates nothing
   std::optional<OutputFile> oplLog_;
   std::optional<OutputFile> wav_;
   std::optional<OutputFile> gifFile_;

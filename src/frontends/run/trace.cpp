@@ -1,80 +1,122 @@
 #include "frontends/run/trace.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+
+#include "frontends/run/trace_number.h"
 
 namespace veltribo {
 namespace {
 
+// Writes straight into the string, which is sized ahead of each field: the
+// string keeps its room from line to line, so a line costs no allocation.
 class JsonObject {
  public:
-  explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
-  ~JsonObject() { out_ += '}'; }
+  explicit JsonObject(std::string& out) : out_(out), start_(out.size()) {
+    Room(1);
+    *p_++ = '{';
+  }
+  // Ends the object with "}\n" and gives the string its length.
+  void Close() {
+    Room(2);
+    *p_++ = '}';
+    *p_++ = '\n';
+    out_.resize(static_cast<std::size_t>(p_ - out_.data()));
+  }
 
   void Number(const char* name, double v) {
-    Key(name);
+    Key(name, kG9Chars);
     Append(v);
   }
   void String(const char* name, const std::string& v) {
-    Key(name);
+    Key(name, StringRoom(v));
     Append(v);
   }
-  // An array of numbers or of strings.
-  template <typename T, std::size_t N>
-  void List(const char* name, const std::array<T, N>& values) {
-    Key(name);
-    out_ += '[';
+  template <std::size_t N>
+  void List(const char* name, const std::array<float, N>& values) {
+    Key(name, 2 + N * (kG9Chars + 1));
+    *p_++ = '[';
     for (std::size_t i = 0; i < N; ++i) {
-      if (i) out_ += ',';
+      if (i) *p_++ = ',';
       Append(values[i]);
     }
-    out_ += ']';
+    *p_++ = ']';
+  }
+  template <std::size_t N>
+  void List(const char* name, const std::array<std::string, N>& values) {
+    std::size_t room = 2;
+    for (const std::string& v : values) room += StringRoom(v) + 1;
+    Key(name, room);
+    *p_++ = '[';
+    for (std::size_t i = 0; i < N; ++i) {
+      if (i) *p_++ = ',';
+      Append(values[i]);
+    }
+    *p_++ = ']';
   }
 
  private:
-  void Key(const char* name) {
-    if (!first_) out_ += ',';
+  // Every byte may become a six-character escape.
+  static std::size_t StringRoom(const std::string& v) { return 2 + 6 * v.size(); }
+
+  // Makes room for `n` more characters.
+  void Room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) >= n) return;
+    const std::size_t used = p_ ? static_cast<std::size_t>(p_ - out_.data()) : start_;
+    out_.resize(std::max({used + n, out_.capacity(), 2 * out_.size(), start_ + 8192}));
+    p_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+  void Key(const char* name, std::size_t valueRoom) {
+    const std::size_t length = std::strlen(name);
+    Room(length + 4 + valueRoom);
+    if (!first_) *p_++ = ',';
     first_ = false;
-    out_ += '"';
-    out_ += name;
-    out_ += "\":";
+    *p_++ = '"';
+    std::memcpy(p_, name, length);
+    p_ += length;
+    *p_++ = '"';
+    *p_++ = ':';
   }
   void Append(double v) {
     if (!std::isfinite(v)) {
-      out_ += "null";  // JSON has no NaN or infinity
+      std::memcpy(p_, "null", 4);  // JSON has no NaN or infinity
+      p_ += 4;
       return;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    out_ += buf;
+    p_ = FormatG9(v, p_);
   }
   void Append(const std::string& v) {
-    out_ += '"';
+    *p_++ = '"';
     for (unsigned char c : v) {
       if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += static_cast<char>(c);
+        *p_++ = '\\';
+        *p_++ = static_cast<char>(c);
       } else if (c < 0x20 || c >= 0x7F) {
         // Bytes are shown as the code units they are, which keeps the line valid UTF-8.
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out_ += buf;
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::memcpy(p_, "\\u00", 4);
+        p_[4] = kHex[c >> 4];
+        p_[5] = kHex[c & 15];
+        p_ += 6;
       } else {
-        out_ += static_cast<char>(c);
+        *p_++ = static_cast<char>(c);
       }
     }
-    out_ += '"';
+    *p_++ = '"';
   }
 
   std::string& out_;
+  std::size_t start_;
+  char* p_ = nullptr;
+  char* end_ = nullptr;
   bool first_ = true;
 };
 
 }  // namespace
 
-std::string TraceLine(std::uint64_t pass, const GameState& s) {
-  std::string out;
-  out.reserve(12000);
+void AppendTraceLine(std::string& out, std::uint64_t pass, const GameState& s) {
   {
     JsonObject o(out);
     o.Number("pass", static_cast<double>(pass));
@@ -117,8 +159,13 @@ std::string TraceLine(std::uint64_t pass, const GameState& s) {
     o.Number("foeClock", s.foeClock);
     o.Number("foeMode", s.foeMode);
     o.Number("foeTurnClock", s.foeTurnClock);
+    o.Close();
   }
-  out += '\n';
+}
+
+std::string TraceLine(std::uint64_t pass, const GameState& s) {
+  std::string out;
+  AppendTraceLine(out, pass, s);
   return out;
 }
 

@@ -4,23 +4,12 @@ namespace veltribo {
 
 // F1 shows or hides the controls; F8, F9 and F10 mute, lower and raise the
 // volume, heard at once and recorded from the next pass.
-bool Controls::Key(SDL_Keycode key, veltribo::Run& run) {
-  switch (key) {
-    case SDLK_F1:
-      overlay_.ToggleCard();
-      return true;
-    case SDLK_F8:
-      knob_.ToggleMute();
-      break;
-    case SDLK_F9:
-      knob_.Quieter();
-      break;
-    case SDLK_F10:
-      knob_.Louder();
-      break;
-    default:
-      return false;
+bool Controls::Act(KeyAction action, veltribo::Run& run) {
+  if (action == KeyAction::kCard) {
+    overlay_.ToggleCard();
+    return true;
   }
+  if (!knob_.Turn(action)) return false;
   run.SetVolume(knob_.heard());
   overlay_.ShowVolume(knob_.level(), knob_.muted(), Clock::now());
   return true;

@@ -20,8 +20,8 @@ class Controls {
   using Clock = std::chrono::steady_clock;
   Controls(SDL_Renderer* renderer, int volume) : overlay_(renderer), knob_(volume) {}
 
-  // F1, F8, F9 or F10.
-  bool Key(SDL_Keycode key, veltribo::Run& run);
+  // The card's and the volume keys' actions (F1, F8, F9, F10).
+  bool Act(KeyAction action, veltribo::Run& run);
   // The game was given a key (by the player or a key script).
   bool GameGotKey();
   bool SetPaused(bool paused);

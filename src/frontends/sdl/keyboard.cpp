@@ -98,21 +98,7 @@ constexpr auto kCharacters = [] {
   return c;
 }();
 
-}  // namespace
-
-KeyPress PressOf(const SDL_Keysym& k) {
-  KeyPress p;
-  p.key = NameOf(k.sym);
-  if (p.key.empty() && k.sym > ' ' && k.sym < 0x7F)
-    p.key = std::string_view(&kCharacters[k.sym], 1);
-  p.shift = k.mod & KMOD_SHIFT;
-  p.ctrl = k.mod & KMOD_CTRL;
-  p.alt = k.mod & KMOD_LALT;
-  p.altGr = k.mod & KMOD_RALT;
-  p.numLock = k.mod & KMOD_NUM;
-  return p;
-}
-
+// Keys that only change another key.
 bool IsModifier(SDL_Keycode key) {
   switch (key) {
     case SDLK_LSHIFT:
@@ -131,6 +117,22 @@ bool IsModifier(SDL_Keycode key) {
     default:
       return false;
   }
+}
+
+}  // namespace
+
+KeyPress PressOf(const SDL_Keysym& k) {
+  KeyPress p;
+  p.key = NameOf(k.sym);
+  if (p.key.empty() && k.sym > ' ' && k.sym < 0x7F)
+    p.key = std::string_view(&kCharacters[k.sym], 1);
+  p.shift = k.mod & KMOD_SHIFT;
+  p.ctrl = k.mod & KMOD_CTRL;
+  p.alt = k.mod & KMOD_LALT;
+  p.altGr = k.mod & KMOD_RALT;
+  p.numLock = k.mod & KMOD_NUM;
+  p.onlyModifies = IsModifier(k.sym);
+  return p;
 }
 
 }  // namespace veltribo

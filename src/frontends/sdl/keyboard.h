@@ -18,7 +18,4 @@ inline std::optional<std::string> GameKeyFor(const SDL_Keysym& key) {
   return GameKeyFor(PressOf(key));
 }
 
-// Keys that only change another key: they do not end a pause.
-bool IsModifier(SDL_Keycode key);
-
 }  // namespace veltribo

@@ -19,13 +19,14 @@
 #include "frontends/sdl/display.h"
 #include "frontends/sdl/fatal_screen.h"
 #include "frontends/sdl/gamepad.h"
-#include "frontends/shell/key_bindings.h"
 #include "frontends/sdl/keyboard.h"
-#include "frontends/shell/pacing.h"
 #include "frontends/sdl/presenter.h"
-#include "frontends/shell/screenshot_files.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_icon.h"
+#include "frontends/shell/key_action.h"
+#include "frontends/shell/key_bindings.h"
+#include "frontends/shell/pacing.h"
+#include "frontends/shell/screenshot_files.h"
 
 namespace veltribo {
 namespace {
@@ -131,43 +132,34 @@ bool Window::HandlePadEvent(const SDL_Event& e) {
 }
 
 void Window::HandleKey(const SDL_KeyboardEvent& k) {
-  const WindowKey own = WindowKeyFor(k.keysym);
+  const KeyPress press = PressOf(k.keysym);
+  const KeyAction action =
+      KeyActionFor(press, k.repeat, paused_ ? FlightState::kPaused : FlightState::kFlying);
   // The text SDL sends after a key that has been dealt with goes nowhere.
-  dropText_ = own != WindowKey::kNone;
-  switch (own) {
-    case WindowKey::kFullscreen:
-      if (!k.repeat) ToggleFullscreen(window_);
+  dropText_ = action != KeyAction::kGame;
+  switch (action) {
+    case KeyAction::kFullscreen:
+      ToggleFullscreen(window_);
       return;
-    case WindowKey::kScreenshot:
-      if (!k.repeat) {
-        Screen screen = run_->screen();
-        screen.graphicsMode = true;
-        screenshots_.SaveAndTell(screen);
+    case KeyAction::kScreenshot: {
+      Screen screen = run_->screen();
+      screen.graphicsMode = true;
+      screenshots_.SaveAndTell(screen);
+      return;
+    }
+    case KeyAction::kPause:
+    case KeyAction::kUnpause:
+      SetPaused(action == KeyAction::kPause);
+      return;
+    case KeyAction::kGame:
+      if (auto key = GameKeyFor(press)) {
+        GiveGame(BoundKey(options_.bindings, std::move(*key)));
+        dropText_ = true;
       }
       return;
-    case WindowKey::kHelp:  // held, F1 does not repeat; the volume keys do
-      if (!k.repeat && controls_->Key(k.keysym.sym, *run_)) fresh_ = true;
+    default:
+      if (controls_->Act(action, *run_)) fresh_ = true;
       return;
-    case WindowKey::kSound:
-      if (controls_->Key(k.keysym.sym, *run_)) fresh_ = true;
-      return;
-    case WindowKey::kPause:
-      if (!k.repeat && !paused_) SetPaused(true);
-      return;
-    case WindowKey::kNone:
-      break;
-  }
-  if (paused_) {
-    // As the PC's Pause: the next key ends it and goes nowhere else.
-    if (!k.repeat && !IsModifier(k.keysym.sym)) {
-      SetPaused(false);
-      dropText_ = true;
-    }
-    return;
-  }
-  if (auto key = GameKeyFor(k.keysym)) {
-    GiveGame(BoundKey(options_.bindings, std::move(*key)));
-    dropText_ = true;
   }
 }
 
@@ -224,13 +216,10 @@ int Window::Timeout() const {
 }
 
 void Window::RunDuePasses() {
-  // Unpaced, passes run in turns of a few milliseconds so that the window
-  // still answers and shows them.
-  const auto turn = Clock::now() + std::chrono::milliseconds(8);
+  schedule_.BeginTurn(Clock::now());
   while (!paused_ && !ended_) {
-    const auto now = Clock::now();
-    const auto due = schedule_.Take(now);
-    if (!due || (!schedule_.paced() && now > turn)) break;
+    const auto due = schedule_.Take(Clock::now());
+    if (!due) break;
     if (audio_) audio_->SetPassTime(*due);
     ended_ = !run_->Step();
     fresh_ = true;

@@ -20,6 +20,9 @@ struct KeyPress {
   bool alt = false;      // the left Alt
   bool altGr = false;    // the right Alt, which types characters on many layouts
   bool numLock = false;  // the keypad types its digits
+  // Shift, Ctrl, Alt, AltGr, the logo keys and the locks themselves: keys
+  // that only change another key.
+  bool onlyModifies = false;
 };
 
 // Keys the window keeps for itself: they never reach the game.

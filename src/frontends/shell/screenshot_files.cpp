@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frontends/run/screenshot.h"
+#include "io/image_outputs.h"
 #include "io/output_file.h"
 
 namespace veltribo {

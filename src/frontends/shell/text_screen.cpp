@@ -1,11 +1,9 @@
 #include "frontends/shell/text_screen.h"
 
+#include "formats/text_font.h"
+
 namespace veltribo {
 namespace {
-
-constexpr std::uint8_t kGlyphs[256 * 16] = {
-#include "console_font.inc"
-};
 
 constexpr std::uint8_t kTextColour = 7;  // light grey on black, as the console shows text
 
@@ -13,7 +11,7 @@ constexpr std::uint8_t kTextColour = 7;  // light grey on black, as the console 
 
 void TextScreen::PutChar(int column, int row, unsigned char c) {
   for (int y = 0; y < 16; ++y) {
-    const std::uint8_t bits = kGlyphs[c * 16 + y];
+    const std::uint8_t bits = TextGlyphRow(c, y);
     for (int x = 0; x < 8; ++x)
       pixels_[static_cast<std::size_t>(row * 16 + y) * kWidth + column * 8 + x] =
           (bits & (0x80 >> x)) ? kTextColour : 0;

@@ -7,7 +7,8 @@
 
 namespace veltribo {
 
-// An 80x25 text screen drawn in the 8x16 console font: 640x400 palette indices.
+// An 80x25 text screen drawn in the project's 8x16 text font (formats/text_font.h):
+// 640x400 palette indices, as a PC's text mode showed it.
 class TextScreen {
  public:
   static constexpr int kColumns = 80, kRows = 25;

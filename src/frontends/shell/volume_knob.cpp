@@ -16,4 +16,20 @@ void VolumeKnob::Step(int by) {
   level_ = std::clamp(next, fm::kMinVolume, fm::kMaxVolume);
 }
 
+bool VolumeKnob::Turn(KeyAction action) {
+  switch (action) {
+    case KeyAction::kMute:
+      ToggleMute();
+      return true;
+    case KeyAction::kQuieter:
+      Quieter();
+      return true;
+    case KeyAction::kLouder:
+      Louder();
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace veltribo

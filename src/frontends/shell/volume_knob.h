@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontends/shell/key_action.h"
+
 namespace veltribo {
 
 // The window's volume keys: F8 mutes and unmutes, F9 and F10 step the level
@@ -13,6 +15,8 @@ class VolumeKnob {
   void ToggleMute() { muted_ = !muted_; }
   void Quieter() { Step(-kStep); }
   void Louder() { Step(kStep); }
+  // The volume keys' actions (KeyActionFor); false, and no change, for any other.
+  bool Turn(KeyAction action);
 
   int level() const { return level_; }
   bool muted() const { return muted_; }

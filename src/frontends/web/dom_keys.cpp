@@ -50,6 +50,11 @@ constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
     {"Equal", "="},
 };
 
+// The keys that only change another key, as SDL's keyboard has them.
+constexpr std::string_view kModifiers[] = {
+    "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft", "AltRight",  "MetaLeft",
+    "MetaRight", "OSLeft",     "OSRight",     "CapsLock",     "NumLock", "ScrollLock"};
+
 // "KeyA".."KeyZ" and "Digit0".."Digit9": the key's character, by where the key
 // sits (the PC's scan codes too go by the key, not by its label).
 constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -72,6 +77,7 @@ KeyPress PressFromDom(std::string_view code, int modifiers) {
   p.alt = modifiers & kDomAlt;
   p.altGr = modifiers & kDomAltGraph;
   p.numLock = modifiers & kDomTypes;
+  for (const auto modifier : kModifiers) p.onlyModifies |= code == modifier;
   return p;
 }
 

@@ -49,7 +49,7 @@ WritesForPage live;
 std::optional<Run> run;
 int status = 0;
 std::string report;
-std::string state;  // the last trace line, without its line feed
+std::string state;     // the last trace line, without its line feed
 bool keyRead = false;  // the game has read a key this run
 std::string gameKey;   // vt_game_key's and vt_named_key's answer
 // The window's F8, F9 and F10, kept from one flight to the next.
@@ -58,7 +58,8 @@ VolumeKnob knob(fm::kDefaultVolume);
 // As the run's --trace: a line after start-up and after each pass that ran
 // to its end, none for a pass a fault or Esc broke off.
 void Trace() {
-  state = TraceLine(run->passesDone(), run->state());
+  state.clear();
+  AppendTraceLine(state, run->passesDone(), run->state());
   if (!state.empty() && state.back() == '\n') state.pop_back();
 }
 
@@ -125,18 +126,10 @@ EMSCRIPTEN_KEEPALIVE void vt_key(int first, int second) {
   run->keyboard().Push(std::move(key));
 }
 
-// The window's own meaning of a key, by its KeyboardEvent.code and the
-// DomModifier bits: 0 none, 1 help (F1), 2 sound (F8..F10), 3 fullscreen,
-// 4 screenshot, 5 pause.
-EMSCRIPTEN_KEEPALIVE int vt_window_key(const char* code, int modifiers) {
-  return static_cast<int>(WindowKeyFor(PressFromDom(code, modifiers)));
-}
-
 // What a key gives the game, as the window gives it for the same key: the
 // number of its bytes (0: nothing but its text, if it types any), the bytes
 // at vt_key_bytes().
 EMSCRIPTEN_KEEPALIVE int vt_game_key(const char* code, int modifiers) {
-  static_assert(static_cast<int>(WindowKey::kPause) == 5, "the page's numbers");
   const auto key = GameKeyFor(PressFromDom(code, modifiers));
   gameKey = key.value_or("");
   return static_cast<int>(gameKey.size());
@@ -155,14 +148,15 @@ EMSCRIPTEN_KEEPALIVE int vt_passes_per_second() { return kPassesPerSecond; }
 EMSCRIPTEN_KEEPALIVE int vt_chip_rate() { return fm::OplChip::kNativeRate; }
 // The run's volume, 0..100, which the page's chip plays at.
 EMSCRIPTEN_KEEPALIVE int vt_volume() { return live.volume; }
-// F8, F9, F10 (8, 9, 10): mute, quieter, louder, as in the window; heard and
-// recorded at once (the page runs passes and keys on one thread).
-EMSCRIPTEN_KEEPALIVE void vt_volume_key(int key) {
-  if (key == 8) knob.ToggleMute();
-  if (key == 9) knob.Quieter();
-  if (key == 10) knob.Louder();
-  if (run) run->SetVolume(knob.heard());
-  else live.volume = knob.heard();
+// The volume keys' actions (vt_key_action's numbers): mute, quieter,
+// louder, as in the window; heard and recorded at once (the page runs passes
+// and keys on one thread).
+EMSCRIPTEN_KEEPALIVE void vt_volume_key(int action) {
+  knob.Turn(static_cast<KeyAction>(action));
+  if (run)
+    run->SetVolume(knob.heard());
+  else
+    live.volume = knob.heard();
 }
 EMSCRIPTEN_KEEPALIVE int vt_volume_level() { return knob.level(); }
 EMSCRIPTEN_KEEPALIVE int vt_muted() { return knob.muted(); }

@@ -63,6 +63,7 @@ TEST(WindowOptions, RefuseBadValues) {
       {{"--volume", "\x1b[2J"}, "--volume needs a whole number from 0 to 100, not '\\x1B[2J'"},
       {{"--gif"}, "option --gif needs a value"},
       {{"--gif="}, "option --gif needs a file name"},
+      {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.args), c.message) << c.args[0];
 }

@@ -121,5 +121,30 @@ TEST(Keyboard, TheWindowsOwnKeys) {
   }
 }
 
+// The keys that only change another end no pause, in the window or the page.
+TEST(Keyboard, TheKeysThatOnlyModifyAnother) {
+  const struct {
+    SDL_Keycode sym;
+    const char* code;
+    bool modifies;
+  } cases[] = {
+      {SDLK_LSHIFT, "ShiftLeft", true},
+      {SDLK_RCTRL, "ControlRight", true},
+      {SDLK_LALT, "AltLeft", true},
+      {SDLK_RALT, "AltRight", true},
+      {SDLK_LGUI, "MetaLeft", true},
+      {SDLK_CAPSLOCK, "CapsLock", true},
+      {SDLK_NUMLOCKCLEAR, "NumLock", true},
+      {SDLK_SCROLLLOCK, "ScrollLock", true},
+      {SDLK_a, "KeyA", false},
+      {SDLK_ESCAPE, "Escape", false},
+      {SDLK_PAUSE, "Pause", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PressOf(Key(c.sym)).onlyModifies, c.modifies) << SDL_GetKeyName(c.sym);
+    EXPECT_EQ(PressFromDom(c.code, 0).onlyModifies, c.modifies) << "in the browser, " << c.code;
+  }
+}
+
 }  // namespace
 }  // namespace veltribo

@@ -1,4 +1,4 @@
-// The window's timetable of passes.
+// The frontends' timetable of passes.
 #include "frontends/shell/pacing.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +32,31 @@ TEST(PassSchedule, EachPassKeepsItsScheduledTimeAndAStallStartsAfresh) {
   EXPECT_EQ(schedule.next(), t0 + 520ms);
 }
 
-TEST(PassSchedule, UnpacedAPassIsAlwaysDue) {
+TEST(PassSchedule, AFrontendWokenByFramesMayAllowALongerStall) {
+  PassSchedule schedule(50, 4);  // 20 ms a pass, as the page's
+  const Clock::time_point t0{1s};
+  schedule.Restart(t0);
+  EXPECT_EQ(schedule.Take(t0), t0);
+  // Four passes behind, after a slow frame: all are made up.
+  for (const auto due : {20ms, 40ms, 60ms, 80ms, 100ms})
+    EXPECT_EQ(schedule.Take(t0 + 100ms), t0 + due);
+  EXPECT_EQ(schedule.Take(t0 + 100ms), std::nullopt);
+  // More than four: afresh.
+  EXPECT_EQ(schedule.Take(t0 + 221ms), t0 + 221ms);
+  EXPECT_EQ(schedule.Take(t0 + 221ms), std::nullopt);
+}
+
+TEST(PassSchedule, UnpacedAPassIsAlwaysDueUntilTheTurnIsOver) {
   PassSchedule schedule(0);
   EXPECT_FALSE(schedule.paced());
   const Clock::time_point t{5s};
   schedule.Restart(t);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(schedule.Take(t), t);
+  schedule.BeginTurn(t);
+  EXPECT_EQ(schedule.Take(t + PassSchedule::kUnpacedTurn), t + PassSchedule::kUnpacedTurn);
+  EXPECT_EQ(schedule.Take(t + PassSchedule::kUnpacedTurn + 1ms), std::nullopt);
+  schedule.BeginTurn(t + 9ms);
+  EXPECT_EQ(schedule.Take(t + 9ms), t + 9ms);
 }
 
 }  // namespace

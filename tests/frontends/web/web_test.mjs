@@ -717,3 +717,17 @@ describe('installed and offline', () => {
     assert.deepEqual(failed, []);
   });
 });
+
+describe('the site carries its licences', () => {
+  test('the page links the notices: ours, and the chip\'s LGPL-2.1 with where its source comes from', () => {
+    const page = readFileSync(join(site, 'index.html'), 'utf8');
+    assert.match(page, /<a id="licences" href="notices.txt">Licences<\/a>/);
+    const notices = readFileSync(join(site, 'notices.txt'), 'utf8');
+    assert.ok(notices.includes(readFileSync(join(root, 'LICENSE'), 'utf8')), 'our MIT text');
+    const version = execFileSync('dpkg-query', ['-W', '-f=${source:Version}', 'libadplug-dev'], { encoding: 'utf8' });
+    assert.ok(notices.includes(`apt-get source adplug=${version}\n`), 'where the chip\'s source comes from');
+    assert.match(notices, /--- src\/woodyopl\.cpp\n\/\*\n \*  Copyright \(C\) 2002-2015  The DOSBox Team/);
+    assert.match(notices, /--- debian\/copyright of the adplug source package\n\nFormat: /);
+    assert.match(notices, /GNU LESSER GENERAL PUBLIC LICENSE\s+Version 2\.1, February 1999/);
+  });
+});

@@ -199,6 +199,8 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
   file("cut.put", {0xFD, 0, 0, 0, 0, 12, 0, 16, 0, 1, 0, 5});
   file("odd.put", {0xFD, 0, 0, 0, 0, 5, 0, 12, 0, 1, 0, 7});
   file("thin.put", {0xFD, 0, 0, 0, 0, 6, 0, 24, 0, 1, 0, 7, 7});  // 3x1 needs 7 body bytes
+  file("narrow.put", {0xFD, 0, 0, 0, 0, 4, 0, 0, 0, 5, 0});       // 0x5
+  file("flat.put", {0xFD, 0, 0, 0, 0, 4, 0, 24, 0, 0, 0});        // 3x0
 
   struct Case {
     std::string arguments;  // {d} is the scratch folder
@@ -226,6 +228,8 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"unpack {d}/cut.put {d}/out.png", 1, "body of 12 bytes but only 5 follow"},
       {"unpack {d}/odd.put {d}/out.png", 1, "not a whole number of pixels"},
       {"unpack {d}/thin.put {d}/out.png", 1, "needs 7 body bytes but the body has 6"},
+      {"unpack {d}/narrow.put {d}/out.png", 1, "the image block is empty (0x5)"},
+      {"unpack {d}/flat.put {d}/out.png", 1, "the image block is empty (3x0)"},
       {"unpack {d}/missing.put {d}/out.png", 1, "cannot open"},
       {"sheet {d} {d}/out.png", 1, "earths.ani: not a valid image file: only 6 bytes"},
       {"frobnicate", 2, "unknown command"},

@@ -55,7 +55,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     return more;
   }
   const passes = pacer({
-    step, running: () => running, paused: () => paused,
+    vt, step, running: () => running, paused: () => paused,
     frame: (now) => { held.due(now); pollPads(held, now); },
     drawn: () => { sound.post(); draw(); },
   });

@@ -15,28 +15,31 @@ const keyBytes = (vt, n) => (n ? Array.from(vt.HEAPU8.subarray(vt._vt_key_bytes(
 // A key as the keyboard queue holds it, by its name in key scripts ('up', 'esc').
 export const namedKey = (vt, name) => keyBytes(vt, ask(vt, '_vt_named_key', name));
 
-// The window's own keys, as the module numbers them.
-const kWindowKeys = ['', 'help', 'sound', 'fullscreen', 'screenshot', 'pause'];
+// What a key does, as the module numbers its KeyAction, and where a flight
+// stands, as it numbers its FlightState.
+export const kAction = Object.freeze({
+  ignore: 0, taken: 1, game: 2, card: 3, mute: 4, quieter: 5, louder: 6,
+  fullscreen: 7, screenshot: 8, pause: 9, unpause: 10, dismiss: 11,
+});
+export const kFlight = Object.freeze({ flying: 0, paused: 1, over: 2, idle: 3 });
 
-// A key press as the window takes it, from the window's own tables in the
-// module: `own`, the window's meaning of it ('' for none), and `key`, what it
-// gives the game (null for nothing): what the window gives for the same
-// physical key, or else its text, as the window's text input brings it.
-export function keyPress(vt, e) {
+// A key press as the window takes it, by the window's own policy in the
+// module, the flight standing at `state`: `action`, what it does, and for
+// the game's keys `key`, what it gives the game (null for nothing): what the
+// window gives for the same physical key, or else its text, as the window's
+// text input brings it.
+export function keyPress(vt, e, state) {
   const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
     (e.getModifierState?.('AltGraph') ? 8 : 0) | (e.key.length === 1 ? 16 : 0);
-  const own = kWindowKeys[ask(vt, '_vt_window_key', e.code, modifiers)];
-  if (own) return { own, key: null };
+  const action = ask(vt, '_vt_key_action', e.code, modifiers, e.repeat ? 1 : 0, state);
+  if (action !== kAction.game) return { action, key: null };
   let key = keyBytes(vt, ask(vt, '_vt_game_key', e.code, modifiers));
   if (!key && !e.ctrlKey && !e.metaKey && !e.altKey && e.key.length === 1) {
     const c = e.key.charCodeAt(0);
     if (c >= 0x20 && c < 0x7f) key = [c];
   }
-  return { own, key };
+  return { action, key };
 }
-
-// Keys that only change another key: they do not end a pause.
-export const kModifiers = new Set(['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock', 'ScrollLock', 'OS']);
 
 // Pads and touch buttons held repeat like a held key: one press at once,
 // then, after a delay, about thirty a second. `give` hands a key, by its name

@@ -5,7 +5,7 @@
 // outcome for tests (result.js).
 import { pageBar } from './bar.js';
 import { flights, showText } from './flight.js';
-import { heldInputs, keyPress, kModifiers, namedKey, watchInputs } from './input.js';
+import { heldInputs, kAction, keyPress, kFlight, namedKey, watchInputs } from './input.js';
 import { flightFromLink } from './kept.js';
 import { canvasPalette, loadGame } from './loading.js';
 import { keepForOffline } from './offline.js';
@@ -70,9 +70,8 @@ function toggleCard() {
   wordsChanged();
 }
 // F8, F9, F10: mute, quieter, louder, heard at once.
-const kVolumeKeys = { F8: 8, F9: 9, F10: 10 };
-function volumeKey(n) {
-  vt._vt_volume_key(n);
+function volumeKey(action) {
+  vt._vt_volume_key(action);
   sound?.volumeChanged();
   words.noteVolume(vt._vt_volume_level(), vt._vt_muted(), performance.now());
   wordsChanged();
@@ -80,49 +79,30 @@ function volumeKey(n) {
 
 const bar = pageBar($('screen'), () => { if (flight) toggleCard(); }, options.wholePixels);
 
+// What each of the window's actions does here (input.js's kAction).
+const kActs = {
+  [kAction.card]: toggleCard,
+  [kAction.mute]: volumeKey,
+  [kAction.quieter]: volumeKey,
+  [kAction.louder]: volumeKey,
+  [kAction.fullscreen]: () => bar.toggleFullscreen(),
+  [kAction.screenshot]: () => bar.saveScreenshot(),
+  [kAction.pause]: () => flight.setPaused(true),
+  [kAction.unpause]: () => flight.setPaused(false),
+  [kAction.dismiss]: () => flight.offerAgain(),  // "Hit any key to return to system"
+};
+
 document.addEventListener('keydown', (e) => {
   if (e.target instanceof HTMLTextAreaElement) return;  // typing in the sound file
   sound?.start();
   if (!flight) return;
-  const { own, key } = keyPress(vt, e);
-  if (own === 'fullscreen') {
-    e.preventDefault();
-    if (!e.repeat) bar.toggleFullscreen();
-    return;
-  }
-  if (own === 'screenshot') {
-    e.preventDefault();
-    if (!e.repeat) bar.saveScreenshot();
-    return;
-  }
-  // Held, the volume keys repeat; F1 does not.
-  if (own === 'help' || own === 'sound') {
-    e.preventDefault();
-    if (own === 'sound') volumeKey(kVolumeKeys[e.code]);
-    else if (!e.repeat) toggleCard();
-    return;
-  }
-  if (!flight.running) {
-    if (flight.awaitingKey && !e.repeat && !kModifiers.has(e.key)) {
-      e.preventDefault();
-      flight.offerAgain();  // "Hit any key to return to system"
-    }
-    return;
-  }
-  if (flight.paused) {
-    // As the PC's Pause: the next key ends it and goes nowhere else.
-    if (!e.repeat && !kModifiers.has(e.key) && own !== 'pause') flight.setPaused(false);
-    e.preventDefault();
-    return;
-  }
-  if (own === 'pause') {
-    e.preventDefault();
-    if (!e.repeat) flight.setPaused(true);
-    return;
-  }
-  if (!key) return;
+  const state = flight.running ? (flight.paused ? kFlight.paused : kFlight.flying)
+    : flight.awaitingKey ? kFlight.over : kFlight.idle;
+  const { action, key } = keyPress(vt, e, state);
+  if (action === kAction.ignore || (action === kAction.game && !key)) return;
   e.preventDefault();
-  flight.give(key);
+  if (action === kAction.game) flight.give(key);
+  else kActs[action]?.(action);
 });
 document.addEventListener('pointerdown', () => sound?.start());
 

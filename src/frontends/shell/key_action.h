@@ -1,0 +1,38 @@
+#pragma once
+
+#include "frontends/shell/key_press.h"
+
+namespace veltribo {
+
+// Where a flight stands when a key comes, as far as the keys care.
+enum class FlightState {
+  kFlying,
+  kPaused,
+  kOver,  // ended on a fault, its report waiting for any key
+  kIdle,  // between flights: only the frontend's own keys act
+};
+
+// What a key press does in a playing frontend, whoever delivers it (the
+// window, the page). The page numbers them as here.
+enum class KeyAction {
+  kIgnore,  // not the game's nor the frontend's: left to whoever wants it
+  kTaken,   // taken, and nothing happens (a held F1, any key but one in a pause)
+  kGame,    // for the game: its code (GameKeyFor), or else its text
+  kCard,    // show or hide the card of the controls
+  kMute,    // mute or unmute
+  kQuieter,
+  kLouder,
+  kFullscreen,  // into or out of fullscreen
+  kScreenshot,
+  kPause,
+  kUnpause,  // ends the pause and goes nowhere else
+  kDismiss,  // answers the fault's "Hit any key"
+};
+
+// The frontends' one key policy. Held, the volume keys repeat and no other
+// key of the frontend's does; as the PC's Pause, a pause ends on the next
+// key, which goes nowhere else, and a key that only changes another (Shift,
+// Ctrl, CapsLock...) neither ends a pause nor answers a report.
+KeyAction KeyActionFor(const KeyPress& press, bool repeat, FlightState state);
+
+}  // namespace veltribo

@@ -1,0 +1,98 @@
+#include "formats/text_font.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <map>
+#include <string>
+
+namespace veltribo {
+namespace {
+
+std::string Bits(unsigned char c) {
+  std::string bits;
+  for (int y = 0; y < kTextGlyphHeight; ++y) bits += static_cast<char>(TextGlyphRow(c, y));
+  return bits;
+}
+
+int LitPixels(unsigned char c) {
+  int lit = 0;
+  for (int y = 0; y < kTextGlyphHeight; ++y) lit += std::popcount(TextGlyphRow(c, y));
+  return lit;
+}
+
+TEST(TextFont, EveryPrintableCharacterIsItsOwnGlyphAndTheRestAHollowBox) {
+  std::map<std::string, int> seen;
+  for (int c = 0x20; c <= 0x7E; ++c) {
+    ASSERT_TRUE(TextFontHas(static_cast<unsigned char>(c))) << char(c);
+    EXPECT_EQ(c == ' ', LitPixels(static_cast<unsigned char>(c)) == 0) << char(c);
+    const auto [at, fresh] = seen.emplace(Bits(static_cast<unsigned char>(c)), c);
+    EXPECT_TRUE(fresh) << char(c) << " looks like " << char(at->second);
+  }
+  // A byte the font lacks is a box outline, unlike any letter and never blank.
+  for (unsigned char c : {0x00, 0x01, 0x7F, 0x80, 0xE0, 0xFF}) {
+    EXPECT_FALSE(TextFontHas(c)) << int(c);
+    EXPECT_EQ(Bits(c), Bits(0x01));
+    EXPECT_EQ(seen.count(Bits(c)), 0u);
+  }
+  const std::string box = Bits(0x01);
+  EXPECT_EQ(box[2], '\xFE');
+  EXPECT_EQ(box[6], '\x82');
+  EXPECT_EQ(box[11], '\xFE');
+}
+
+// The box-drawing characters by the lines that leave each edge (up, down,
+// left, right: '.' none, '1' single, '2' double), as code page 437 has them.
+// A line meets the edge at the same pixels in every character, so that
+// neighbours join: vertical ones on columns 3-4 (single) or 1-2 and 5-6
+// (double), horizontal ones on rows 7-8 or 5-6 and 9-10.
+TEST(TextFont, BoxDrawingLinesMeetTheirNeighboursAtTheEdges) {
+  const std::map<unsigned char, std::string> arms = {
+      {0xB3, "11.."}, {0xB4, "111."}, {0xB5, "112."}, {0xB6, "221."}, {0xB7, ".21."},
+      {0xB8, ".12."}, {0xB9, "222."}, {0xBA, "22.."}, {0xBB, ".22."}, {0xBC, "2.2."},
+      {0xBD, "2.1."}, {0xBE, "1.2."}, {0xBF, ".11."}, {0xC0, "1..1"}, {0xC1, "1.11"},
+      {0xC2, ".111"}, {0xC3, "11.1"}, {0xC4, "..11"}, {0xC5, "1111"}, {0xC6, "11.2"},
+      {0xC7, "22.1"}, {0xC8, "2..2"}, {0xC9, ".2.2"}, {0xCA, "2.22"}, {0xCB, ".222"},
+      {0xCC, "22.2"}, {0xCD, "..22"}, {0xCE, "2222"}, {0xCF, "1.22"}, {0xD0, "2.11"},
+      {0xD1, ".122"}, {0xD2, ".211"}, {0xD3, "2..1"}, {0xD4, "1..2"}, {0xD5, ".1.2"},
+      {0xD6, ".2.1"}, {0xD7, "2211"}, {0xD8, "1122"}, {0xD9, "1.1."}, {0xDA, ".1.1"},
+  };
+  const std::map<char, std::uint8_t> across = {{'.', 0x00}, {'1', 0x18}, {'2', 0x66}};
+  const std::map<char, std::uint16_t> down = {{'.', 0x0000}, {'1', 0x0180}, {'2', 0x0660}};
+  auto column = [](unsigned char c, int x) {
+    std::uint16_t rows = 0;
+    for (int y = 0; y < kTextGlyphHeight; ++y)
+      if (TextGlyphRow(c, y) & (0x80 >> x)) rows |= static_cast<std::uint16_t>(1 << y);
+    return rows;
+  };
+  for (const auto& [c, a] : arms) {
+    ASSERT_TRUE(TextFontHas(c)) << std::hex << int(c);
+    EXPECT_EQ(TextGlyphRow(c, 0), across.at(a[0])) << std::hex << int(c) << " top";
+    EXPECT_EQ(TextGlyphRow(c, 15), across.at(a[1])) << std::hex << int(c) << " bottom";
+    EXPECT_EQ(column(c, 0), down.at(a[2])) << std::hex << int(c) << " left";
+    EXPECT_EQ(column(c, 7), down.at(a[3])) << std::hex << int(c) << " right";
+  }
+  // Single lines cross in the middle; a double line's strokes stay apart.
+  EXPECT_EQ(TextGlyphRow(0xC5, 7), 0xFF);
+  EXPECT_EQ(TextGlyphRow(0xCE, 7) & 0x18, 0);
+  EXPECT_EQ(TextGlyphRow(0xCE, 5), 0xE7);
+  // A double corner closes: the outer strokes of ╔ meet, the inner ones too.
+  EXPECT_EQ(TextGlyphRow(0xC9, 5), 0x7F);
+  EXPECT_EQ(TextGlyphRow(0xC9, 9), 0x67);
+}
+
+TEST(TextFont, ShadesAndBlocksFillTheirShareOfTheCell) {
+  EXPECT_EQ(LitPixels(0xB0), 32);
+  EXPECT_EQ(LitPixels(0xB1), 64);
+  EXPECT_EQ(LitPixels(0xB2), 96);
+  EXPECT_EQ(LitPixels(0xDB), 128);
+  for (int y = 0; y < kTextGlyphHeight; ++y) {
+    EXPECT_EQ(TextGlyphRow(0xDC, y), y >= 8 ? 0xFF : 0x00);
+    EXPECT_EQ(TextGlyphRow(0xDF, y), y < 8 ? 0xFF : 0x00);
+    EXPECT_EQ(TextGlyphRow(0xDD, y), 0xF0);
+    EXPECT_EQ(TextGlyphRow(0xDE, y), 0x0F);
+  }
+}
+
+}  // namespace
+}  // namespace veltribo
