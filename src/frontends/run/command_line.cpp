@@ -52,7 +52,7 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   if (!first) return Refuse(first.message(), true);
   const Options& given = *first;
   if (given.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return Written("the help");
   }
   if (given.version) {

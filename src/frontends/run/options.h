@@ -50,6 +50,6 @@ struct Options {
 // The command line over `base` (the settings file's values): what it names wins.
 Result<Options> ParseOptions(const std::vector<std::string>& args, Options base = {});
 
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace veltribo

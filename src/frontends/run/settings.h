@@ -11,8 +11,8 @@ namespace veltribo {
 // ~/.config/veltribo/veltribo.conf; "" when neither variable is set.
 std::string DefaultSettingsPath();
 
-// Reads `key = value` lines ('#' starts a comment) into *options: scale,
-// fullscreen, integer-scale, smooth, volume, data, bind. A missing file is no error
+// Reads `key = value` lines ('#' starts a comment) into *options: the options
+// of the table with a settings group (option_table.h), and bind. A missing file is no error
 // unless mustExist; anything else wrong is "FILE:LINE: reason".
 Status ReadSettings(const std::string& path, bool mustExist, Options* options);
 
