@@ -285,6 +285,26 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
 
+// Names are UTF-8 inside; on Windows each is widened at the system's call.
+TEST_F(Outputs, NamesOutsideAsciiAreWrittenAndReadUnderThoseNames) {
+  ScratchFolder folder("veltribo-out-names");
+  const std::string keys = "fl\xC3\xBCg \xE9\xA3\x9B\xE8\xA1\x8C.keys";  // "flüg 飛行.keys"
+  const std::string trace = "\xC3\xA9t\xC3\xA9 \xF0\x9F\x9A\x80.jsonl";  // "été 🚀.jsonl"
+  Write(folder.path() / fs::path(std::u8string(keys.begin(), keys.end())), kKeys);
+  ASSERT_EQ(
+      Status(std::system(
+          Command(folder, "--frames 5 --keys '" + keys + "' --trace '" + trace + "'").c_str())),
+      0)
+      << Read(folder / "err.txt");
+  EXPECT_EQ(Read(folder / "err.txt"), "");
+  EXPECT_EQ(Read(folder.path() / fs::path(std::u8string(trace.begin(), trace.end()))).substr(0, 9),
+            "{\"pass\":0");
+  // A missing one is named as given in the message.
+  EXPECT_EQ(Status(std::system(Command(folder, "--frames 5 --keys 'n\xC3\xA9'").c_str())), 2);
+  EXPECT_EQ(Read(folder / "err.txt").rfind("veltribo: cannot read key script n\xC3\xA9: ", 0), 0u)
+      << Read(folder / "err.txt");
+}
+
 TEST_F(Outputs, AReaderThatGoesEndsTheRunWithTheReason) {
   ScratchFolder folder("veltribo-out-gone");
   // No --frames: only the reader's going can end it.
