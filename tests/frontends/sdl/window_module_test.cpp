@@ -20,12 +20,15 @@ std::string DefinedIn(const std::string& file) {
 
 // The module binds to the program's one run when it is loaded: one set of
 // the run's globals (the stop signals, the temporary files), not a copy of
-// its own with handlers installed over the program's.
+// its own with handlers installed over the program's. (An unoptimised build
+// keeps its own copies of the headers' inline accessors, which hold nothing.)
 TEST(WindowModule, HoldsNoCopyOfTheRun) {
   const std::string symbols = DefinedIn(VELTRIBO_BINARY_DIR "/veltribo-window.so");
   ASSERT_NE(symbols.find("veltribo_window_main"), std::string::npos) << "not the module";
-  for (const char* part : {"veltribo::Run::", "veltribo::InstallStopSignals", "veltribo::StopSignal",
-                           "veltribo::Game::", "veltribo::fm::OplChip::"})
+  for (const char* part :
+       {"veltribo::Run::Run(", "veltribo::Run::Step(", "veltribo::Run::Prepare(",
+        "veltribo::InstallStopSignals(", "veltribo::StopSignal(", "veltribo::Game::RunPass(",
+        "veltribo::fm::OplChip::OplChip(", "veltribo::DefaultPalette("})
     EXPECT_EQ(symbols.find(part), std::string::npos) << part << " is in the module";
 }
 
