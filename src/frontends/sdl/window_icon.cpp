@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "formats/data_files.h"
 #include "frontends/shell/ship_icon.h"
 
 namespace veltribo {
@@ -16,7 +17,7 @@ void SetShipIcon(SDL_Window* window, const std::string& dataDir) {
   // that scales it down and no blur where it is shown as it is.
   constexpr int kSize = 64;
   const std::filesystem::path path =
-      std::filesystem::path(dataDir.empty() ? "." : dataDir) / "earths.ani";
+      std::filesystem::path(dataDir.empty() ? "." : dataDir) / kShipFile;
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   auto argb = ShipIcon(bytes, kSize);
