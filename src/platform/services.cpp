@@ -192,6 +192,33 @@ constexpr CirclePoints DistinctPoints(int r) {
 constexpr std::array<CirclePoints, 4> kSmallCircles{DistinctPoints(0), DistinctPoints(1),
                                                     DistinctPoints(2), DistinctPoints(3)};
 
+// A small circle's points as offsets from its centre's pixel, for a circle
+// wholly on the screen.
+template <int R>
+constexpr auto RingOffsets() {
+  constexpr CirclePoints c = kSmallCircles[R];
+  std::array<int, static_cast<std::size_t>(c.count)> at{};
+  for (int i = 0; i < c.count; ++i)
+    at[static_cast<std::size_t>(i)] = c.at[i][1] * kScreenWidth + c.at[i][0];
+  return at;
+}
+constexpr auto kRing1 = RingOffsets<1>();
+constexpr auto kRing2 = RingOffsets<2>();
+
+// The stamp draws each pixel once in its set's colour, which is what the
+// three draws leave only if no pixel is in two sets.
+constexpr bool Disjoint() {
+  for (int a : kRing1) {
+    if (a == 0) return false;
+    for (int b : kRing2)
+      if (a == b) return false;
+  }
+  for (int b : kRing2)
+    if (b == 0) return false;
+  return true;
+}
+static_assert(Disjoint() && 1 + kRing1.size() + kRing2.size() == 17);
+
 }  // namespace
 
 void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
@@ -214,6 +241,25 @@ void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
     });
   } else {
     WalkCircle(r, [&](int x, int y) { Plot(cx + x, cy + y, c); });
+  }
+}
+
+void Services::DrawRingedPoint(int cx, int cy, std::uint8_t centre, std::uint8_t inner,
+                               std::uint8_t outer) {
+  constexpr int kAcross = 2, kDown = SqueezedHeight(2);
+  if (cx >= kAcross && cx < kScreenWidth - kAcross && cy >= kDown && cy < kScreenHeight - kDown) {
+    std::uint8_t* at = &screen_.pixels[static_cast<std::size_t>(cy) * kScreenWidth + cx];
+    at[0] = centre;
+    for (int o : kRing1) at[o] = inner;
+    for (int o : kRing2) at[o] = outer;
+    return;
+  }
+  Plot(cx, cy, centre);
+  for (int r : {1, 2}) {
+    const int ry = SqueezedHeight(r);
+    if ((cx + r < 0) | (cx - r >= kScreenWidth) | (cy + ry < 0) | (cy - ry >= kScreenHeight))
+      continue;
+    DrawCircleAt(cx, cy, r, r == 1 ? inner : outer);
   }
 }
 

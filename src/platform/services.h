@@ -120,6 +120,11 @@ class Services {
     if ((cx + r < 0) | (cx - r >= kScreenWidth) | (cy + ry < 0) | (cy - ry >= kScreenHeight)) return;
     DrawCircleAt(cx, cy, r, static_cast<std::uint8_t>(DrawColour(colour)));
   }
+  // A point and the circles of radius 1 and 2 around it, each in its own
+  // colour (0 to 255), centred on a pixel: as PlotPixel and the two
+  // DrawCircle calls draw them. The three sets of pixels are disjoint, so
+  // where all 17 lie on the screen they are one stamp.
+  void DrawRingedPoint(int cx, int cy, std::uint8_t centre, std::uint8_t inner, std::uint8_t outer);
   // Copies the screen rectangle between two corners (both included) into an
   // image block at the start of `destination`.
   void GetBlock(float x1, float y1, float x2, float y2, std::span<std::uint8_t> destination);

@@ -89,11 +89,19 @@ TEST_F(Headless, ScreenshotIsAnIndexedPngOfTheScreen) {
 
 TEST_F(Headless, AFaultPrintsTheReportAndFailsWithStatusOne) {
   fs::remove(Path("data/dglibi.put"));
-  const auto r = Run("--headless --seed 1 --screenshot shot.png --data data");
+  // A fault before the first pass leaves the outputs of passes as they were;
+  // the screenshot shows the screen as the fault left it.
+  for (const char* f : {"t", "r"}) WriteText(f, "old");
+  const auto r = Run("--headless --seed 1 --screenshot shot.png --trace t --record r --data data");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nFile not found in module VELTRIBO at address 1B07:0042\n");
   EXPECT_NE(r.err.find("dglibi.put"), std::string::npos) << r.err;
-  EXPECT_TRUE(fs::exists(Path("shot.png")));  // the screen as the fault left it
+  EXPECT_TRUE(fs::exists(Path("shot.png")));
+  for (const char* f : {"t", "r"}) EXPECT_EQ(ReadText(f), "old") << f;
+  // So does a mistyped data folder.
+  const auto typo = Run("--headless --seed 1 --trace t --record r --data dat");
+  EXPECT_EQ(typo.status, 1);
+  for (const char* f : {"t", "r"}) EXPECT_EQ(ReadText(f), "old") << f;
 }
 
 // The data folder when --data is not given: the current folder first, then

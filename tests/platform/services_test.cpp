@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "formats/palette.h"
@@ -60,6 +61,41 @@ TEST_F(ScreenFixture, CirclePixelSets) {
                         {-2, -1}, {1, 2}, {1, -2}, {-1, 2}, {-1, -2}})
     r2.insert({200 + dx, 100 + dy});
   EXPECT_EQ(Lit(9), r2);
+}
+
+// A shot's point and two circles as one stamp where all 17 pixels are on the
+// screen, clipped where some are, nothing where none is: along every edge and
+// past it, drawn and then wiped, the screen is what the three draws leave,
+// pixel by pixel.
+TEST(RingedPoint, IsThePointAndItsTwoCirclesAlongEveryEdge) {
+  testing::FakeHost host;
+  Services stamp{host}, three{host};
+  static std::array<std::uint8_t, kScreenBytes> painted;
+  for (std::size_t i = 0; i < kScreenBytes; ++i)
+    painted[i] = static_cast<std::uint8_t>(1 + i % 251);
+  auto paint = [](Services& sv) { sv.screen().pixels = painted; };
+  paint(stamp);
+  paint(three);
+  auto edge = [](int v, int size) { return v < 6 || v >= size - 6; };
+  int drawn = 0;
+  for (int y = -4; y < kScreenHeight + 4; ++y) {
+    for (int x = -4; x < kScreenWidth + 4; ++x) {
+      if (!edge(x, kScreenWidth) && !edge(y, kScreenHeight) && (x + y) % 37 != 0) continue;
+      for (auto [c, i, o] : {std::tuple{30, 53, 54}, {0, 0, 0}}) {
+        stamp.DrawRingedPoint(x, y, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(i),
+                              static_cast<std::uint8_t>(o));
+        const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+        three.PlotPixel(fx, fy, c);
+        three.DrawCircle(fx, fy, 1, i);
+        three.DrawCircle(fx, fy, 2, o);
+        ASSERT_EQ(stamp.screen().pixels, three.screen().pixels) << x << "," << y << " colour " << c;
+        ++drawn;
+      }
+      paint(stamp);  // each point on a fresh screen, so every wipe shows
+      paint(three);
+    }
+  }
+  EXPECT_GT(drawn, 2 * 6000);
 }
 
 TEST_F(ScreenFixture, CircleSquashesVertically) {
