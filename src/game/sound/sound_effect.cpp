@@ -6,6 +6,7 @@
 
 #include "formats/data_files.h"
 #include "game/game.h"
+#include "formats/number_text.h"
 #include "game/sound/sfx_reader.h"
 
 namespace veltribo {
