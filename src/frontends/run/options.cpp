@@ -108,6 +108,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, Options base)
       value = args[++i];
     }
     if (Status stored = Store(*entry, arg, *value, &o); !stored) return stored.error();
+    // A folder named here is no longer the settings file's.
+    if (const auto* text = std::get_if<std::string Options::*>(&entry->field);
+        text && *text == &Options::dataDir)
+      o.dataFrom.clear();
   }
   return o;
 }

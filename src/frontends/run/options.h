@@ -31,6 +31,7 @@ struct Options {
   std::string screenshotFile;
   std::string gifFile;  // the flight as an animated GIF, every second pass
   std::string dataDir;  // empty: the current directory
+  std::string dataFrom;  // "FILE:LINE" of the settings line that named dataDir
   int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
   bool mute = false;
   std::optional<int> volume;  // 0..100; unset: the default of fm/volume.h

@@ -6,7 +6,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -62,13 +62,15 @@ function nativeResult({ keys, seed, frames, data = nativeData }) {
   if (keys) args.push('--keys', keys);
   if (seed !== undefined) args.push('--seed', String(seed));
   let status = 0, report;
+  // A fault at start-up writes no trace, and leaves an old one as it was.
+  rmSync(trace, { force: true });
   try {
     report = runNative(args, { encoding: 'latin1', stdio: ['ignore', 'pipe', 'ignore'] });
   } catch (e) {
     status = e.status;
     report = e.stdout;
   }
-  const lines = readFileSync(trace, 'latin1').trimEnd().split('\n');
+  const lines = existsSync(trace) ? readFileSync(trace, 'latin1').trimEnd().split('\n') : [''];
   return {
     status, report,
     screen: Buffer.from(pngIndices(readFileSync(shot)).indices).toString('hex'),
