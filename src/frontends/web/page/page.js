@@ -132,11 +132,10 @@ async function load() {
   sfx.attach(vt, loaded.soundFile);
   // A flight in the link (#flight=) comes before keys=.
   const linked = await flightFromLink(location.hash);
-  const script = linked !== null ? { text: linked, name: 'flight.keys', own: true }
-    : loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName, own: false } : null;
   flight = flights({
     vt, palette32: canvasPalette(vt), options, sound, words, held, sfx, result, probe: window.veltribo,
-    script, errors,
+    script: loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName } : null,
+    kept: linked !== null ? { text: linked, name: 'flight.keys' } : null, errors,
   });
   flight.begin();
 }
