@@ -9,6 +9,7 @@
 #include "frontends/run/exit_status.h"
 #include "frontends/run/settings.h"
 #include "io/atomic_file.h"
+#include "io/path_text.h"
 
 namespace veltribo {
 namespace {
@@ -18,6 +19,13 @@ int Refuse(const std::string& message, bool hint) {
   if (hint) Diagnose("try 'veltribo --help' for more information.");
   return kExitUsage;
 }
+
+#ifdef _WIN32
+constexpr const char* kNoSettingsFile = "no settings file: set APPDATA, or name one with --config";
+#else
+constexpr const char* kNoSettingsFile =
+    "no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config";
+#endif
 
 // What was printed on standard output reached it, or the reason it did not.
 int Written(const char* what) {
@@ -29,11 +37,11 @@ int Written(const char* what) {
 }
 
 int WriteSettings(const std::string& path, bool named, const Options& options) {
-  if (path.empty()) return Refuse("no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config", false);
+  if (path.empty()) return Refuse(kNoSettingsFile, false);
   std::error_code ec;
   // Only the game's own settings folder is made; a folder named on the
   // command line must be there already.
-  const auto folder = std::filesystem::path(path).parent_path();
+  const auto folder = PathOf(path).parent_path();
   if (!named && !folder.empty()) std::filesystem::create_directories(folder, ec);
   const std::string text = SettingsText(options);
   if (Status written =
@@ -69,7 +77,9 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   Options settings;
   if (!path.empty()) {
     std::string warning;
-    if (Status read = ReadSettings(path, named && !given.writeConfig, &settings, named ? nullptr : &warning); !read)
+    if (Status read =
+            ReadSettings(path, named && !given.writeConfig, &settings, named ? nullptr : &warning);
+        !read)
       return Refuse(read.message(), false);
     if (!warning.empty()) Diagnose(warning);
   }
