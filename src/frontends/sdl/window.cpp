@@ -283,9 +283,6 @@ int Window::Run() {
 }  // namespace
 
 int RunWindow(const Options& options) {
-  // This module holds its own copy of the run's state: its handlers replace
-  // the program's, before SDL would put its own in.
-  InstallStopSignals();
   Window window(options);
   std::string error;
   bool noDisplay = false;
