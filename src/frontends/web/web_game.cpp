@@ -67,8 +67,10 @@ void Trace() {
 
 void Finish() {
   // The report goes to the console too; the page shows it on its text screen.
-  status = run->Finish(Run::Report::kPrintOnly);
-  report = run->fatal() ? FatalErrorReportText(*run->fatal()) : std::string();
+  const Outcome outcome = run->Finish();
+  ShowOutcome(outcome, false);
+  status = outcome.status;
+  report = outcome.fault ? FatalErrorReportText(*outcome.fault) : std::string();
 }
 
 }  // namespace
@@ -94,8 +96,8 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   live.writes.clear();
   report.clear();
   status = 0;
-  if (!run->Prepare()) {
-    status = kExitUsage;
+  if (Status ready = run->Prepare(); !ready) {
+    status = ShowRefusal(ready.error());
     run.reset();
     return status;
   }
