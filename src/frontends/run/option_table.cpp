@@ -47,10 +47,13 @@ const OptionEntry kTable[] = {
      .argument = "DIR",
      .field = &Options::dataDir,
      .help = "look for the data files in DIR only (without it: the current\n"
-             "directory, data/ beside the program, the installed data)",
+             "directory, $XDG_DATA_HOME/veltribo/data (default\n"
+             "~/.local/share/veltribo/data), data/ beside the program,\n"
+             "the installed data)",
      .group = G::kData,
      .note = "# The folder of the five data files; without it the game looks in the current\n"
-             "# folder, then beside the program, then in its installed data folder.\n",
+             "# folder, then in ~/.local/share/veltribo/data ($XDG_DATA_HOME/veltribo/data),\n"
+             "# then beside the program, then in its installed data folder.\n",
      .example = "/usr/share/veltribo/data"},
     // 0 is no rate but the window without pacing.
     {.name = "--fps",

@@ -39,7 +39,7 @@ Run::~Run() {
 
 void Run::FindData() {
   if (!options_.dataDir.empty()) return;
-  DataFolder found = FindDataFolder(ProgramDir());
+  DataFolder found = FindDataFolder(ProgramDir(), PlayerDataDir());
   host_.SetDataDir(found.dir);
   dataTried_ = std::move(found.tried);
 }
