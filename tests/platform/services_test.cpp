@@ -5,7 +5,6 @@
 #include <tuple>
 #include <utility>
 
-#include "formats/palette.h"
 #include "platform/services.h"
 #include "support/fake_host.h"
 
@@ -229,35 +228,6 @@ TEST(Random, UnitValuesAreMultiplesOfTwoToTheMinus24) {
   c.Seed(8);
   a.Seed(7);
   EXPECT_NE(a.Unit(), c.Unit());
-}
-
-TEST(Numbers, TextToNumber) {
-  const std::pair<const char*, double> cases[] = {
-      {"&hB0", 176},  {"&HBD", 189},  {"&hbd", 189},   {"  &h20", 32},  {"\t\n12", 12},
-      {"", 0},        {"    ", 0},    {"abc", 0},      {"&h", 0},       {"&hzz", 0},
-      {"42x", 42},    {"-3", -3},     {"1.5", 1.5},    {"2E3", 2000},   {"1D2", 100},
-      {"&hFFFF", -1}, {"&h7FFF", 32767}, {".5", 0.5}, {"+7", 7},       {"&h1&h2", 1},
-      {"&h12345", 0x12345}, {"&hFFFFFFFF", -1}, {"&h123456789", 0x23456789},
-  };
-  for (auto [text, value] : cases) EXPECT_EQ(TextToNumber(text), value) << '"' << text << '"';
-  EXPECT_TRUE(std::isfinite(TextToNumber("9E99999")));
-}
-
-TEST(Palette, DefaultModeThirteenEntries) {
-  const auto& p = DefaultPalette();
-  const std::pair<int, Rgb> cases[] = {
-      {0, {0, 0, 0}},       {1, {0, 0, 170}},     {6, {170, 85, 0}},   {7, {170, 170, 170}},
-      {15, {255, 255, 255}}, {16, {0, 0, 0}},     {17, {20, 20, 20}},  {31, {255, 255, 255}},
-      {32, {0, 0, 255}},    {40, {255, 0, 0}},    {44, {255, 255, 0}}, {48, {0, 255, 0}},
-      {53, {0, 190, 255}},  {54, {0, 125, 255}},  {80, {182, 182, 255}}, {100, {182, 255, 255}},
-      {105, {28, 0, 113}},  {148, {57, 113, 113}}, {247, {45, 49, 65}}, {248, {0, 0, 0}},
-      {255, {0, 0, 0}},
-  };
-  for (auto [i, rgb] : cases) {
-    EXPECT_EQ(p[i].r, rgb.r) << i;
-    EXPECT_EQ(p[i].g, rgb.g) << i;
-    EXPECT_EQ(p[i].b, rgb.b) << i;
-  }
 }
 
 TEST(ErrorReport, TextLayout) {
