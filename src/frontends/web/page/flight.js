@@ -109,15 +109,8 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     const status = vt._vt_status();
     const report = vt.UTF8ToString(vt._vt_report());
     // The keys the game read, as the desktop's --record writes them.
-<<<<<<< HEAD
-    // None where the run ended before its first pass, as on the desktop.
-    const recorded = options.record && vt.FS.analyzePath('/record.keys').exists;
-    const record = recorded ? vt.FS.readFile('/record.keys', { encoding: 'utf8' }) : undefined;
-    result.publishRun(vt, status, report, record);
-=======
     try { record = vt.FS.readFile('/record.keys', { encoding: 'utf8' }); } catch { record = null; }
     result.publishRun(vt, status, report, options.record ? record ?? undefined : undefined);
->>>>>>> main
     if (status === 1) {
       // The game's report on its text screen, as the window shows it.
       showText(report + '\nHit any key to return to system\n');

@@ -148,15 +148,8 @@ function whyNoSound(chip) {
 async function load() {
   const loaded = await loadGame(options, errors);
   vt = loaded.vt;
-<<<<<<< HEAD
   takeParameters(vt);
-  words = windowWords(vt, $('screen'), $('overlay'));
-  // Audio worklets exist only in secure contexts: https, or this machine.
-  const worklets = !!window.AudioWorkletNode;
-=======
-  options.fps ??= vt._vt_passes_per_second();
   words = windowWords(vt, $('screen'), $('overlay'), $('card'));
->>>>>>> main
   sound = pageSound({
     vt, chipBytes: loaded.chip, fps: options.fps > 0 ? options.fps : vt._vt_passes_per_second(),
     say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs, unable: whyNoSound(loaded.chip),
