@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
@@ -13,9 +14,31 @@
 #include "formats/text.h"
 #include "frontends/run/option_table.h"
 #include "frontends/run/text_file.h"
+#include "io/path_text.h"
 
 namespace veltribo {
 namespace {
+
+// An environment variable in UTF-8, or empty.
+std::string Environment(const char* name) {
+#ifdef _WIN32
+  // The narrow environment is in the system's code page.
+  const std::wstring wide(name, name + std::strlen(name));
+  const wchar_t* value = _wgetenv(wide.c_str());
+  return value ? TextOf(std::filesystem::path(value)) : std::string();
+#else
+  const char* value = std::getenv(name);
+  return value ? value : std::string();
+#endif
+}
+
+std::string HomeFolder() {
+#ifdef _WIN32
+  return Environment("USERPROFILE");
+#else
+  return Environment("HOME");
+#endif
+}
 
 // A settings file is a few lines; anything larger is not one.
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
@@ -41,7 +64,8 @@ bool WindowKeeps(const std::string& key) {
 // A value in double quotes, with \" \\ and \xNN inside, as SettingsText
 // writes one that would not read back bare. `text` starts at the quote; *rest
 // is what follows the closing one. The reason when it is malformed.
-std::optional<std::string> Unquote(std::string_view text, std::string* value, std::string_view* rest) {
+std::optional<std::string> Unquote(std::string_view text, std::string* value,
+                                   std::string_view* rest) {
   value->clear();
   for (std::size_t i = 1; i < text.size(); ++i) {
     const char c = text[i];
@@ -59,7 +83,8 @@ std::optional<std::string> Unquote(std::string_view text, std::string* value, st
     } else if (text[i] == 'x' && i + 2 < text.size()) {
       unsigned byte = 0;
       auto [p, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16);
-      if (ec != std::errc() || p != text.data() + i + 3) return "'\\x' needs two hexadecimal digits";
+      if (ec != std::errc() || p != text.data() + i + 3)
+        return "'\\x' needs two hexadecimal digits";
       if (byte == 0) return "a value cannot hold the byte 0";
       *value += static_cast<char>(byte);
       i += 2;
@@ -118,14 +143,14 @@ std::optional<std::string> ApplyRow(const OptionEntry& entry, std::string_view k
           o->*member = *n;
         } else if constexpr (std::is_same_v<T, std::string>) {
           if (value.empty()) return "'" + std::string(key) + "' needs a folder";
-          std::filesystem::path dir(value);
-          const char* home = std::getenv("HOME");
-          if (value.substr(0, 2) == "~/" && home && *home)
-            dir = std::filesystem::path(home) / value.substr(2);
+          std::filesystem::path dir = PathOf(std::string(value));
+          const std::string home = HomeFolder();
+          if (value.substr(0, 2) == "~/" && !home.empty())
+            dir = PathOf(home) / PathOf(std::string(value.substr(2)));
           // A relative folder is taken from where the settings file is.
           else if (dir.is_relative())
             dir = folder / dir;
-          o->*member = dir.lexically_normal().string();
+          o->*member = TextOf(dir.lexically_normal());
           if (member == &Options::dataDir) o->dataFrom = where;
         } else {
           return "'" + std::string(key) + "' is not a setting";  // no such row is in a group
@@ -182,8 +207,8 @@ std::string SettingLine(const OptionEntry& entry, const Options& o) {
           if ((o.*member).empty()) return "# " + key + " = " + std::string(entry.example) + "\n";
           // Absolute: a relative folder would be read from the settings file's folder.
           std::error_code ec;
-          const auto absolute = std::filesystem::absolute(o.*member, ec).lexically_normal();
-          return key + " = " + Quoted(ec ? o.*member : absolute.string()) + "\n";
+          const auto absolute = std::filesystem::absolute(PathOf(o.*member), ec).lexically_normal();
+          return key + " = " + Quoted(ec ? o.*member : TextOf(absolute)) + "\n";
         } else {
           return {};
         }
@@ -194,13 +219,20 @@ std::string SettingLine(const OptionEntry& entry, const Options& o) {
 }  // namespace
 
 std::string DefaultSettingsPath() {
-  namespace fs = std::filesystem;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  // An unset or relative XDG_CONFIG_HOME is to be ignored.
-  if (xdg && *xdg == '/') return (fs::path(xdg) / "veltribo" / "veltribo.conf").string();
-  const char* home = std::getenv("HOME");
-  if (home && *home) return (fs::path(home) / ".config" / "veltribo" / "veltribo.conf").string();
+#ifdef _WIN32
+  // Where Windows keeps a program's settings for the player: %APPDATA%.
+  const std::string appData = Environment("APPDATA");
+  if (!appData.empty()) return appData + "\\veltribo\\veltribo.conf";
   return {};
+#else
+  namespace fs = std::filesystem;
+  const std::string xdg = Environment("XDG_CONFIG_HOME");
+  // An unset or relative XDG_CONFIG_HOME is to be ignored.
+  if (!xdg.empty() && xdg[0] == '/') return (fs::path(xdg) / "veltribo" / "veltribo.conf").string();
+  const std::string home = HomeFolder();
+  if (!home.empty()) return (fs::path(home) / ".config" / "veltribo" / "veltribo.conf").string();
+  return {};
+#endif
 }
 
 Status ReadSettings(const std::string& path, bool mustExist, Options* options,
@@ -209,9 +241,11 @@ Status ReadSettings(const std::string& path, bool mustExist, Options* options,
   if (!mustExist) {
     // Missing, the default file is no error; out of reach (a folder that may
     // not be read, a loop of links) it is passed over, but said.
-    const bool there = std::filesystem::exists(path, ec);
+    const bool there = std::filesystem::exists(PathOf(path), ec);
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
-      if (warning) *warning = "cannot read settings " + ShownPath(path) + ": " + ec.message() + "; going on without them";
+      if (warning)
+        *warning = "cannot read settings " + ShownPath(path) + ": " + ec.message() +
+                   "; going on without them";
       return {};
     }
     if (!there) return {};
@@ -222,7 +256,7 @@ Status ReadSettings(const std::string& path, bool mustExist, Options* options,
     *warning = "cannot read settings " + text.message() + "; going on without them";
     return {};
   }
-  const auto folder = std::filesystem::path(path).parent_path();
+  const auto folder = PathOf(path).parent_path();
   std::string_view all = *text;
   // An editor's byte order mark says only that the file is UTF-8.
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);

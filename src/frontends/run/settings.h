@@ -8,7 +8,8 @@
 namespace veltribo {
 
 // The player's settings file: $XDG_CONFIG_HOME/veltribo/veltribo.conf, or
-// ~/.config/veltribo/veltribo.conf; "" when neither variable is set.
+// ~/.config/veltribo/veltribo.conf; "" when neither variable is set. On
+// Windows: %APPDATA%\veltribo\veltribo.conf.
 std::string DefaultSettingsPath();
 
 // Reads `key = value` lines ('#' starts a comment) into *options: the options

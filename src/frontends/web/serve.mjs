@@ -1,7 +1,9 @@
-// Serves the site on 127.0.0.1: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]...
+// Serves the site on 127.0.0.1: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]... [--max-age S]
 // PORT 0 picks a free one. The address is printed on the first line of output.
 // --mount serves another folder under a prefix (the tests' key scripts);
-// --hide answers 404 for a path, as for a file the site lacks.
+// --hide answers 404 for a path, as for a file the site lacks;
+// --max-age lets the browser keep each file S seconds without asking, as
+// many servers do (by default it asks every time).
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -10,19 +12,22 @@ const args = process.argv.slice(2);
 const mounts = [];
 const hidden = new Set();
 const plain = [];
+let cacheControl = 'no-cache';
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--mount') {
     const [prefix, dir] = args[++i].split('=');
     mounts.push([prefix.replace(/\/$/, '') + '/', resolve(dir)]);
   } else if (args[i] === '--hide') {
     hidden.add('/' + args[++i].replace(/^\//, ''));
+  } else if (args[i] === '--max-age') {
+    cacheControl = `max-age=${Number(args[++i])}`;
   } else {
     plain.push(args[i]);
   }
 }
 const [site, port = '8070'] = plain;
 if (!site) {
-  console.error('usage: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]...');
+  console.error('usage: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]... [--max-age S]');
   process.exit(2);
 }
 if (!/^[0-9]{1,5}$/.test(port) || Number(port) > 65535) {
@@ -65,7 +70,7 @@ async function answer(request, response) {
     const body = await readFile(join(dir, path.slice(prefix.length)));
     response.writeHead(200, {
       'Content-Type': types[extname(path)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-cache',
+      'Cache-Control': cacheControl,
     });
     response.end(body);
   } catch {

@@ -394,6 +394,9 @@ describe('in a browser a player drives', () => {
     await visit(loader, 'frames=1000000&mute=1');
     await (await loader.$('#flight-file')).uploadFile(saved);
     replays['the loaded file'] = await result(loader);
+    await loader.click('#again');  // then the player's own flight, which the kept one's Esc does not end
+    await passesBeyond(loader, Number(read[read.length - 1][0]) + 10);
+    assert.equal(await loader.$('#ended:not([hidden])'), null);
     await loader.close();
     for (const [what, replay] of Object.entries(replays)) {
       assert.equal(replay.status, 0, what);
@@ -743,10 +746,11 @@ describe('in a browser a player drives', () => {
 
 // ---- installed, and offline -------------------------------------------------
 describe('installed and offline', () => {
-  test('the site installs with its icons, plays without the network, and a new build replaces the kept one', async (t) => {
+  // A server that lets the browser keep files must not let an old build's file into the new one's.
+  for (const maxAge of [null, 3600]) test(`the site installs with its icons, plays without the network, and a new build replaces the kept one (${maxAge === null ? 'files checked every time' : 'files kept an hour'})`, async (t) => {
     const copy = mkdtempSync(join(scratch, 'site-'));
     cpSync(site, copy, { recursive: true });
-    let local = await serve({ dir: copy });
+    let local = await serve({ dir: copy, maxAge });
     const port = new URL(local.address).port;
     const browser = await launch();
     t.after(async () => { await browser.close(); await local.close(); });
@@ -768,6 +772,10 @@ describe('installed and offline', () => {
       assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size]);
       assert.ok(manifest.icons.some((i) => i.sizes === `${size}x${size}` && i.src === `icon-${size}.png`));
     }
+    // The page names its icons, so no browser asks for /favicon.ico.
+    const icons = await page.$$eval('link[rel~="icon"], link[rel="apple-touch-icon"]', (links) => Promise.all(
+      links.map((l) => fetch(l.href, { cache: 'no-store' }).then((r) => `${r.status} ${r.headers.get('content-type')}`))));
+    assert.deepEqual(icons, ['200 image/svg+xml', '200 image/png', '200 image/png']);
     const kept = () => page.evaluate(() => caches.keys());
     const build = (await kept())[0];
     assert.deepEqual(await kept(), [build]);
@@ -779,7 +787,7 @@ describe('installed and offline', () => {
     // A new build on the same address: its worker takes the new files and drops the old.
     writeFileSync(join(copy, 'page.css'), readFileSync(join(copy, 'page.css'), 'utf8') + '/* the next build */\n');
     const next = `veltribo-${stampWorker(copy)}`;
-    local = await serve({ dir: copy, port });
+    local = await serve({ dir: copy, port, maxAge });
     await page.reload();
     await page.waitForFunction(async (name) => (await caches.keys()).join() === name, {}, next);
     await local.close();

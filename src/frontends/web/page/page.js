@@ -70,7 +70,7 @@ window.veltribo = {
   firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
   state: () => (vt ? vt.UTF8ToString(vt._vt_state()) : ''),
   volume: () => (vt ? vt._vt_volume() : null),
-  soundFile: () => (vt ? new TextDecoder().decode(vt.FS.readFile('/data/Various.sfx')) : ''),
+  soundFile: () => sfx.read(),
 };
 
 // ---- keys ---------------------------------------------------------------
@@ -157,11 +157,10 @@ async function load() {
   sfx.attach(vt, loaded.soundFile);
   // A flight in the link (#flight=) comes before keys=.
   const linked = await flightFromLink(location.hash);
-  const script = linked !== null ? { text: linked, name: 'flight.keys', own: true }
-    : loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName, own: false } : null;
   flight = flights({
     vt, palette32: canvasPalette(vt), options, sound, words, held, sfx, result, probe: window.veltribo,
-    script, errors,
+    script: loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName } : null,
+    kept: linked !== null ? { text: linked, name: 'flight.keys' } : null, errors,
   });
   flight.begin();
 }
