@@ -77,6 +77,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     $('save-flight').hidden = true;
     $('flight-link').hidden = true;
     record = null;
+    try { vt.FS.unlink('/record.keys'); } catch { /* none yet */ }
     // A kept flight replays once; "Fly again" is then the player's own.
     const playing = kept ?? script;
     const ownSeed = kept !== null;
