@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/data_files.h"
 #include "formats/text.h"
 #include "img/art.h"
 #include "img/icon.h"
@@ -154,17 +155,17 @@ int Sheet(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("sheet takes a DATA_DIR and an OUTPUT.png");
   const std::filesystem::path dir = args[0];
   std::vector<std::string> inputs;
-  for (const char* name : {"earths.ani", "dglf.ani", "dglibi.put", "dgbisc.put"})
+  for (const char* name : veltribo::kImageFiles)
     inputs.push_back((dir / name).string());
   if (int refused = Refused(args[1], inputs)) return refused;
   GameArt art;
   const struct {
     const char* name;
     Picture* picture;
-  } files[] = {{"earths.ani", &art.ship},
-               {"dglf.ani", &art.foe},
-               {"dglibi.put", &art.sprite1},
-               {"dgbisc.put", &art.sprite2}};
+  } files[] = {{veltribo::kShipFile, &art.ship},
+               {veltribo::kFoeFile, &art.foe},
+               {veltribo::kSprite1File, &art.sprite1},
+               {veltribo::kSprite2File, &art.sprite2}};
   for (const auto& file : files) {
     const std::string path = (dir / file.name).string();
     std::string error;

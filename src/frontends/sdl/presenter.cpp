@@ -19,14 +19,6 @@
 namespace veltribo {
 namespace {
 
-std::array<std::uint32_t, 256> Argb() {
-  std::array<std::uint32_t, 256> argb{};
-  const Palette& p = DefaultPalette();
-  for (int i = 0; i < 256; ++i)
-    argb[i] = 0xFF000000u | (std::uint32_t{p[i].r} << 16) | (std::uint32_t{p[i].g} << 8) | p[i].b;
-  return argb;
-}
-
 // Whether the renderer draws on the CPU: SDL's software renderer, or an
 // OpenGL whose renderer string names one of Mesa's software rasterisers.
 bool RendersInSoftware(SDL_Renderer* renderer) {
@@ -91,7 +83,7 @@ bool SurelyInSoftware(SDL_Window* window) {
 class RendererPresenter : public Presenter {
  public:
   RendererPresenter(SDL_Window* window, SDL_Renderer* renderer, const Options& options)
-      : window_(window), renderer_(renderer), options_(options), palette_(Argb()) {
+      : window_(window), renderer_(renderer), options_(options), palette_(DefaultPaletteArgb()) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
   }

@@ -265,7 +265,7 @@ void Window::Loop() {
 
 int Window::Run() {
   run_.emplace(options_);
-  if (!run_->Prepare()) return run_->RefusedStatus();
+  if (Status ready = run_->Prepare(); !ready) return ShowRefusal(ready.error());
   SetShipIcon(window_, run_->dataDir());
   // Without a device the game runs silent; --wav and --opl-log still work.
   if (!options_.mute) {
@@ -274,18 +274,16 @@ int Window::Run() {
     if (audio_) run_->SetLiveSound(audio_.get());
   }
   if (run_->Start()) Loop();
-  const int status = run_->Finish(veltribo::Run::Report::kPrintOnly);
-  if (const auto& fatal = run_->fatal())
-    ShowFatalScreen(window_, *presenter_, *fatal, ConsoleIsInteractive());
-  return status;
+  const Outcome outcome = run_->Finish();
+  // The report is printed too; the window then shows it on its own screen.
+  ShowOutcome(outcome, false);
+  if (outcome.fault) ShowFatalScreen(window_, *presenter_, *outcome.fault, ConsoleIsInteractive());
+  return outcome.status;
 }
 
 }  // namespace
 
 int RunWindow(const Options& options) {
-  // This module holds its own copy of the run's state: its handlers replace
-  // the program's, before SDL would put its own in.
-  InstallStopSignals();
   Window window(options);
   std::string error;
   bool noDisplay = false;

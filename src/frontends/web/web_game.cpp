@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fm/adlib_card.h"
 #include "fm/opl_chip.h"
+#include "formats/data_files.h"
 #include "formats/key_names.h"
 #include "formats/palette.h"
 #include "frontends/run/exit_status.h"
@@ -65,8 +67,10 @@ void Trace() {
 
 void Finish() {
   // The report goes to the console too; the page shows it on its text screen.
-  status = run->Finish(Run::Report::kPrintOnly);
-  report = run->fatal() ? FatalErrorReportText(*run->fatal()) : std::string();
+  const Outcome outcome = run->Finish();
+  ShowOutcome(outcome, false);
+  status = outcome.status;
+  report = outcome.fault ? FatalErrorReportText(*outcome.fault) : std::string();
 }
 
 }  // namespace
@@ -92,8 +96,8 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   live.writes.clear();
   report.clear();
   status = 0;
-  if (!run->Prepare()) {
-    status = kExitUsage;
+  if (Status ready = run->Prepare(); !ready) {
+    status = ShowRefusal(ready.error());
     run.reset();
     return status;
   }
@@ -163,6 +167,14 @@ EMSCRIPTEN_KEEPALIVE int vt_muted() { return knob.muted(); }
 // Whether the game has taken a key this run (which takes the card away).
 EMSCRIPTEN_KEEPALIVE int vt_key_read() { return keyRead; }
 
+// Where the page writes the data files, which ones (the i-th name, null past
+// the last) and which of them the game reads anew at every shot.
+EMSCRIPTEN_KEEPALIVE const char* vt_data_dir() { return kDataDir; }
+EMSCRIPTEN_KEEPALIVE const char* vt_data_file(int i) {
+  return i >= 0 && i < static_cast<int>(std::size(kDataFiles)) ? kDataFiles[i] : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const char* vt_sound_file() { return kSoundFile; }
+
 EMSCRIPTEN_KEEPALIVE int vt_ended() { return !run || run->ended(); }
 EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }
 EMSCRIPTEN_KEEPALIVE double vt_pass() { return run ? static_cast<double>(run->passesDone()) : 0; }
@@ -178,16 +190,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_writes() { return live.writes.data()
 EMSCRIPTEN_KEEPALIVE int vt_write_bytes() { return static_cast<int>(live.writes.size()); }
 EMSCRIPTEN_KEEPALIVE void vt_clear_writes() { live.writes.clear(); }
 
-// The palette as 768 bytes, red, green, blue.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_palette() {
-  static std::uint8_t rgb[768];
-  const Palette& p = DefaultPalette();
-  for (int i = 0; i < 256; ++i) {
-    rgb[3 * i] = p[i].r;
-    rgb[3 * i + 1] = p[i].g;
-    rgb[3 * i + 2] = p[i].b;
-  }
-  return rgb;
-}
+// The palette as 256 pixels, 0xAARRGGBB.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vt_palette() { return DefaultPaletteArgb().data(); }
 
 }  // extern "C"

@@ -702,6 +702,10 @@ describe('installed and offline', () => {
       assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size]);
       assert.ok(manifest.icons.some((i) => i.sizes === `${size}x${size}` && i.src === `icon-${size}.png`));
     }
+    // The page names its icons, so no browser asks for /favicon.ico.
+    const icons = await page.$$eval('link[rel~="icon"], link[rel="apple-touch-icon"]', (links) => Promise.all(
+      links.map((l) => fetch(l.href, { cache: 'no-store' }).then((r) => `${r.status} ${r.headers.get('content-type')}`))));
+    assert.deepEqual(icons, ['200 image/svg+xml', '200 image/png', '200 image/png']);
     const kept = () => page.evaluate(() => caches.keys());
     const build = (await kept())[0];
     assert.deepEqual(await kept(), [build]);

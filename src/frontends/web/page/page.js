@@ -45,7 +45,7 @@ window.veltribo = {
   firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
   state: () => (vt ? vt.UTF8ToString(vt._vt_state()) : ''),
   volume: () => (vt ? vt._vt_volume() : null),
-  soundFile: () => (vt ? new TextDecoder().decode(vt.FS.readFile('/data/Various.sfx')) : ''),
+  soundFile: () => sfx.read(),
 };
 
 // ---- keys ---------------------------------------------------------------
