@@ -310,8 +310,8 @@ describe('in a browser a player drives', () => {
     const saved = join(downloads, 'veltribo-flight.keys');
     await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === end.record, 'the saved flight');
     const link = await page.$eval('#flight-link:not([hidden])', (e) => e.href);
-    // The flight, replayed from its recording by the headless runner, ends the same.
-    const native = nativeResult({ keys: writeScratch('recorded.keys', end.record), frames: 1000000 });
+    // The saved flight, replayed by the headless runner, ends the same.
+    const native = nativeResult({ keys: saved, frames: 1000000 });
     assert.equal(native.status, 0);
     sameText(end.state, native.state, 'the states');
     sameText(end.screen, native.screen, 'the screens');

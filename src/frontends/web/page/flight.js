@@ -57,7 +57,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
   }
   const passes = pacer({
     vt, step, running: () => running, paused: () => paused,
-    frame: (now) => { held.due(now); pollPads(held, now); },
+    frame: (now) => { held.due(now); pollPads(vt, held, now); },
     drawn: () => { sound.post(); draw(); },
   });
 
@@ -77,6 +77,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     $('save-flight').hidden = true;
     $('flight-link').hidden = true;
     record = null;
+    try { vt.FS.unlink('/record.keys'); } catch { /* none yet */ }
     // A kept flight replays once; "Fly again" is then the player's own.
     const playing = kept ?? script;
     const ownSeed = kept !== null;
@@ -108,7 +109,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
 
   function finish() {
     running = false;
-    held.held.clear();
+    held.releaseAll();
     sound.post();
     draw();
     const status = vt._vt_status();

@@ -50,6 +50,7 @@ window.veltribo = {
 
 // ---- keys ---------------------------------------------------------------
 const held = heldInputs({
+  vt: () => vt,
   give: (name) => vt && flight?.give(namedKey(vt, name)),
   isPaused: () => flight?.paused ?? false,
   unpause: () => flight.setPaused(false),
