@@ -76,12 +76,12 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   const std::string path = named ? given.configFile : DefaultSettingsPath();
   Options settings;
   if (!path.empty()) {
-    std::string warning;
-    if (Status read =
-            ReadSettings(path, named && !given.writeConfig, &settings, named ? nullptr : &warning);
-        !read)
-      return Refuse(read.message(), false);
-    if (!warning.empty()) Diagnose(warning);
+    const SettingsNeed need = !named                ? SettingsNeed::kMayBePassedOver
+                              : given.writeConfig ? SettingsNeed::kMayBeMissing
+                                                  : SettingsNeed::kMustBeRead;
+    auto read = ReadSettings(path, need, &settings);
+    if (!read) return Refuse(read.message(), false);
+    if (!read->empty()) Diagnose(*read);
   }
   auto parsed = ParseOptions(args, std::move(settings));
   if (!parsed) return Refuse(parsed.message(), true);

@@ -205,8 +205,8 @@ class SurfacePresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> Presenter::Open(SDL_Window* window, const Options& options,
-                                           std::string* error) {
+Result<std::unique_ptr<Presenter>> Presenter::Open(SDL_Window* window, const Options& options) {
+  using Made = std::unique_ptr<Presenter>;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   auto inSurface = [&]() -> std::unique_ptr<Presenter> {
     // SDL would otherwise put the window's surface on a GL texture again.
@@ -224,14 +224,13 @@ std::unique_ptr<Presenter> Presenter::Open(SDL_Window* window, const Options& op
     // Where the X server offers direct rendering without a GPU behind it,
     // only the renderer itself tells.
     if (renderer && (options.smooth || !RendersInSoftware(renderer)))
-      return std::make_unique<RendererPresenter>(window, renderer, options);
+      return Made(std::make_unique<RendererPresenter>(window, renderer, options));
     if (renderer) SDL_DestroyRenderer(renderer);
   }
-  if (auto presenter = inSurface()) return presenter;
+  if (auto presenter = inSurface()) return Made(std::move(presenter));
   renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer) return std::make_unique<RendererPresenter>(window, renderer, options);
-  *error = std::string("cannot draw in the window: ") + SDL_GetError();
-  return nullptr;
+  if (renderer) return Made(std::make_unique<RendererPresenter>(window, renderer, options));
+  return Error{std::string("cannot draw in the window: ") + SDL_GetError() + " (try --headless)"};
 }
 
 std::chrono::microseconds RefreshPeriod(SDL_Window* window) {

@@ -30,6 +30,10 @@ if (!site) {
   console.error('usage: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]... [--max-age S]');
   process.exit(2);
 }
+if (!/^[0-9]{1,5}$/.test(port) || Number(port) > 65535) {
+  console.error(`serve.mjs: the port must be a whole number from 0 to 65535, not '${port}'`);
+  process.exit(2);
+}
 mounts.push(['/', resolve(site)]);
 
 const types = {
@@ -38,8 +42,23 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
 };
 
-const server = createServer(async (request, response) => {
-  let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+// A request the server cannot make sense of is answered, never the end of it.
+const server = createServer((request, response) => {
+  answer(request, response).catch(() => {
+    if (!response.headersSent) response.writeHead(500);
+    response.end();
+  });
+});
+
+async function answer(request, response) {
+  let path;
+  try {
+    // A malformed escape (/%, /%E0%A4%A) or address (http://[x/) is the asker's fault.
+    path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  } catch {
+    response.writeHead(400).end('bad request\n');
+    return;
+  }
   if (path.endsWith('/')) path += 'index.html';
   path = normalize(path);
   const [prefix, dir] = mounts.find(([p]) => path.startsWith(p)) ?? [];
@@ -57,6 +76,12 @@ const server = createServer(async (request, response) => {
   } catch {
     response.writeHead(404).end('not found\n');
   }
+}
+
+server.on('error', (error) => {
+  const why = error.code === 'EADDRINUSE' ? 'the port is in use' : error.message;
+  console.error(`serve.mjs: cannot listen on 127.0.0.1:${port}: ${why}`);
+  process.exit(1);
 });
 server.listen(Number(port), '127.0.0.1', () => {
   console.log(`Serving ${site} at http://127.0.0.1:${server.address().port}/`);

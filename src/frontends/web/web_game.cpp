@@ -4,6 +4,7 @@
 // the end, the outcome.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -56,6 +57,10 @@ bool keyRead = false;  // the game has read a key this run
 std::string gameKey;   // vt_game_key's and vt_named_key's answer
 // The window's F8, F9 and F10, kept from one flight to the next.
 VolumeKnob knob(fm::kDefaultVolume);
+// The page's parameters (seed=, frames=, fps=) as the desktop's options,
+// taken by its own parser so that the rules and the messages are the same.
+Options parameters;
+std::string refusal;
 
 // As the run's --trace: a line after start-up and after each pass that ran
 // to its end, none for a pass a fault or Esc broke off.
@@ -144,6 +149,32 @@ EMSCRIPTEN_KEEPALIVE int vt_named_key(const char* name) {
   return static_cast<int>(gameKey.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* vt_key_bytes() { return gameKey.data(); }
+
+// One of the page's parameters as the desktop's option `name` ("--seed",
+// "--frames", "--fps") takes `value`: 0, and the desktop's message at
+// vt_refusal(), when it refuses it.
+EMSCRIPTEN_KEEPALIVE int vt_parameter(const char* name, const char* value) {
+  const std::string option(name);
+  if (option != "--seed" && option != "--frames" && option != "--fps") {
+    refusal = "veltribo: unknown option '" + option + "'";
+    return 0;
+  }
+  auto parsed = ParseOptions({option, value}, parameters);
+  if (!parsed) {
+    refusal = "veltribo: " + parsed.message();
+    return 0;
+  }
+  parameters = std::move(*parsed);
+  return 1;
+}
+EMSCRIPTEN_KEEPALIVE const char* vt_refusal() { return refusal.c_str(); }
+// What the parameters gave: NaN, -1 and the game's rate when not given.
+EMSCRIPTEN_KEEPALIVE double vt_parameter_seed() { return parameters.seed.value_or(std::nan("")); }
+EMSCRIPTEN_KEEPALIVE double vt_parameter_frames() {
+  // Beyond 2^53 passes (millennia) a double no longer counts each one.
+  return parameters.frames ? std::min(static_cast<double>(*parameters.frames), 0x1p53) : -1;
+}
+EMSCRIPTEN_KEEPALIVE int vt_parameter_fps() { return parameters.fps; }
 
 // The rate the page paces passes at unless told otherwise.
 EMSCRIPTEN_KEEPALIVE int vt_passes_per_second() { return kPassesPerSecond; }

@@ -5,7 +5,8 @@
 // Needs build/web/site (scripts/web) and build/release (the native build).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { connect } from 'node:net';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -221,6 +222,75 @@ describe('a run that cannot start', () => {
     assert.equal(page.status, 2);
     // The same words after the file's name, which is the page's own there.
     assert.equal(page.report.replace('/keys/refused.keys', 'FILE'), desktop.reason.replace(bad, 'FILE'));
+  });
+});
+
+describe('the page\'s parameters follow the desktop\'s rules', () => {
+  // Each refused at once with status 2 and the desktop's first line.
+  const cases = [
+    ['frames=abc', '--frames', 'abc'], ['frames=-5', '--frames', '-5'], ['frames=1.5', '--frames', '1.5'],
+    ['frames=', '--frames', ''], ['seed=abc', '--seed', 'abc'], ['seed=Infinity', '--seed', 'Infinity'],
+    ['seed=1e300', '--seed', '1e300'], ['fps=-1', '--fps', '-1'], ['fps=abc', '--fps', 'abc'],
+  ];
+  test('a bad seed=, frames= or fps= is refused as --seed, --frames or --fps is', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    await Promise.all(cases.map(async ([query, option, value]) => {
+      // frames= asks for the result; the last one given counts.
+      const page = await pageResult(server.address, option === '--frames' ? `${query}&mute=1` : `frames=20&${query}&mute=1`);
+      let desktop;
+      try {
+        runNative(['--headless', '--data', nativeData, '--frames', '20', `${option}=${value}`], { stdio: 'pipe' });
+      } catch (e) {
+        desktop = String(e.stderr).split('\n')[0];
+      }
+      assert.equal(page.status, 2, query);
+      assert.equal(page.report, desktop, query);
+    }));
+  });
+  test('a key script the page cannot have names its address and the reason', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    const [away, dots] = await Promise.all([
+      pageResult(server.address, 'keys=http://127.0.0.1:1/k.keys&frames=20&mute=1'),
+      pageResult(server.address, 'keys=..&frames=20&mute=1'),
+    ]);
+    assert.equal(away.status, 2);
+    assert.equal(away.report, 'veltribo: cannot read key script http://127.0.0.1:1/k.keys: no answer: the server '
+      + 'cannot be reached, or it is another site that does not let this page read it');
+    assert.equal(dots.status, 2);
+    assert.doesNotMatch(dots.report, /FS error/);
+  });
+});
+
+describe('the site\'s server', () => {
+  const serveMjs = join(root, 'src/frontends/web/serve.mjs');
+  test('a malformed request gets 400 and the server goes on', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    for (const path of ['/%', '/%E0%A4%A'])
+      assert.equal((await fetch(server.address.replace(/\/$/, '') + path)).status, 400, path);
+    const { port } = new URL(server.address);
+    const line = await new Promise((ok) => {
+      const socket = connect(Number(port), '127.0.0.1', () => socket.write('GET http://[x/ HTTP/1.1\r\nHost: x\r\n\r\n'));
+      socket.once('data', (data) => { ok(String(data).split('\r\n')[0]); socket.destroy(); });
+    });
+    assert.equal(line, 'HTTP/1.1 400 Bad Request');
+    assert.equal((await fetch(server.address)).status, 200);
+  });
+  test('a bad port is one line, not a stack trace', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    const { port } = new URL(server.address);
+    for (const [given, status, message] of [
+      ['abc', 2, "serve.mjs: the port must be a whole number from 0 to 65535, not 'abc'"],
+      ['99999', 2, "serve.mjs: the port must be a whole number from 0 to 65535, not '99999'"],
+      [port, 1, `serve.mjs: cannot listen on 127.0.0.1:${port}: the port is in use`],
+    ]) {
+      const run = spawnSync('node', [serveMjs, site, given], { encoding: 'utf8', timeout: 10000 });
+      assert.equal(run.status, status, given);
+      assert.equal(run.stderr, message + '\n', given);
+    }
   });
 });
 

@@ -7,6 +7,27 @@ async function fetchBytes(url) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+// The text of keys=, or the reason it cannot be had, naming the address as
+// the desktop names the file.
+async function fetchKeyScript(address) {
+  const refuse = (why) => new Error(`cannot read key script ${address}: ${why}`);
+  let url;
+  try {
+    url = new URL(address, location.href);
+  } catch {
+    throw refuse('not a valid address');
+  }
+  let response;
+  try {
+    response = await fetch(url);
+  } catch {
+    // The browser does not say which of the two it was.
+    throw refuse('no answer: the server cannot be reached, or it is another site that does not let this page read it');
+  }
+  if (!response.ok) throw refuse(`${response.status} ${response.statusText}`.trim());
+  return response.text();
+}
+
 // `options` the page's (keys, mute); `errors` collects the run's lines on
 // standard error. Resolves to the module `vt`, the key script's text (null:
 // none), the chip's bytes (null: muted or missing) and the sound file (its
@@ -18,7 +39,7 @@ export async function loadGame(options, errors) {
       print: (line) => console.log(line),
       printErr: (line) => { errors.push(line); console.warn(line); },
     }),
-    options.keys ? fetch(options.keys).then((r) => (r.ok ? r.text() : Promise.reject(new Error(`cannot read key script ${options.keys}: ${r.status} ${r.statusText}`)))) : null,
+    options.keys ? fetchKeyScript(options.keys) : null,
     options.mute ? null : fetchBytes('chip.wasm'),
   ]);
   const names = [];
