@@ -119,7 +119,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     result.publishRun(vt, status, report, options.record ? record ?? undefined : undefined);
     if (status === 1) {
       // The game's report on its text screen, as the window shows it.
-      showText(report + '\nHit any key to return to system\n');
+      showText(`${report}\n${vt.UTF8ToString(vt._vt_hit_any_key())}\n`);
       sfx.offerRestore();
       $('text').addEventListener('click', offerAgain, { once: true });
       if (sfx.edited) offerAgain();
