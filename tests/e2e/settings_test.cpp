@@ -92,7 +92,7 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
     EXPECT_EQ(r.err, std::string("veltribo: ") + c.message + "\n");
     EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << "the game started";
   }
-  const auto missing = Run("--headless --config none.conf");
+  const auto missing = Run("--headless --frames 1 --config none.conf");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "veltribo: cannot read settings none.conf: No such file or directory\n");
 }
