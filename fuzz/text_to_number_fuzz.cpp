@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/number_text.h"
 #include "fuzz_support.h"
 
 using namespace veltribo;

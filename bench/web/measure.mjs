@@ -2,24 +2,14 @@
 // to its first picture, and from a key to the sound it starts.
 //   node bench/web/measure.mjs [LOADS] [SHOTS]   (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
 // Runs Debian's chromium headless against the site on 127.0.0.1.
-import { readdirSync, readFileSync, statSync } from 'node:fs';
-import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { sizeLines } from '../../src/frontends/web/site-files.mjs';
 import { launch, serve, site } from '../../tests/frontends/web/harness.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const shots = Number(process.argv[3] ?? 10);
 
-// Sizes: raw, and each file gzipped on its own (as a server would send it).
-const files = readdirSync(site, { recursive: true }).filter((f) => statSync(join(site, f)).isFile());
-const size = (names) => {
-  const raw = names.reduce((n, f) => n + readFileSync(join(site, f)).length, 0);
-  const gzipped = names.reduce((n, f) => n + gzipSync(readFileSync(join(site, f)), { level: 9 }).length, 0);
-  return `${raw} bytes, ${gzipped} gzipped`;
-};
-const code = files.filter((f) => /\.(js|wasm)$/.test(f));
-console.log(`code (${code.join(', ')}): ${size(code)}`);
-console.log(`the whole site (${files.length} files: the code, index.html, page.css, data/): ${size(files)}`);
+// Sizes: raw, and each file gzipped on its own (as a server would send it), as scripts/web prints them.
+for (const line of sizeLines(site)) console.log(line);
 
 const server = await serve();
 const browser = await launch();

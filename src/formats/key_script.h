@@ -48,10 +48,10 @@ class KeyScriptReader {
 
 Result<KeyScript> ParseKeyScript(std::string_view text, const std::string& fileName);
 
-// Hands out the keys of each pass in turn.
+// Hands out the keys of each pass in turn; a track given unsorted is sorted.
 class KeyScriptPlayer {
  public:
-  explicit KeyScriptPlayer(KeyTrack keys) : keys_(std::move(keys)), cursor_(keys_) {}
+  explicit KeyScriptPlayer(KeyTrack keys) : keys_(Sorted(std::move(keys))), cursor_(keys_) {}
   KeyScriptPlayer(const KeyScriptPlayer&) = delete;
   KeyScriptPlayer& operator=(const KeyScriptPlayer&) = delete;
   // Calls `queue` for every key of `pass`, in order.
@@ -62,6 +62,10 @@ class KeyScriptPlayer {
   }
 
  private:
+  static KeyTrack Sorted(KeyTrack keys) {
+    keys.Sort();
+    return keys;
+  }
   KeyTrack keys_;
   KeyTrack::Cursor cursor_;
 };

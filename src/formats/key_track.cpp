@@ -1,5 +1,7 @@
 #include "formats/key_track.h"
 
+#include <stdexcept>
+
 namespace veltribo {
 
 namespace {
@@ -20,46 +22,34 @@ void KeyTrack::Run::Append(std::uint64_t pass, std::string_view key) {
   ++count;
 }
 
-namespace {
-
-// A run read key by key for merging: the pass and the key's bytes as they are
-// stored, with no string made.
-struct RunReader {
-  const std::vector<std::uint8_t>& bytes;
-  std::size_t left;
-  std::size_t at = 0;
-  std::uint64_t pass = 0;
-  std::size_t keyAt = 0, keyEnd = 0;
-
-  bool Next() {
-    if (left == 0) return false;
-    --left;
-    std::uint64_t step = 0;
-    for (int shift = 0;; shift += 7) {
-      const std::uint8_t c = bytes[at++];
-      step |= std::uint64_t{c & 0x7Fu} << shift;
-      if ((c & 0x80) == 0) break;
-    }
-    pass += step;
-    keyAt = at;
-    at += bytes[at] == 0 ? 2 : 1;
-    keyEnd = at;
-    return true;
+bool KeyTrack::Reader::Next() {
+  if (left == 0) return false;
+  --left;
+  const auto& bytes = run->bytes;
+  std::uint64_t step = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t c = bytes[at++];
+    step |= std::uint64_t{c & 0x7Fu} << shift;
+    if ((c & 0x80) == 0) break;
   }
-};
-
-}  // namespace
+  pass += step;
+  keyAt = at;
+  at += bytes[at] == 0 ? 2 : 1;
+  keyEnd = at;
+  return true;
+}
 
 KeyTrack::Run KeyTrack::Merge(const Run& earlier, const Run& later) {
   Run merged;
   merged.bytes.reserve(earlier.bytes.size() + later.bytes.size());
-  RunReader a{earlier.bytes, earlier.count}, b{later.bytes, later.count};
+  Reader a{&earlier, earlier.count}, b{&later, later.count};
   bool hasA = a.Next(), hasB = b.Next();
-  auto take = [&](RunReader& r, bool& has) {
+  auto take = [&](Reader& r, bool& has) {
     // The key's bytes go over as they are; only the step is written anew.
     PutStep(merged.bytes, r.pass - merged.last);
-    merged.bytes.insert(merged.bytes.end(), r.bytes.begin() + static_cast<std::ptrdiff_t>(r.keyAt),
-                        r.bytes.begin() + static_cast<std::ptrdiff_t>(r.keyEnd));
+    const auto from = r.run->bytes.begin();
+    merged.bytes.insert(merged.bytes.end(), from + static_cast<std::ptrdiff_t>(r.keyAt),
+                        from + static_cast<std::ptrdiff_t>(r.keyEnd));
     merged.last = r.pass;
     ++merged.count;
     has = r.Next();
@@ -74,14 +64,17 @@ KeyTrack::Run KeyTrack::Merge(const Run& earlier, const Run& later) {
   return merged;
 }
 
+void KeyTrack::MergeLastTwo() {
+  Run merged = Merge(runs_[runs_.size() - 2], runs_.back());
+  runs_.pop_back();
+  runs_.back() = std::move(merged);
+}
+
 void KeyTrack::Add(std::uint64_t pass, std::string_view key) {
   if (runs_.empty() || pass < runs_.back().last) {
     // The run before is complete: fold runs of like size together.
-    while (runs_.size() >= 2 && runs_[runs_.size() - 2].count <= 2 * runs_.back().count) {
-      Run merged = Merge(runs_[runs_.size() - 2], runs_.back());
-      runs_.pop_back();
-      runs_.back() = std::move(merged);
-    }
+    while (runs_.size() >= 2 && runs_[runs_.size() - 2].count <= 2 * runs_.back().count)
+      MergeLastTwo();
     runs_.emplace_back();
   }
   runs_.back().Append(pass, key);
@@ -89,11 +82,7 @@ void KeyTrack::Add(std::uint64_t pass, std::string_view key) {
 }
 
 void KeyTrack::Sort() {
-  while (runs_.size() >= 2) {
-    Run merged = Merge(runs_[runs_.size() - 2], runs_.back());
-    runs_.pop_back();
-    runs_.back() = std::move(merged);
-  }
+  while (runs_.size() >= 2) MergeLastTwo();
 }
 
 std::size_t KeyTrack::bytesUsed() const {
@@ -111,40 +100,24 @@ std::vector<ScriptedKey> KeyTrack::ToVector() const {
   return out;
 }
 
-KeyTrack::Cursor::Cursor(const KeyTrack& track)
-    : run_(track.runs_.empty() ? nullptr : &track.runs_.front()) {}
-
-std::size_t KeyTrack::Cursor::Decode(ScriptedKey* key) const {
-  const auto& b = run_->bytes;
-  std::size_t i = at_;
-  std::uint64_t step = 0;
-  for (int shift = 0;; shift += 7) {
-    const std::uint8_t c = b[i++];
-    step |= std::uint64_t{c & 0x7Fu} << shift;
-    if ((c & 0x80) == 0) break;
-  }
-  std::string k(1, static_cast<char>(b[i++]));
-  if (k[0] == '\0') {
-    const char second = static_cast<char>(b[i++]);
-    if (second != '\0') k += second;
-  }
-  if (key != nullptr) *key = {pass_ + step, std::move(k)};
-  return i - at_;
+KeyTrack::Cursor::Cursor(const KeyTrack& track) {
+  if (!track.sorted()) throw std::logic_error("a key track read before it was sorted");
+  if (track.runs_.empty()) return;
+  reader_ = {&track.runs_.front(), track.runs_.front().count};
+  has_ = reader_.Next();
 }
 
 std::optional<ScriptedKey> KeyTrack::Cursor::Peek() const {
-  if (run_ == nullptr || seen_ >= run_->count) return std::nullopt;
-  ScriptedKey k;
-  Decode(&k);
-  return k;
+  if (!has_) return std::nullopt;
+  const auto& b = reader_.run->bytes;
+  std::string key(1, static_cast<char>(b[reader_.keyAt]));
+  // A NUL alone is stored twice; else the NUL and the scan code.
+  if (key[0] == '\0' && b[reader_.keyAt + 1] != 0) key += static_cast<char>(b[reader_.keyAt + 1]);
+  return ScriptedKey{reader_.pass, std::move(key)};
 }
 
 void KeyTrack::Cursor::Next() {
-  if (run_ == nullptr || seen_ >= run_->count) return;
-  ScriptedKey k;
-  at_ += Decode(&k);
-  pass_ = k.pass;
-  ++seen_;
+  if (has_) has_ = reader_.Next();
 }
 
 }  // namespace veltribo

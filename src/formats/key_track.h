@@ -24,6 +24,7 @@ class KeyTrack {
   void Add(std::uint64_t pass, std::string_view key);
   // Puts keys added out of pass order in their place; the cursor needs it.
   void Sort();
+  bool sorted() const { return runs_.size() <= 1; }
   std::size_t size() const { return count_; }
   std::size_t bytesUsed() const;
   std::vector<ScriptedKey> ToVector() const;
@@ -40,8 +41,18 @@ class KeyTrack {
     std::uint64_t last = 0;
     void Append(std::uint64_t pass, std::string_view key);
   };
+  // A run read key by key: the pass, and where the key's bytes are as stored.
+  struct Reader {
+    const Run* run = nullptr;
+    std::size_t left = 0;
+    std::size_t at = 0;
+    std::uint64_t pass = 0;
+    std::size_t keyAt = 0, keyEnd = 0;
+    bool Next();  // false at the end of the run
+  };
   friend class Cursor;
   static Run Merge(const Run& earlier, const Run& later);
+  void MergeLastTwo();
 
   // Runs in file order, each longer than twice the next (as in a binary
   // counter), so that keys in any order cost O(n log n) to sort and at most
@@ -52,19 +63,16 @@ class KeyTrack {
 
 class KeyTrack::Cursor {
  public:
+  // Throws std::logic_error for a track that is not sorted: read as it is, it
+  // would give the keys of its first run only.
   explicit Cursor(const KeyTrack& track);
   // The next key, or nullopt at the end.
   std::optional<ScriptedKey> Peek() const;
   void Next();
 
  private:
-  friend class KeyTrack;
-  explicit Cursor(const Run* run) : run_(run) {}
-  std::size_t Decode(ScriptedKey* key) const;  // bytes used
-  const Run* run_;
-  std::size_t at_ = 0;
-  std::size_t seen_ = 0;
-  std::uint64_t pass_ = 0;
+  Reader reader_;
+  bool has_ = false;
 };
 
 }  // namespace veltribo

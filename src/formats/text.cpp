@@ -1,5 +1,6 @@
 #include "formats/text.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace veltribo {
@@ -38,7 +39,52 @@ std::string ShownText(std::string_view text) {
 }
 
 std::string ShownPath(std::string_view path) {
-  return Escaped(path, 1024, [](unsigned char c) { return c >= ' ' && c != 0x7F; });
+  // A name in UTF-8 is shown as it is, but for its control characters: the
+  // C0 ones, DEL, and the C1 ones (U+0080-U+009F, which a terminal obeys as
+  // well, such as the CSI U+009B). A byte that is not part of UTF-8 is shown
+  // escaped too.
+  std::string out;
+  const std::size_t most = 1024;
+  auto escape = [&](unsigned char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", c);
+    out += buf;
+  };
+  std::size_t i = 0;
+  for (; i < path.size() && i < most;) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c < 0x80) {
+      if (c >= ' ' && c != 0x7F) out += static_cast<char>(c);
+      else escape(c);
+      ++i;
+      continue;
+    }
+    const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    bool whole = length > 0 && length <= 4 && i + length <= path.size() && c < 0xF5;
+    std::uint32_t code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(path[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = code << 6 | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and numbers beyond Unicode are not UTF-8.
+    if (whole) {
+      const std::uint32_t lowest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+      whole = code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    }
+    if (whole && code > 0x9F) {
+      out.append(path.substr(i, length));
+      i += length;
+    } else if (whole) {
+      for (std::size_t k = 0; k < length; ++k) escape(static_cast<unsigned char>(path[i + k]));
+      i += length;
+    } else {
+      escape(c);
+      ++i;
+    }
+  }
+  if (path.size() > i) out += "...";
+  return out;
 }
 
 }  // namespace veltribo

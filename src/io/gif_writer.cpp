@@ -122,16 +122,4 @@ Status GifWriter::Close() {
   return {};
 }
 
-int ScreenRecording::DelayOf(std::uint64_t frame) {
-  // Frame k starts at floor(20k/7) hundredths: the 3s and the 2 add up to
-  // exactly 0.2 s per seven frames, so the film never drifts from the game.
-  const std::uint64_t k = frame % 7;
-  return static_cast<int>(20 * (k + 1) / 7 - 20 * k / 7);
-}
-
-void ScreenRecording::AfterPass(std::uint64_t pass, std::span<const std::uint8_t> pixels) {
-  if (!gif_.isOpen() || pass % 2 != 0) return;
-  gif_.AddFrame(pixels, DelayOf(pass / 2));
-}
-
 }  // namespace veltribo

@@ -49,24 +49,4 @@ class GifWriter {
   bool failed_ = false;
 };
 
-// A recording of the game's screen at 35 frames a second (every second pass at
-// 70): frame k is the screen after pass 2k, frame 0 the screen after start-up.
-// Seven frames last 2, 3, 3, 3, 3, 3, 3 hundredths, so frame k starts at
-// exactly k/35 of a second, rounded down to the hundredth.
-class ScreenRecording {
- public:
-  static int DelayOf(std::uint64_t frame);
-
-  Status Open(ByteSink& sink, int width, int height, const Palette& palette) {
-    return gif_.Open(sink, width, height, palette);
-  }
-  // The screen after `pass` (0: start-up); odd passes are skipped.
-  void AfterPass(std::uint64_t pass, std::span<const std::uint8_t> pixels);
-  Status Close() { return gif_.Close(); }
-  bool isOpen() const { return gif_.isOpen(); }
-
- private:
-  GifWriter gif_;
-};
-
 }  // namespace veltribo

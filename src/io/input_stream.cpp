@@ -14,7 +14,7 @@ constexpr int kWriterWaitMs = 5000;
 
 }  // namespace
 
-Result<InputStream> InputStream::Open(const std::string& path) {
+Result<InputStream> InputStream::Open(const std::string& path, Kinds allow) {
   if (path == "-") return InputStream(path, StandardInput(), false);
   Machine& machine = TheMachine();
   Fault fault;
@@ -24,11 +24,21 @@ Result<InputStream> InputStream::Open(const std::string& path) {
   FileInfo info;
   if (const Fault f = machine.StatOpen(fd, &info)) return MachineError(ShownPath(path), f);
   if (info.type == FileInfo::Type::kFolder) return MachineError(ShownPath(path), Fault{EISDIR, 0});
-  if (info.type != FileInfo::Type::kFile && info.type != FileInfo::Type::kFifo)
-    return Error{ShownPath(path) + ": neither a file nor a pipe"};
-  // Until a writer comes, a pipe reports nothing at all.
-  if (info.type == FileInfo::Type::kFifo && !machine.WaitToRead(fd, kWriterWaitMs))
-    return Error{ShownPath(path) + ": nothing writes to this pipe"};
+  // A device (/dev/null, the usual "nothing") is read as a stream, within
+  // the same limits as any other.
+  const bool devices = allow == Kinds::kFilesPipesAndDevices;
+  if (info.type != FileInfo::Type::kFile && info.type != FileInfo::Type::kFifo &&
+      !(devices && info.type == FileInfo::Type::kDevice))
+    return Error{ShownPath(path) +
+                 (devices ? ": neither a file, a pipe nor a device" : ": neither a file nor a pipe")};
+  // Until a writer comes, a pipe reports nothing at all. A signal ends the
+  // wait: the program is being asked to end.
+  if (info.type == FileInfo::Type::kFifo) {
+    if (const Fault waited = machine.WaitToRead(fd, kWriterWaitMs)) {
+      if (waited.errnum == ETIMEDOUT) return Error{ShownPath(path) + ": nothing writes to this pipe"};
+      return MachineError(ShownPath(path), waited);
+    }
+  }
   return in;
 }
 

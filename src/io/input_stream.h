@@ -8,13 +8,15 @@
 
 namespace veltribo {
 
-// A text input read as a stream: a regular file, a pipe, or "-" for standard
-// input. Anything else (a folder, a device) is refused on Open, and a named
-// pipe that nothing opens for writing is refused after a few seconds rather
-// than waited on for ever.
+// A text input read as a stream: a regular file, a pipe, a character device
+// where allowed, or "-" for standard input. Anything else (a folder) is
+// refused on Open, and a named pipe that nothing opens for writing is refused
+// after a few seconds rather than waited on for ever (or at once on a signal).
 class InputStream {
  public:
-  static Result<InputStream> Open(const std::string& path);
+  enum class Kinds { kFilesPipesAndDevices, kFilesAndPipes };
+  static Result<InputStream> Open(const std::string& path,
+                                  Kinds allow = Kinds::kFilesPipesAndDevices);
   InputStream(InputStream&& other) noexcept;
   InputStream& operator=(InputStream&&) = delete;
   InputStream(const InputStream&) = delete;

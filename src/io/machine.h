@@ -55,12 +55,15 @@ class Machine {
   virtual long Write(int fd, const void* bytes, std::size_t size, Fault* fault) = 0;
   virtual long WriteAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset,
                        Fault* fault) = 0;
+  // Where a file number writes next, when it is a file that may be written
+  // anywhere (not a stream, not opened to append).
+  virtual Fault WritablePosition(int fd, std::uint64_t* at) = 0;
   // Until the file's data is on the disk.
   virtual Fault Sync(int fd) = 0;
   virtual Fault Close(int fd) = 0;
   // Waits up to ms milliseconds for a pipe to have something to read (or its
-  // end); false when nothing came.
-  virtual bool WaitToRead(int fd, int ms) = 0;
+  // end): ETIMEDOUT when nothing came, EINTR when a signal came first.
+  virtual Fault WaitToRead(int fd, int ms) = 0;
 
   // Through every symlink.
   virtual Fault Stat(const std::string& path, FileInfo* info) = 0;
@@ -73,6 +76,12 @@ class Machine {
   virtual Fault ReadLink(const std::string& path, std::string* target) = 0;
   // Whether this process may make and remove names in a folder.
   virtual Fault CanWriteIn(const std::string& folder) = 0;
+  // Whether this process may put a new file in the place of `path` (`file`,
+  // in `folder`), as a commit will: not over a file its owner made
+  // read-only, nor over another's file in a sticky folder (the usual
+  // temporary one). Root keeps its rights.
+  virtual Fault CanReplace(const std::string& path, const FileInfo& file,
+                           const FileInfo& folder) = 0;
   // Whether a name (without a folder) is short enough for the system.
   virtual bool NameFits(const std::string& name) = 0;
   // Gives a new file the owner (where this process may) and the permissions

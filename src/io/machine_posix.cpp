@@ -105,15 +105,24 @@ class PosixMachine final : public Machine {
     }
   }
 
+  Fault WritablePosition(int fd, std::uint64_t* at) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Failed();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (!S_ISREG(st.st_mode) || flags < 0 || (flags & O_APPEND) != 0) return Fault{ESPIPE, 0};
+    const off_t here = ::lseek(fd, 0, SEEK_CUR);
+    if (here < 0) return Failed();
+    *at = static_cast<std::uint64_t>(here);
+    return {};
+  }
   Fault Sync(int fd) override { return Done(::fsync(fd)); }
   Fault Close(int fd) override { return Done(::close(fd)); }
 
-  bool WaitToRead(int fd, int ms) override {
+  Fault WaitToRead(int fd, int ms) override {
     pollfd p{fd, POLLIN, 0};
-    int n;
-    while ((n = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
-    }
-    return n != 0;
+    const int n = ::poll(&p, 1, ms);
+    if (n < 0) return Failed();
+    return n == 0 ? Fault{ETIMEDOUT, 0} : Fault{};
   }
 
   Fault Stat(const std::string& path, FileInfo* info) override {
@@ -146,6 +155,14 @@ class PosixMachine final : public Machine {
 
   Fault CanWriteIn(const std::string& folder) override {
     return Done(::access(folder.c_str(), W_OK | X_OK));
+  }
+  Fault CanReplace(const std::string& path, const FileInfo& file,
+                   const FileInfo& folder) override {
+    const uid_t me = ::geteuid();
+    if (me == 0) return {};
+    if ((folder.mode & S_ISVTX) != 0 && file.owner != me && folder.owner != me)
+      return Fault{EPERM, 0};
+    return Done(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
   }
   bool NameFits(const std::string& name) override { return name.size() <= NAME_MAX; }
 

@@ -14,7 +14,7 @@ Status CheckOutputs(std::span<const NamedFile> outputs, std::span<const NamedFil
   };
   std::vector<Seen> seen;
   for (const NamedFile& input : inputs) {
-    if (input.path.empty() || input.path == "-") continue;
+    if (input.path.empty()) continue;
     if (auto id = InputIdentity(input.path); !id.empty()) seen.push_back({&input, id});
   }
   const std::size_t inputCount = seen.size();

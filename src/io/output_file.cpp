@@ -1,5 +1,6 @@
 #include "io/output_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -113,6 +114,9 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
     case OutputTarget::Kind::kStdout:
       out.fd_ = StandardOutput();
       out.ownsFd_ = false;
+      // Into a file, standard output can go back too (to complete a header).
+      if (std::uint64_t at = 0; !TheMachine().WritablePosition(out.fd_, &at))
+        out.base_ = static_cast<std::int64_t>(at);
       break;
     case OutputTarget::Kind::kStream:
       out.fd_ = OpenStream(target->path, fault);
@@ -141,6 +145,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     temp_ = std::move(other.temp_);
     fd_ = std::exchange(other.fd_, -1);
     ownsFd_ = other.ownsFd_;
+    base_ = other.base_;
     fault_ = other.fault_;
     synced_ = other.synced_;
     buffer_ = std::move(other.buffer_);
@@ -181,7 +186,8 @@ void OutputFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> byt
   while (done < bytes.size()) {
     Fault f;
     const long n =
-        TheMachine().WriteAt(fd_, bytes.data() + done, bytes.size() - done, offset + done, &f);
+        TheMachine().WriteAt(fd_, bytes.data() + done, bytes.size() - done,
+                             offset + done + static_cast<std::uint64_t>(std::max<std::int64_t>(base_, 0)), &f);
     if (n <= 0) return Fail(n < 0 ? f : Fault{EIO, 0});
     done += static_cast<std::size_t>(n);
   }
@@ -198,10 +204,10 @@ Status OutputFile::Commit() {
     return Error{"cannot write " + ShownPath(path_) + ": already done"};
   Flush();
   // A file is complete on the disk before it takes the old one's place.
-  if (seekable() && !fault_)
+  if (!temp_.empty() && !fault_)
     if (const Fault f = TheMachine().Sync(fd_)) Fail(f);
   Close();
-  if (seekable() && !fault_)
+  if (!temp_.empty() && !fault_)
     if (const Fault f = TheMachine().Replace(temp_, target_)) Fail(f);
   const Fault failed = fault_;
   if (failed) {
@@ -214,7 +220,7 @@ Status OutputFile::Commit() {
 }
 
 Result<bool> OutputFile::CommitAsNew(const std::string& path) {
-  if (!seekable()) return Error{"cannot write " + ShownPath(path) + ": not a file"};
+  if (temp_.empty()) return Error{"cannot write " + ShownPath(path) + ": not a file"};
   Flush();
   if (!fault_ && !synced_) {
     if (const Fault f = TheMachine().Sync(fd_)) Fail(f);

@@ -36,8 +36,9 @@ class OutputFile : public ByteSink {
   // Pushes what is buffered to the file (a stream's reader sees it now).
   void Flush();
 
-  // A stream cannot go back; a file written through a temporary one can.
-  bool seekable() const override { return !temp_.empty(); }
+  // A stream cannot go back; a file written through a temporary one can, and
+  // so can standard output into a file (not one it appends to).
+  bool seekable() const override { return !temp_.empty() || base_ >= 0; }
   // Overwrites bytes already written (e.g. a header whose sizes are known only
   // at the end). Only when seekable().
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
@@ -53,6 +54,8 @@ class OutputFile : public ByteSink {
   void Abandon();
 
   const std::string& path() const { return path_; }
+  // A write has failed: Commit will say why.
+  bool failed() const { return static_cast<bool>(fault_); }
 
  private:
   OutputFile() = default;
@@ -64,6 +67,7 @@ class OutputFile : public ByteSink {
   std::string temp_;    // empty when streaming
   int fd_ = -1;
   bool ownsFd_ = true;  // false for standard output
+  std::int64_t base_ = -1;  // standard output into a file: where the output starts there
   Fault fault_;         // the first failure
   bool synced_ = false;
   std::vector<std::uint8_t> buffer_;

@@ -115,12 +115,20 @@ Result<OutputTarget> ResolveOutput(const std::string& path) {
   if (dir.type != FileInfo::Type::kFolder) return refuse(ShownPath(folder) + " is not a folder");
   if (const Fault f = machine.CanWriteIn(folder)) return failed(f);
   if (!machine.NameFits(NameOf(t.path))) return failed(Fault{ENAMETOOLONG, 0});
+  // Found now, before the first pass, rather than when the run commits.
+  if (t.exists) {
+    if (const Fault f = machine.CanReplace(t.path, t.info, dir)) return failed(f);
+  }
   return t;
 }
 
 std::string InputIdentity(const std::string& path) {
   FileInfo info;
-  if (TheMachine().Stat(path, &info)) return {};
+  Machine& machine = TheMachine();
+  if (path == "-" ? machine.StatOpen(StandardInput(), &info) : machine.Stat(path, &info)) return {};
+  // Only a file can be replaced under a run that reads it; a pipe or a
+  // terminal may well be both an input and an output.
+  if (info.type != FileInfo::Type::kFile) return {};
   return FileIdentity(info);
 }
 

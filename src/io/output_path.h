@@ -30,7 +30,8 @@ struct OutputTarget {
 // reason" if not.
 Result<OutputTarget> ResolveOutput(const std::string& path);
 
-// The identity of an existing input file, or empty when it cannot be found.
+// The identity of an existing input file ("-": standard input), or empty when
+// it cannot be found or is no regular file.
 std::string InputIdentity(const std::string& path);
 
 // "." for a bare name, else everything before the last slash.

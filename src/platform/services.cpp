@@ -1,8 +1,6 @@
 #include "platform/services.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstring>
 
 namespace veltribo {
@@ -22,86 +20,6 @@ Corners PixelCorners(float x1, float y1, float x2, float y2) {
 }
 
 }  // namespace
-
-bool KeyboardQueue::Push(std::string key) {
-  if (key.empty() || key.size() > 2 || keys_.size() >= kCapacity) return false;
-  keys_.push_back(std::move(key));
-  return true;
-}
-
-std::string KeyboardQueue::Pop() {
-  if (keys_.empty()) return {};
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
-}
-
-void RandomGenerator::Seed(double seed) {
-  // Mix the seed's bit pattern so that nearby seeds give unrelated fields.
-  state_ = std::bit_cast<std::uint64_t>(seed) ^ 0x9E3779B97F4A7C15ull;
-}
-
-float RandomGenerator::Unit() {
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return static_cast<float>(static_cast<double>(z >> 40) * 0x1p-24);
-}
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
-double TextToNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  if (i + 1 < text.size() && text[i] == '&' && (text[i + 1] == 'h' || text[i + 1] == 'H')) {
-    // Hexadecimal constants are 16-bit when they fit in four digits, 32-bit
-    // otherwise, and signed either way (&HFFFF is -1). Longer ones wrap: the
-    // last eight digits make the value.
-    i += 2;
-    std::uint32_t v = 0;
-    int digits = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i, ++digits)
-      v = v * 16 + static_cast<std::uint32_t>(HexDigit(text[i]));
-    if (digits <= 4) return static_cast<double>(static_cast<std::int16_t>(v));
-    return static_cast<double>(static_cast<std::int32_t>(v));
-  }
-  // Decimal: copy the longest prefix that forms a number and let strtod read it.
-  std::string number;
-  std::size_t j = i;
-  if (j < text.size() && (text[j] == '+' || text[j] == '-')) number += text[j++];
-  bool mantissa = false;
-  while (j < text.size() && text[j] >= '0' && text[j] <= '9') number += text[j++], mantissa = true;
-  if (j < text.size() && text[j] == '.') {
-    number += text[j++];
-    while (j < text.size() && text[j] >= '0' && text[j] <= '9')
-      number += text[j++], mantissa = true;
-  }
-  if (!mantissa) return 0.0;
-  if (j < text.size() && (text[j] == 'e' || text[j] == 'E' || text[j] == 'd' || text[j] == 'D')) {
-    std::size_t k = j + 1;
-    std::string exponent = "e";
-    if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
-    bool any = false;
-    while (k < text.size() && text[k] >= '0' && text[k] <= '9' && exponent.size() < 12)
-      exponent += text[k++], any = true;
-    if (any) number += exponent;
-  }
-  double v = std::strtod(number.c_str(), nullptr);
-  if (!std::isfinite(v)) v = std::signbit(v) ? -3.4028234663852886e38 : 3.4028234663852886e38;
-  return v;
-}
 
 void Services::SetGraphicsMode() {
   screen_.pixels.fill(0);
@@ -192,6 +110,33 @@ constexpr CirclePoints DistinctPoints(int r) {
 constexpr std::array<CirclePoints, 4> kSmallCircles{DistinctPoints(0), DistinctPoints(1),
                                                     DistinctPoints(2), DistinctPoints(3)};
 
+// A small circle's points as offsets from its centre's pixel, for a circle
+// wholly on the screen.
+template <int R>
+constexpr auto RingOffsets() {
+  constexpr CirclePoints c = kSmallCircles[R];
+  std::array<int, static_cast<std::size_t>(c.count)> at{};
+  for (int i = 0; i < c.count; ++i)
+    at[static_cast<std::size_t>(i)] = c.at[i][1] * kScreenWidth + c.at[i][0];
+  return at;
+}
+constexpr auto kRing1 = RingOffsets<1>();
+constexpr auto kRing2 = RingOffsets<2>();
+
+// The stamp draws each pixel once in its set's colour, which is what the
+// three draws leave only if no pixel is in two sets.
+constexpr bool Disjoint() {
+  for (int a : kRing1) {
+    if (a == 0) return false;
+    for (int b : kRing2)
+      if (a == b) return false;
+  }
+  for (int b : kRing2)
+    if (b == 0) return false;
+  return true;
+}
+static_assert(Disjoint() && 1 + kRing1.size() + kRing2.size() == 17);
+
 }  // namespace
 
 void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
@@ -214,6 +159,25 @@ void Services::DrawCircleAt(int cx, int cy, int r, std::uint8_t c) {
     });
   } else {
     WalkCircle(r, [&](int x, int y) { Plot(cx + x, cy + y, c); });
+  }
+}
+
+void Services::DrawRingedPoint(int cx, int cy, std::uint8_t centre, std::uint8_t inner,
+                               std::uint8_t outer) {
+  constexpr int kAcross = 2, kDown = SqueezedHeight(2);
+  if (cx >= kAcross && cx < kScreenWidth - kAcross && cy >= kDown && cy < kScreenHeight - kDown) {
+    std::uint8_t* at = &screen_.pixels[static_cast<std::size_t>(cy) * kScreenWidth + cx];
+    at[0] = centre;
+    for (int o : kRing1) at[o] = inner;
+    for (int o : kRing2) at[o] = outer;
+    return;
+  }
+  Plot(cx, cy, centre);
+  for (int r : {1, 2}) {
+    const int ry = SqueezedHeight(r);
+    if ((cx + r < 0) | (cx - r >= kScreenWidth) | (cy + ry < 0) | (cy - ry >= kScreenHeight))
+      continue;
+    DrawCircleAt(cx, cy, r, r == 1 ? inner : outer);
   }
 }
 

@@ -28,6 +28,8 @@ struct RunResult {
 class BinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The game never finds the data of the player running the tests.
+    ::setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
     fs::create_directories(dir_ / "data");
     FakeHost images;
     AddTestImages(images);

@@ -89,11 +89,19 @@ TEST_F(Headless, ScreenshotIsAnIndexedPngOfTheScreen) {
 
 TEST_F(Headless, AFaultPrintsTheReportAndFailsWithStatusOne) {
   fs::remove(Path("data/dglibi.put"));
-  const auto r = Run("--headless --seed 1 --screenshot shot.png --data data");
+  // A fault before the first pass leaves the outputs of passes as they were;
+  // the screenshot shows the screen as the fault left it.
+  for (const char* f : {"t", "r"}) WriteText(f, "old");
+  const auto r = Run("--headless --seed 1 --screenshot shot.png --trace t --record r --data data");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nFile not found in module VELTRIBO at address 1B07:0042\n");
   EXPECT_NE(r.err.find("dglibi.put"), std::string::npos) << r.err;
-  EXPECT_TRUE(fs::exists(Path("shot.png")));  // the screen as the fault left it
+  EXPECT_TRUE(fs::exists(Path("shot.png")));
+  for (const char* f : {"t", "r"}) EXPECT_EQ(ReadText(f), "old") << f;
+  // So does a mistyped data folder.
+  const auto typo = Run("--headless --seed 1 --trace t --record r --data dat");
+  EXPECT_EQ(typo.status, 1);
+  for (const char* f : {"t", "r"}) EXPECT_EQ(ReadText(f), "old") << f;
 }
 
 // The data folder when --data is not given: the current folder first, then
@@ -134,6 +142,52 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
   }
 }
 
+// The player's own data folder comes after the current folder and before the
+// build's or the install's: a folder whose sound file is malformed ends the
+// game with a fault, so the status tells which folder was read.
+TEST_F(Headless, ThePlayersDataFolderComesAfterTheCurrentOneAndBeforeTheInstalledOne) {
+  fs::create_directories(Path("usr/bin"));
+  fs::create_directories(Path("home"));
+  fs::create_directories(Path("elsewhere"));
+  fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path("usr/bin/veltribo"));
+  auto lay = [&](const std::string& folder, bool good) {
+    fs::create_directories(Path(folder));
+    fs::copy(Path("data"), Path(folder),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (good)
+      fs::copy_file(VELTRIBO_DATA_DIR "/Various.sfx", Path(folder + "/Various.sfx"),
+                    fs::copy_options::overwrite_existing);
+    else
+      WriteText(folder + "/Various.sfx", "&hZZ\r\n&hZZ\r\n");
+  };
+  lay("usr/share/veltribo/data", false);
+  lay("xdg/veltribo/data", true);
+  lay("home/.local/share/veltribo/data", false);
+  const std::string program = Path("usr/bin/veltribo").string();
+  WriteText("k.keys", "1 down\n");
+  const std::string flight =
+      " --headless --frames 3 --seed 1 --keys '" + Path("k.keys").string() + "'";
+  auto status = [&](const std::string& env, const std::string& args, const std::string& from) {
+    return RunProgram("/usr/bin/env", env + " '" + program + "'" + flight + args, from).status;
+  };
+  const std::string home = "HOME='" + Path("home").string() + "' ";
+  EXPECT_EQ(status(home + "XDG_DATA_HOME='" + Path("xdg").string() + "'", "", "elsewhere"), 0)
+      << "the player's folder before the installed one";
+  EXPECT_EQ(status("-u XDG_DATA_HOME " + home, "", "elsewhere"), 1)
+      << "~/.local/share/veltribo/data by default";
+  EXPECT_EQ(status(home + "XDG_DATA_HOME=xdg", "", "."), 1)
+      << "a relative XDG_DATA_HOME is ignored";
+  fs::remove_all(Path("home/.local"));
+  EXPECT_EQ(status("-u XDG_DATA_HOME " + home, "", "elsewhere"), 1) << "then the installed folder";
+  lay("elsewhere", true);
+  EXPECT_EQ(status("-u XDG_DATA_HOME " + home, "", "elsewhere"), 0) << "the current folder first";
+  lay("xdg/veltribo/data", false);
+  EXPECT_EQ(status(home + "XDG_DATA_HOME='" + Path("xdg").string() + "'",
+                   " --data '" + Path("elsewhere").string() + "'", "."),
+            0)
+      << "--data wins";
+}
+
 TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
   // A program with no data beside it or in an install around it.
   fs::create_directories(Path("bin"));
@@ -146,7 +200,8 @@ TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
   EXPECT_EQ(r.err,
             "veltribo: earths.ani: No such file or directory (in the current folder)\n"
             "veltribo: no folder holds all five data files (looked in " +
-                dir_.string() + ", " + Path("bin/data").string() + ", " +
+                dir_.string() + ", " + Path("xdg/veltribo/data").string() + ", " +
+                Path("bin/data").string() + ", " +
                 (dir_ / "share/veltribo/data").string() + "); use --data DIR\n");
   const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);

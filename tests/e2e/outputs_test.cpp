@@ -56,8 +56,8 @@ class Outputs : public BinaryTest {
     return left;
   }
   // Starts the binary in the background; its process id.
-  pid_t Start(const fs::path& folder, const std::string& args) const {
-    const std::string cmd = Command(folder, args);
+  pid_t Start(const fs::path& folder, const std::string& args, const std::string& before = "") const {
+    const std::string cmd = before + Command(folder, args);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
@@ -85,6 +85,7 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
     int status;
     std::string message;                                         // standard error, exactly
     std::vector<std::pair<std::string, std::string>> unchanged;  // file: its content after the run
+    std::string input = "/dev/null";                             // standard input
   };
   const std::string name255(255, 'n');
   const std::string data = Path("data").string();
@@ -162,18 +163,46 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
        2,
        "veltribo: cannot read key script k: Is a directory\n",
        {}},
+      {"a name with a C1 control (CSI) in it",
+       [](const fs::path&) {},
+       "--frames 2 --trace 'no/\xC2\x9B" "2J'",
+       2,
+       "veltribo: cannot write no/\\xC2\\x9B2J: the folder no does not exist\n",
+       {}},
+      {"standard input's file as an output",
+       [](const fs::path& d) { Write(d / "k.keys", kKeys); },
+       "--frames 2 --keys - --record k.keys",
+       2,
+       "veltribo: cannot write k.keys: it is also an input (the key script)\n",
+       {{"k.keys", kKeys}},
+       "k.keys"},
+      {"standard input for both the settings and the key script",
+       [](const fs::path&) {},
+       "--frames 2 --config - --keys -",
+       2,
+       "veltribo: --config - and --keys - cannot both read standard input\n"
+       "veltribo: try 'veltribo --help' for more information.\n",
+       {}},
+      {"/dev/null as the key script and the settings: nothing",
+       [](const fs::path&) {},
+       "--frames 2 --keys /dev/null --config /dev/null --trace /dev/null",
+       0,
+       "",
+       {}},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder("veltribo-out-" + std::to_string(n++));
     c.prepare(folder);
-    EXPECT_EQ(Status(std::system(Command(folder, c.args).c_str())), c.status);
+    EXPECT_EQ(Status(std::system(
+                  Command(folder, c.args, "<'" + c.input + "' >out.txt 2>err.txt").c_str())),
+              c.status);
     EXPECT_EQ(Read(folder / "err.txt"), c.message);
     EXPECT_EQ(Read(folder / "out.txt"), "");
     for (const auto& [file, content] : c.unchanged) EXPECT_EQ(Read(folder / file), content) << file;
     EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
-    if (c.status == 0) {
+    if (c.status == 0 && c.args.find(name255) != std::string::npos) {
       EXPECT_EQ(Read(folder / name255).substr(0, 9), "{\"pass\":0");
     }
   }
@@ -204,10 +233,24 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   EXPECT_TRUE(fs::is_symlink(folder / "to-fifo"));
   EXPECT_TRUE(fs::is_symlink(folder / "to-real"));
   // A WAV on a pipe cannot have its sizes filled in afterwards: they say "unknown".
-  ASSERT_EQ(Status(std::system(Command(folder, "--frames 10 --wav -").c_str())), 0);
+  ASSERT_EQ(Status(std::system(
+                Command(folder, "--frames 10 --wav -", "</dev/null 2>err.txt | cat >out.txt").c_str())),
+            0);
   const std::string wav = Read(folder / "out.txt");
   ASSERT_GT(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 8), std::string("RIFF\xFF\xFF\xFF\xFF", 8));
+  // Into a file, standard output can go back: the sizes are filled in, where
+  // the WAV starts in it.
+  ASSERT_EQ(Status(std::system(
+                Command(folder, "--frames 10 --wav -", "</dev/null >w.wav 2>err.txt").c_str())),
+            0);
+  const std::string filed = Read(folder / "w.wav");
+  ASSERT_EQ(filed.size(), wav.size());
+  EXPECT_EQ(filed.substr(0, 4), "RIFF");
+  EXPECT_EQ(filed.substr(4, 4), std::string({static_cast<char>((wav.size() - 8) & 0xFF),
+                                             static_cast<char>(((wav.size() - 8) >> 8) & 0xFF),
+                                             static_cast<char>((wav.size() - 8) >> 16), 0}));
+  EXPECT_EQ(filed.substr(44), wav.substr(44));
   // A pipe has each pass's lines as the pass ends, while the run goes on.
   ASSERT_EQ(::mkfifo((folder / "live").c_str(), 0600), 0);
   const int reader = ::open((folder / "live").c_str(), O_RDONLY | O_NONBLOCK);
@@ -227,6 +270,20 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   EXPECT_EQ(Wait(pid), 128 + SIGTERM);
   ::close(reader);
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+}
+
+TEST_F(Outputs, AReaderThatGoesEndsTheRunWithTheReason) {
+  ScratchFolder folder("veltribo-out-gone");
+  // No --frames: only the reader's going can end it.
+  std::string run = Command(folder, "--trace -", "</dev/null 2>err.txt");
+  run.replace(run.find("exec "), 5, "");
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(Status(std::system(("(" + run + "; echo $? >status.txt) | head -c 100 >/dev/null")
+                                   .c_str())),
+            0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_EQ(Read(folder / "status.txt"), "1\n");
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write -: Broken pipe\n");
 }
 
 TEST_F(Outputs, ClosedStandardDescriptorsTakeNoOutput) {
@@ -287,6 +344,13 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
   EXPECT_EQ(Read(folder / "t"), "old");
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  // Where the limit would end the program (SIGXFSZ not ignored), it is a
+  // write error all the same: no temporary file stays, and the run ends at
+  // the pass where it came.
+  EXPECT_EQ(Status(std::system(("ulimit -f 1; " + Command(folder, "--trace t")).c_str())), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
+  EXPECT_EQ(Read(folder / "t"), "old");
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
   // A pipe whose reader has gone fails as a write, and kills nothing.
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
   const pid_t pid = Start(folder, "--frames 2000 --trace fifo");
@@ -296,7 +360,8 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
 }
 
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  // SIGUSR1 for the signals whose default would end the program quietly.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
     SCOPED_TRACE(strsignal(sig));
     ScratchFolder folder("veltribo-out-signal-" + std::to_string(sig));
     Write(folder / "k.keys", kKeys);
@@ -342,6 +407,60 @@ TEST_F(Outputs, ASecondSignalEndsAtOnceLeavingOldFilesAndNoTemporaryOnes) {
   EXPECT_EQ(Read(folder / "r"), "old");
   EXPECT_EQ(Read(folder / "w"), "old");
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+}
+
+TEST_F(Outputs, ASignalIgnoredAtTheStartStaysIgnored) {
+  ScratchFolder folder("veltribo-out-nohup");
+  // As nohup leaves it; SIGINT in a background job is the same case.
+  const pid_t pid = Start(folder, "--trace t", "trap '' HUP; ");
+  std::this_thread::sleep_for(300ms);
+  ::kill(pid, SIGHUP);
+  std::this_thread::sleep_for(300ms);
+  int raw = 0;
+  EXPECT_EQ(::waitpid(pid, &raw, WNOHANG), 0) << "SIGHUP ended it";
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+}
+
+TEST_F(Outputs, ASignalWhileAnInputIsAwaitedEndsTheWaitAtOnce) {
+  ScratchFolder folder("veltribo-out-await");
+  ASSERT_EQ(::mkfifo((folder / "k").c_str(), 0600), 0);
+  Write(folder / "t", "old");
+  const pid_t pid = Start(folder, "--keys k --trace t");
+  std::this_thread::sleep_for(300ms);
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s) << "not the pipe's own time-out";
+  EXPECT_EQ(Read(folder / "err.txt"), "");
+  EXPECT_EQ(Read(folder / "t"), "old");
+}
+
+// Found before the first pass, not when the run would replace them: a file
+// its owner made read-only, and another's file in a sticky folder (as the
+// usual temporary folder is). Root may replace both.
+TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedFirst) {
+  ScratchFolder folder("veltribo-out-owned");
+  const uid_t nobody = 65534;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);
+  for (const char* f : {"mine", "theirs"}) Write(folder / f, "old");
+  ASSERT_EQ(::chmod((folder / "mine").c_str(), 0444), 0);
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  ASSERT_EQ(::chown((folder / "mine").c_str(), nobody, nobody), 0);
+  const std::string as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  auto run = [&](const std::string& who, const std::string& out) {
+    std::string cmd = Command(folder, "--frames 2 --trace " + out);
+    cmd.replace(cmd.find("exec "), 5, "exec " + who);
+    return Status(std::system(cmd.c_str()));
+  };
+  EXPECT_EQ(run(as, "mine"), 2);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write mine: Permission denied\n");
+  EXPECT_EQ(run(as, "theirs"), 2);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write theirs: Operation not permitted\n");
+  for (const char* f : {"mine", "theirs"}) EXPECT_EQ(Read(folder / f), "old") << f;
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  EXPECT_EQ(run("", "mine"), 0) << Read(folder / "err.txt");
+  EXPECT_EQ(Read(folder / "mine").substr(0, 9), "{\"pass\":0");
 }
 
 }  // namespace

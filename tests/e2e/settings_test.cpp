@@ -83,6 +83,11 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
       {"data =\n", "s.conf:1: 'data' needs a folder"},
       {"volume = 101\n", "s.conf:1: 'volume' needs a whole number from 0 to 100, not '101'"},
       {"scale = \x1b[2J\n", "s.conf:1: 'scale' needs a whole number from 1 to 16, not '\\x1B[2J'"},
+      {"bind = f12 up\n",
+       "s.conf:1: 'f12' is the window's own key: F1, F8 to F12 and Pause never reach the game"},
+      {"bind = 0x00 up\n", "s.conf:1: '0x00' is no key: the keyboard never gives it"},
+      {"data = \"a\\x00\"\n", "s.conf:1: a value cannot hold the byte 0"},
+      {"data = \"open\n", "s.conf:1: the value's closing quote is missing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,9 +97,60 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
     EXPECT_EQ(r.err, std::string("veltribo: ") + c.message + "\n");
     EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << "the game started";
   }
+  // A byte order mark is no setting: it is passed over.
+  WriteText("s.conf", "\xEF\xBB\xBFscale = 2\n");
+  EXPECT_EQ(Run("--headless --frames 1 --config s.conf").status, 0);
+  // A data folder that is not there is a fault of the run, named with the line.
+  WriteText("s.conf", "scale = 2\ndata = nowhere\n");
+  const auto noData = Run("--headless --frames 1 --config s.conf");
+  EXPECT_EQ(noData.status, 1);
+  EXPECT_NE(noData.err.find("(data = at s.conf:2)"), std::string::npos) << noData.err;
   const auto missing = Run("--headless --frames 1 --config none.conf");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "veltribo: cannot read settings none.conf: No such file or directory\n");
+}
+
+// A data folder, whatever its name, reads back from the settings file as the
+// same folder, though the file is read from elsewhere.
+TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
+  const std::string names[] = {"dd#1", "maps\nscale = 16", " lead", "trail ", "q\"uote",
+                               "back\\slash"};
+  fs::create_directories(Path("conf"));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    fs::create_directories(Path("w"));
+    fs::copy(Path("data"), Path("w") / name);
+    std::string quoted = "'";
+    for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    // Named relative to the current folder, not to the settings file's.
+    const auto written = RunProgram(VELTRIBO_BINARY_DIR "/veltribo",
+                                    "--config ../conf/s.conf --data " + quoted + " --write-config", "w");
+    ASSERT_EQ(written.status, 0) << written.err;
+    const std::string first = ReadText("conf/s.conf");
+    const auto r = Run("--config conf/s.conf --write-config");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadText("conf/s.conf"), first) << "read back as written";
+    const auto flown = Run("--headless --frames 1 --config conf/s.conf --trace t");
+    EXPECT_EQ(flown.status, 0) << flown.err;
+    EXPECT_EQ(Setting("conf/s.conf", "scale"), "3");
+    fs::remove_all(Path("w"));
+    fs::remove(Path("t"));
+  }
+  // Only the game's own settings folder is made.
+  const auto nowhere = Run("--config none/s.conf --write-config");
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_FALSE(fs::exists(Path("none")));
+}
+
+TEST_F(Settings, ADefaultFileOutOfReachIsSaidAndPassedOver) {
+  fs::create_directories(Path("cfg/veltribo"));
+  fs::create_symlink("veltribo.conf", Path("cfg/veltribo/veltribo.conf"));  // a loop
+  const auto r = RunProgram("/usr/bin/env", "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +
+                                                VELTRIBO_BINARY_DIR "/veltribo' --headless --frames 1 --data data");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "veltribo: cannot read settings " + Path("cfg/veltribo/veltribo.conf").string() +
+                       ": Too many levels of symbolic links; going on without them\n");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "fm/opl_chip.h"
 #include "fm/volume.h"
 #include "fm_signal.h"
-#include "platform/services.h"
+#include "formats/number_text.h"
 
 namespace veltribo::fm {
 namespace {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace veltribo {
 namespace {
@@ -46,6 +48,20 @@ TEST(KeyScript, KeysInAnyOrderComeOutAsAStableSortPutsThem) {
     EXPECT_EQ(track.ToVector(), want) << passes;
     EXPECT_LE(track.bytesUsed(), 5000u * 5);
   }
+}
+
+TEST(KeyScript, AnUnsortedTrackIsNeverReadHalf) {
+  KeyTrack track;
+  for (auto [pass, key] : {std::pair{5, "a"}, {2, "b"}, {9, "c"}, {2, "d"}}) track.Add(pass, key);
+  ASSERT_FALSE(track.sorted());
+  // Read as it is, the cursor would see the first run only (5 a).
+  EXPECT_THROW(KeyTrack::Cursor{track}, std::logic_error);
+  KeyScriptPlayer player(track);  // sorts what it is given
+  std::vector<ScriptedKey> played;
+  for (std::uint64_t pass = 1; pass <= 10; ++pass)
+    player.KeysFor(pass, [&](const std::string& k) { played.push_back({pass, k}); });
+  const std::vector<ScriptedKey> want{{2, "b"}, {2, "d"}, {5, "a"}, {9, "c"}};
+  EXPECT_EQ(played, want);
 }
 
 TEST(KeyScript, ALongLineOrAHugeScriptIsRefusedNamingTheFile) {

@@ -14,6 +14,7 @@
 
 #include "formats/palette.h"
 #include "io/gif_writer.h"
+#include "io/image_outputs.h"
 #include "io/output_file.h"
 #include "io/png_io.h"
 

@@ -275,9 +275,12 @@ TEST_F(Outputs, AKeyScriptIsAFileOrAPipeButNeverAFolderOrADevice) {
       {"a pipe nobody writes to, after a few seconds", d + "silent",
        "refused: " + d + "silent: nothing writes to this pipe"},
       {"a read that fails", "/proc/self/mem", "failed: /proc/self/mem: Input/output error"},
-      {"a device", "/dev/null", "refused: /dev/null: neither a file nor a pipe"},
+      {"a device: /dev/null is the usual way to say nothing", "/dev/null", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(readAll(c.path), c.result) << c.what;
+  // Where a device would bring bytes for ever (the art tool's inputs).
+  EXPECT_EQ(InputStream::Open("/dev/zero", InputStream::Kinds::kFilesAndPipes).message(),
+            "/dev/zero: neither a file nor a pipe");
   writer.join();
   ::signal(SIGPIPE, oldPipeSignal);
 }

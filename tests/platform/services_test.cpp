@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <utility>
 
-#include "formats/palette.h"
 #include "platform/services.h"
 #include "support/fake_host.h"
 
@@ -60,6 +60,41 @@ TEST_F(ScreenFixture, CirclePixelSets) {
                         {-2, -1}, {1, 2}, {1, -2}, {-1, 2}, {-1, -2}})
     r2.insert({200 + dx, 100 + dy});
   EXPECT_EQ(Lit(9), r2);
+}
+
+// A shot's point and two circles as one stamp where all 17 pixels are on the
+// screen, clipped where some are, nothing where none is: along every edge and
+// past it, drawn and then wiped, the screen is what the three draws leave,
+// pixel by pixel.
+TEST(RingedPoint, IsThePointAndItsTwoCirclesAlongEveryEdge) {
+  testing::FakeHost host;
+  Services stamp{host}, three{host};
+  static std::array<std::uint8_t, kScreenBytes> painted;
+  for (std::size_t i = 0; i < kScreenBytes; ++i)
+    painted[i] = static_cast<std::uint8_t>(1 + i % 251);
+  auto paint = [](Services& sv) { sv.screen().pixels = painted; };
+  paint(stamp);
+  paint(three);
+  auto edge = [](int v, int size) { return v < 6 || v >= size - 6; };
+  int drawn = 0;
+  for (int y = -4; y < kScreenHeight + 4; ++y) {
+    for (int x = -4; x < kScreenWidth + 4; ++x) {
+      if (!edge(x, kScreenWidth) && !edge(y, kScreenHeight) && (x + y) % 37 != 0) continue;
+      for (auto [c, i, o] : {std::tuple{30, 53, 54}, {0, 0, 0}}) {
+        stamp.DrawRingedPoint(x, y, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(i),
+                              static_cast<std::uint8_t>(o));
+        const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+        three.PlotPixel(fx, fy, c);
+        three.DrawCircle(fx, fy, 1, i);
+        three.DrawCircle(fx, fy, 2, o);
+        ASSERT_EQ(stamp.screen().pixels, three.screen().pixels) << x << "," << y << " colour " << c;
+        ++drawn;
+      }
+      paint(stamp);  // each point on a fresh screen, so every wipe shows
+      paint(three);
+    }
+  }
+  EXPECT_GT(drawn, 2 * 6000);
 }
 
 TEST_F(ScreenFixture, CircleSquashesVertically) {
@@ -193,35 +228,6 @@ TEST(Random, UnitValuesAreMultiplesOfTwoToTheMinus24) {
   c.Seed(8);
   a.Seed(7);
   EXPECT_NE(a.Unit(), c.Unit());
-}
-
-TEST(Numbers, TextToNumber) {
-  const std::pair<const char*, double> cases[] = {
-      {"&hB0", 176},  {"&HBD", 189},  {"&hbd", 189},   {"  &h20", 32},  {"\t\n12", 12},
-      {"", 0},        {"    ", 0},    {"abc", 0},      {"&h", 0},       {"&hzz", 0},
-      {"42x", 42},    {"-3", -3},     {"1.5", 1.5},    {"2E3", 2000},   {"1D2", 100},
-      {"&hFFFF", -1}, {"&h7FFF", 32767}, {".5", 0.5}, {"+7", 7},       {"&h1&h2", 1},
-      {"&h12345", 0x12345}, {"&hFFFFFFFF", -1}, {"&h123456789", 0x23456789},
-  };
-  for (auto [text, value] : cases) EXPECT_EQ(TextToNumber(text), value) << '"' << text << '"';
-  EXPECT_TRUE(std::isfinite(TextToNumber("9E99999")));
-}
-
-TEST(Palette, DefaultModeThirteenEntries) {
-  const auto& p = DefaultPalette();
-  const std::pair<int, Rgb> cases[] = {
-      {0, {0, 0, 0}},       {1, {0, 0, 170}},     {6, {170, 85, 0}},   {7, {170, 170, 170}},
-      {15, {255, 255, 255}}, {16, {0, 0, 0}},     {17, {20, 20, 20}},  {31, {255, 255, 255}},
-      {32, {0, 0, 255}},    {40, {255, 0, 0}},    {44, {255, 255, 0}}, {48, {0, 255, 0}},
-      {53, {0, 190, 255}},  {54, {0, 125, 255}},  {80, {182, 182, 255}}, {100, {182, 255, 255}},
-      {105, {28, 0, 113}},  {148, {57, 113, 113}}, {247, {45, 49, 65}}, {248, {0, 0, 0}},
-      {255, {0, 0, 0}},
-  };
-  for (auto [i, rgb] : cases) {
-    EXPECT_EQ(p[i].r, rgb.r) << i;
-    EXPECT_EQ(p[i].g, rgb.g) << i;
-    EXPECT_EQ(p[i].b, rgb.b) << i;
-  }
 }
 
 TEST(ErrorReport, TextLayout) {

@@ -55,7 +55,9 @@ class WatchedMachine final : public Machine {
     const Fault closed = inner_.Close(fd);
     return f ? f : closed;
   }
-  bool WaitToRead(int fd, int ms) override { return !Note("wait") && inner_.WaitToRead(fd, ms); }
+  Fault WaitToRead(int fd, int ms) override {
+    return Or(Note("wait"), [&] { return inner_.WaitToRead(fd, ms); });
+  }
   Fault Stat(const std::string& path, FileInfo* info) override {
     return Or(Note("stat"), [&] { return inner_.Stat(path, info); });
   }
@@ -73,6 +75,13 @@ class WatchedMachine final : public Machine {
   }
   Fault CanWriteIn(const std::string& folder) override {
     return Or(Note("can-write-in"), [&] { return inner_.CanWriteIn(folder); });
+  }
+  Fault WritablePosition(int fd, std::uint64_t* at) override {
+    return Or(Note("position"), [&] { return inner_.WritablePosition(fd, at); });
+  }
+  Fault CanReplace(const std::string& path, const FileInfo& file,
+                   const FileInfo& folder) override {
+    return Or(Note("can-replace"), [&] { return inner_.CanReplace(path, file, folder); });
   }
   bool NameFits(const std::string& name) override {
     return !Note("name-fits") && inner_.NameFits(name);

@@ -1,6 +1,7 @@
 #include "img/art.h"
 
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "formats/image_file.h"
 #include "formats/palette.h"
 #include "platform/services.h"
+#include "io/input_stream.h"
 #include "io/png_io.h"
 
 namespace veltribo::art {
@@ -133,7 +135,7 @@ std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, st
 }
 
 std::optional<Picture> LoadSource(const std::string& path, std::string* error) {
-  auto bytes = ReadWholeFile(path, error);
+  auto bytes = ReadWholeFile(path, error, kMaxSourceBytes);
   if (!bytes) return std::nullopt;
   static constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P',  'N',  'G',
                                                                 '\r', '\n', 0x1A, '\n'};
@@ -144,25 +146,31 @@ std::optional<Picture> LoadSource(const std::string& path, std::string* error) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
-                                                       std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    SetError(error, path + ": cannot open: " + std::strerror(errno));
+                                                       std::string* error, std::size_t maxBytes) {
+  // Only a file or a pipe that brings data in time: a device could bring
+  // bytes for ever, and a pipe nobody writes to would be waited on for ever.
+  auto in = InputStream::Open(path, InputStream::Kinds::kFilesAndPipes);
+  if (!in) {
+    SetError(error, in.message());
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 65536> chunk;
-  std::size_t n = 0;
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-  const bool failed = std::ferror(file) != 0;
-  const int savedErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    SetError(error, path + ": cannot read: " + std::strerror(savedErrno));
-    return std::nullopt;
+  for (;;) {
+    // One byte more than may be read tells a file that is longer.
+    const std::size_t room = maxBytes + 1 - bytes.size();
+    auto got = in->Read(std::span(chunk.data(), std::min(chunk.size(), room)));
+    if (!got) {
+      SetError(error, got.message());
+      return std::nullopt;
+    }
+    if (*got == 0) return bytes;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*got));
+    if (bytes.size() > maxBytes) {
+      SetError(error, path + ": longer than " + std::to_string(maxBytes) + " bytes");
+      return std::nullopt;
+    }
   }
-  return bytes;
 }
 
 bool WritePicturePng(const std::string& path, const Picture& picture, std::string* error) {

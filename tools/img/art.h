@@ -50,7 +50,15 @@ std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, st
 // (see pixel_text.h), told apart by content.
 std::optional<Picture> LoadSource(const std::string& path, std::string* error);
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string* error);
+// The most an image file can hold: its header and a body of up to 65535 bytes.
+inline constexpr std::size_t kMaxImageFileBytes = 7 + 65535;
+// A source is a small picture; a larger file is not one.
+inline constexpr std::size_t kMaxSourceBytes = 16 << 20;
+
+// A regular file or a pipe (that brings data within a few seconds), read
+// whole; refused when longer than maxBytes. "PATH: reason" in *error.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string* error,
+                                                       std::size_t maxBytes = kMaxImageFileBytes);
 
 // Writes a picture as an indexed PNG in the default palette.
 bool WritePicturePng(const std::string& path, const Picture& picture, std::string* error);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/text.h"
 #include "img/art.h"
 #include "img/icon.h"
 #include "img/sheet.h"
@@ -76,14 +77,15 @@ checked first (an output that is a folder, sits in a missing folder or is one
 of the inputs is refused with status 1) and written whole or not at all.
 )";
 
+// A message names files as given: their control characters are shown escaped.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "veltribo-img: %s\n", message.c_str());
+  std::fprintf(stderr, "veltribo-img: %s\n", veltribo::ShownPath(message).c_str());
   return kBadInput;
 }
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "veltribo-img: %s\nveltribo-img: try 'veltribo-img --help'.\n",
-               message.c_str());
+               veltribo::ShownPath(message).c_str());
   return kBadUsage;
 }
 
@@ -187,7 +189,7 @@ int Icon(const std::vector<std::string>& args) {
   }
   if (int refused = Refused(args[2], {args[0]})) return refused;
   std::string error;
-  auto bytes = ReadWholeFile(args[0], &error);
+  auto bytes = ReadWholeFile(args[0], &error, kMaxSourceBytes);
   if (!bytes) return Fail(error);
   // An image file starts with its tag; anything else is a source.
   auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0], &error)

@@ -7,7 +7,7 @@ namespace veltribo {
 
 int RunHeadless(const Options& options) {
   Run run(options);
-  if (!run.Prepare()) return kExitUsage;
+  if (!run.Prepare()) return run.RefusedStatus();
   // No audio device here: the chip is heard only through --wav.
   if (run.Start()) {
     while (run.Step()) {

@@ -27,11 +27,13 @@ int Written(const char* what) {
   return kExitFatal;
 }
 
-int WriteSettings(const std::string& path, const Options& options) {
+int WriteSettings(const std::string& path, bool named, const Options& options) {
   if (path.empty()) return Refuse("no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config", false);
   std::error_code ec;
+  // Only the game's own settings folder is made; a folder named on the
+  // command line must be there already.
   const auto folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  if (!named && !folder.empty()) std::filesystem::create_directories(folder, ec);
   const std::string text = SettingsText(options);
   if (Status written =
           WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -52,7 +54,7 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   if (!first) return Refuse(first.message(), true);
   const Options& given = *first;
   if (given.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return Written("the help");
   }
   if (given.version) {
@@ -60,17 +62,21 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
     return Written("the version");
   }
   const bool named = !given.configFile.empty();
+  if (given.configFile == "-" && given.keysFile == "-")
+    return Refuse("--config - and --keys - cannot both read standard input", true);
   const std::string path = named ? given.configFile : DefaultSettingsPath();
   Options settings;
   if (!path.empty()) {
-    if (Status read = ReadSettings(path, named && !given.writeConfig, &settings); !read)
+    std::string warning;
+    if (Status read = ReadSettings(path, named && !given.writeConfig, &settings, named ? nullptr : &warning); !read)
       return Refuse(read.message(), false);
+    if (!warning.empty()) std::fprintf(stderr, "veltribo: %s\n", warning.c_str());
   }
   auto parsed = ParseOptions(args, std::move(settings));
   if (!parsed) return Refuse(parsed.message(), true);
   *options = std::move(*parsed);
   options->configFile = path;  // the settings read, an input no output may replace
-  if (options->writeConfig) return WriteSettings(path, *options);
+  if (options->writeConfig) return WriteSettings(path, named, *options);
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "frontends/run/data_folder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -25,9 +26,18 @@ std::string ProgramDir() {
   return exe.empty() ? std::string() : TextOf(PathOf(exe).parent_path());
 }
 
-DataFolder FindDataFolder(const std::string& programDir) {
+std::string PlayerDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return TextOf(PathOf(xdg) / "veltribo" / "data");
+  const char* home = std::getenv("HOME");
+  if (home && *home) return TextOf(PathOf(home) / ".local" / "share" / "veltribo" / "data");
+  return {};
+}
+
+DataFolder FindDataFolder(const std::string& programDir, const std::string& playerDir) {
   namespace fs = std::filesystem;
   std::vector<fs::path> candidates{"."};
+  if (!playerDir.empty()) candidates.push_back(PathOf(playerDir));
   if (!programDir.empty()) {
     candidates.push_back(PathOf(programDir) / "data");
     candidates.push_back(

@@ -15,11 +15,18 @@ struct DataFolder {
 };
 
 // Where the data files are when --data is not given: the current directory
-// (where the game always looked), then data/ beside the program (the build
-// tree), then ../share/veltribo/data from the program (an install, wherever
-// it was moved). The first folder holding all five files wins; when none does,
-// the current directory, and the game reports the missing file as ever.
-DataFolder FindDataFolder(const std::string& programDir);
+// (where the game always looked), then the player's own data folder
+// (PlayerDataDir(), where modded art goes without root), then data/ beside
+// the program (the build tree), then ../share/veltribo/data from the program
+// (an install, wherever it was moved). The first folder holding all five
+// files wins; when none does, the current directory, and the game reports the
+// missing file as ever. An empty playerDir is left out.
+DataFolder FindDataFolder(const std::string& programDir, const std::string& playerDir);
+
+// The player's own data folder: $XDG_DATA_HOME/veltribo/data, or
+// ~/.local/share/veltribo/data when XDG_DATA_HOME is unset or relative (a
+// relative one is to be ignored); "" without a HOME either.
+std::string PlayerDataDir();
 
 // The folder the running program lives in ("" when it cannot be told).
 std::string ProgramDir();

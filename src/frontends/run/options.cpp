@@ -1,172 +1,117 @@
 #include "frontends/run/options.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "formats/key_script.h"
 #include "formats/text.h"
+#include "frontends/run/option_table.h"
 
 namespace veltribo {
 namespace {
 
-template <typename T>
-bool ParseWhole(const std::string& text, T& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+constexpr const char* kUsageHead =
+    "Usage: veltribo [OPTION]...\n"
+    "A free flight through a scrolling star field. Arrows turn (Left, Right),\n"
+    "start the engine (Up) and fire (Down); Esc ends the game.\n"
+    "\n";
+
+constexpr const char* kUsageTail =
+    "\n"
+    "Key script: one entry a line, '#' starts a comment; 'seed N' sets the seed;\n"
+    "'P KEY' queues KEY just before pass P (the first pass is 1). KEY is up, down,\n"
+    "left, right, esc, space, enter, tab, backspace, a PC key without a character\n"
+    "(f2, home, end, pgup, pgdn, ins, del, shift-tab, ctrl-left, alt-x...), one\n"
+    "printable character, 0xNN, or 0x00NN for 0 and the scan code NN.\n"
+    "\n"
+    "In the window every key reaches the game as the PC gives it, except the\n"
+    "window's own: F1 shows or hides a card of the keys (shown at start until the\n"
+    "first key played); F8 mutes and unmutes, F9 and F10 turn the volume down\n"
+    "and up by 10; F11 or Alt+Enter switches to the whole screen and back; F12\n"
+    "saves the screen as veltribo-NNNN.png in the current directory; Pause holds\n"
+    "the game until another key is pressed. A gamepad's d-pad or left stick\n"
+    "steers like the arrows, A fires, B starts the engine and Back ends the game.\n";
+
+// Where the options' explanations start in --help.
+constexpr std::size_t kHelpColumn = 21;
+
+// `value` into the row's member of *o; the refusal names the option as given.
+Status Store(const OptionEntry& entry, const std::string& arg, const std::string& value,
+             Options* o) {
+  auto refuse = [&](const std::string& what) {
+    return Error{arg + " needs " + what + ", not '" + ShownText(value) + "'"};
+  };
+  return std::visit(
+      [&](auto member) -> Status {
+        using T = std::remove_cvref_t<decltype(o->*member)>;
+        if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>) {
+          auto n = WholeIn(entry, value, arg);
+          if (!n) return n.error();
+          o->*member = *n;
+        } else if constexpr (std::is_same_v<T, std::optional<std::uint64_t>>) {
+          std::uint64_t n = 0;
+          const char* end = value.data() + value.size();
+          auto [p, ec] = std::from_chars(value.data(), end, n);
+          if (value.empty() || ec != std::errc() || p != end) return refuse("a whole number");
+          o->*member = n;
+        } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+          // The rule of key scripts, whose recordings carry the clock's fraction.
+          const auto seed = ParseSeed(value);
+          if (!seed) return refuse(kSeedRule);
+          o->*member = *seed;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          if (value.empty()) return Error{"option " + arg + " needs a file name"};
+          o->*member = value;
+        }
+        return {};
+      },
+      entry.field);
 }
 
 }  // namespace
 
-const char* UsageText() {
-  return "Usage: veltribo [OPTION]...\n"
-         "A free flight through a scrolling star field. Arrows turn (Left, Right),\n"
-         "start the engine (Up) and fire (Down); Esc ends the game.\n"
-         "\n"
-         "  --headless         no window and no audio device; passes run as fast as possible\n"
-         "  --frames N         end after pass N, as Esc would\n"
-         "  --seed N           seed the star field with the number N instead of the time\n"
-         "  --keys FILE        play a key script (also in the window, to replay a flight)\n"
-         "  --record FILE      write the seed and every key read, as a key script\n"
-         "  --trace FILE       write the game state after start-up and after each pass (JSON "
-         "Lines)\n"
-         "  --screenshot FILE  at the end, write the screen as an indexed PNG\n"
-         "  --gif FILE         write the flight as an animated GIF (every second pass, lossless)\n"
-         "  --data DIR         look for the data files in DIR only (without it: the current\n"
-         "                     directory, data/ beside the program, the installed data)\n"
-         "  --fps N            passes per second in the window (default 70; 0: unpaced)\n"
-         "  --mute             no audio device (the chip is still written)\n"
-         "  --volume N         loudness from 0 to 100 (default 75), also of --wav\n"
-         "  --opl-log FILE     write every FM register write as 'PASS REG VALUE'\n"
-         "  --wav FILE         write the FM chip's output as a 16-bit mono WAV (49,716 Hz)\n"
-         "  --scale N          open the window at N times 320x240 (1 to 16, default 3)\n"
-         "  --fullscreen       start on the whole screen (F11 or Alt+Enter switches)\n"
-         "  --integer-scale    show the picture at whole multiples of 320x240 only\n"
-         "  --smooth           blend neighbouring pixels instead of keeping them sharp\n"
-         "  --config FILE      read the settings from FILE instead of\n"
-         "                     $XDG_CONFIG_HOME/veltribo/veltribo.conf (~/.config/...)\n"
-         "  --write-config     write the settings in force to that file, then exit\n"
-         "  --help             show this help and exit\n"
-         "  --version          show the version and exit\n"
-         "\n"
-         "Key script: one entry a line, '#' starts a comment; 'seed N' sets the seed;\n"
-         "'P KEY' queues KEY just before pass P (the first pass is 1). KEY is up, down,\n"
-         "left, right, esc, space, enter, tab, backspace, a PC key without a character\n"
-         "(f2, home, end, pgup, pgdn, ins, del, shift-tab, ctrl-left, alt-x...), one\n"
-         "printable character, 0xNN, or 0x00NN for 0 and the scan code NN.\n"
-         "\n"
-         "In the window every key reaches the game as the PC gives it, except the\n"
-         "window's own: F1 shows or hides a card of the keys (shown at start until the\n"
-         "first key played); F8 mutes and unmutes, F9 and F10 turn the volume down\n"
-         "and up by 10; F11 or Alt+Enter switches to the whole screen and back; F12\n"
-         "saves the screen as veltribo-NNNN.png in the current directory; Pause holds\n"
-         "the game until another key is pressed. A gamepad's d-pad or left stick\n"
-         "steers like the arrows, A fires, B starts the engine and Back ends the game.\n";
+std::string UsageText() {
+  std::string text = kUsageHead;
+  for (const auto& entry : OptionTable()) {
+    std::string left = "  " + std::string(entry.name);
+    if (!entry.argument.empty()) left += " " + std::string(entry.argument);
+    left.resize(std::max(kHelpColumn, left.size() + 1), ' ');
+    const std::string help = Expanded(entry, entry.help);
+    for (std::size_t at = 0; at < help.size();) {
+      const auto end = std::min(help.find('\n', at), help.size());
+      text += (at == 0 ? left : std::string(kHelpColumn, ' ')) + help.substr(at, end - at) + "\n";
+      at = end + 1;
+    }
+  }
+  return text + kUsageTail;
 }
 
 Result<Options> ParseOptions(const std::vector<std::string>& args, Options base) {
   Options o = std::move(base);
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
-    std::string value;
-    bool hasInlineValue = false;
+    std::optional<std::string> value;  // given as --option=value
     if (arg.rfind("--", 0) == 0) {
       if (auto eq = arg.find('='); eq != std::string::npos) {
         value = arg.substr(eq + 1);
         arg = arg.substr(0, eq);
-        hasInlineValue = true;
       }
     }
-    auto flag = [&](bool& target) -> std::optional<Error> {
-      if (hasInlineValue) return Error{"option " + ShownText(arg) + " takes no value"};
-      target = true;
-      return std::nullopt;
-    };
-    auto needValue = [&]() -> std::optional<Error> {
-      if (hasInlineValue) return std::nullopt;
+    const OptionEntry* entry = FindOption(arg);
+    if (!entry) return Error{"unknown option '" + ShownText(args[i]) + "'"};
+    if (const auto* flag = std::get_if<bool Options::*>(&entry->field)) {
+      if (value) return Error{"option " + ShownText(arg) + " takes no value"};
+      o.*(*flag) = true;
+      continue;
+    }
+    if (!value) {
       if (i + 1 >= args.size()) return Error{"option " + arg + " needs a value"};
       value = args[++i];
-      return std::nullopt;
-    };
-    auto path = [&](std::string& target) -> std::optional<Error> {
-      if (auto e = needValue()) return e;
-      if (value.empty()) return Error{"option " + arg + " needs a file name"};
-      target = value;
-      return std::nullopt;
-    };
-    // A whole number from lo to hi, for the options that take one.
-    auto whole = [&](auto& target, int lo, int hi) -> std::optional<Error> {
-      if (auto e = needValue()) return e;
-      int n = 0;
-      if (!ParseWhole(value, n) || n < lo || n > hi)
-        return Error{arg + " needs a whole number from " + std::to_string(lo) + " to " +
-                     std::to_string(hi) + ", not '" + ShownText(value) + "'"};
-      target = n;
-      return std::nullopt;
-    };
-
-    std::optional<Error> error;
-    if (arg == "--help" || arg == "-h") {
-      error = flag(o.help);
-    } else if (arg == "--version") {
-      error = flag(o.version);
-    } else if (arg == "--headless") {
-      error = flag(o.headless);
-    } else if (arg == "--mute") {
-      error = flag(o.mute);
-    } else if (arg == "--fullscreen") {
-      error = flag(o.fullscreen);
-    } else if (arg == "--integer-scale") {
-      error = flag(o.integerScale);
-    } else if (arg == "--smooth") {
-      error = flag(o.smooth);
-    } else if (arg == "--scale") {
-      error = whole(o.scale, 1, 16);
-    } else if (arg == "--volume") {
-      error = whole(o.volume, 0, 100);
-    } else if (arg == "--frames") {
-      if (!(error = needValue())) {
-        std::uint64_t n = 0;
-        if (!ParseWhole(value, n))
-          error = Error{"--frames needs a whole number, not '" + ShownText(value) + "'"};
-        else o.frames = n;
-      }
-    } else if (arg == "--seed") {
-      if (!(error = needValue())) {
-        // The rule of key scripts, whose recordings carry the clock's fraction.
-        if (auto seed = ParseSeed(value))
-          o.seed = *seed;
-        else
-          error =
-              Error{"--seed needs " + std::string(kSeedRule) + ", not '" + ShownText(value) + "'"};
-      }
-    } else if (arg == "--fps") {
-      error = whole(o.fps, 0, 10000);
-    } else if (arg == "--keys") {
-      error = path(o.keysFile);
-    } else if (arg == "--record") {
-      error = path(o.recordFile);
-    } else if (arg == "--trace") {
-      error = path(o.traceFile);
-    } else if (arg == "--screenshot") {
-      error = path(o.screenshotFile);
-    } else if (arg == "--gif") {
-      error = path(o.gifFile);
-    } else if (arg == "--data") {
-      error = path(o.dataDir);
-    } else if (arg == "--opl-log") {
-      error = path(o.oplLogFile);
-    } else if (arg == "--wav") {
-      error = path(o.wavFile);
-    } else if (arg == "--config") {
-      error = path(o.configFile);
-    } else if (arg == "--write-config") {
-      error = flag(o.writeConfig);
-    } else {
-      error = Error{"unknown option '" + ShownText(args[i]) + "'"};
     }
-    if (error) return *error;
+    if (Status stored = Store(*entry, arg, *value, &o); !stored) return stored.error();
+    // A folder named here is no longer the settings file's.
+    if (const auto* text = std::get_if<std::string Options::*>(&entry->field);
+        text && *text == &Options::dataDir)
+      o.dataFrom.clear();
   }
   return o;
 }

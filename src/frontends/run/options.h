@@ -31,6 +31,7 @@ struct Options {
   std::string screenshotFile;
   std::string gifFile;  // the flight as an animated GIF, every second pass
   std::string dataDir;  // empty: the current directory
+  std::string dataFrom;  // "FILE:LINE" of the settings line that named dataDir
   int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
   bool mute = false;
   std::optional<int> volume;  // 0..100; unset: the default of fm/volume.h
@@ -50,6 +51,6 @@ struct Options {
 // The command line over `base` (the settings file's values): what it names wins.
 Result<Options> ParseOptions(const std::vector<std::string>& args, Options base = {});
 
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace veltribo

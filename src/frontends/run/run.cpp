@@ -1,27 +1,45 @@
 #include "frontends/run/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "formats/palette.h"
 #include "frontends/run/data_folder.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
-#include "frontends/run/screenshot.h"
 #include "frontends/run/stop_signals.h"
 #include "frontends/run/trace.h"
+#include "io/image_outputs.h"
 #include "io/input_stream.h"
 #include "io/output_check.h"
 #include "platform/pass_rate.h"
 
 namespace veltribo {
 
+namespace {
+
+// The run under way, for a library that ends the program with exit() (Xlib
+// when its X server goes): the passes flown are still written.
+Run* gLiveRun = nullptr;
+
+void FinishOnExit() {
+  if (Run* run = std::exchange(gLiveRun, nullptr)) run->Finish(Run::Report::kPrintOnly);
+}
+
+}  // namespace
+
 Run::Run(const Options& options) : options_(options), host_(options.dataDir, card_), game_(host_) {}
 
-Run::~Run() = default;
+Run::~Run() {
+  if (gLiveRun == this) gLiveRun = nullptr;
+}
 
 void Run::FindData() {
   if (!options_.dataDir.empty()) return;
-  DataFolder found = FindDataFolder(ProgramDir());
+  DataFolder found = FindDataFolder(ProgramDir(), PlayerDataDir());
   host_.SetDataDir(found.dir);
   dataTried_ = std::move(found.tried);
 }
@@ -31,9 +49,18 @@ bool Run::Prepare() {
   Status ready = ReadKeyScript();
   if (ready) ready = CheckOutputs();
   if (ready) ready = OpenOutputs();
-  if (!ready) std::fprintf(stderr, "veltribo: %s\n", ready.message().c_str());
-  return ready.ok();
+  if (!ready) {
+    // A signal while waiting for an input is no fault of the command line.
+    if (StopSignal() != 0) return false;
+    std::fprintf(stderr, "veltribo: %s\n", ready.message().c_str());
+    return false;
+  }
+  static const bool atExit = std::atexit(FinishOnExit) == 0;
+  if (atExit) gLiveRun = this;
+  return true;
 }
+
+int Run::RefusedStatus() const { return StopSignal() != 0 ? 128 + StopSignal() : kExitUsage; }
 
 Status Run::ReadKeyScript() {
   std::optional<double> scriptSeed;
@@ -114,6 +141,7 @@ bool Run::Start() {
     std::snprintf(seed, sizeof seed, "seed %.17g\n", game_.seedUsed());
     record_->Write(std::string("# veltribo key recording\n") + seed);
   }
+  startedUp_ = true;
   Trace(0);
   gif_.AfterPass(0, game_.screen().pixels);
   FlushStreams();
@@ -135,6 +163,7 @@ bool Run::Step() {
     return false;
   }
   const std::uint64_t pass = pass_ + 1;
+  stepped_ = true;
   if (script_) script_->KeysFor(pass, [&](const std::string& key) { keyboard().Push(key); });
   card_.BeginPass(pass);
   for (auto* o : observers_) o->BeforePass(pass);
@@ -188,8 +217,15 @@ void Run::Trace(std::uint64_t pass) {
 
 void Run::FlushStreams() {
   // A pipe's reader sees each pass as it ends; a file is only read once complete.
-  for (auto* out : {&record_, &trace_, &oplLog_, &wav_, &gifFile_})
-    if (*out && !(*out)->seekable()) (*out)->Flush();
+  bool failed = false;
+  for (auto* out : {&record_, &trace_, &oplLog_, &wav_, &gifFile_}) {
+    if (!*out) continue;
+    if (!(*out)->seekable()) (*out)->Flush();
+    failed = failed || (*out)->failed();
+  }
+  // An output that can no longer be written (its reader gone, the disk full)
+  // ends the run here: Finish says why.
+  if (failed) Stop();
 }
 
 void Run::Commit(std::optional<OutputFile>& out, std::string& problem) {
@@ -199,7 +235,17 @@ void Run::Commit(std::optional<OutputFile>& out, std::string& problem) {
 }
 
 int Run::Finish(Report report) {
+  if (gLiveRun == this) gLiveRun = nullptr;
   std::string problem;
+  // A run that ends before its first pass (a fault while loading, a signal)
+  // has nothing for the streams of passes: the old files stay as they were.
+  // The screenshot still shows the screen it ended on (a fault's report).
+  if (!stepped_ && !(startedUp_ && options_.frames == 0u)) {
+    // Their failures do not matter: nothing of them is kept.
+    static_cast<void>(card_.Close());
+    if (gif_.isOpen()) static_cast<void>(gif_.Close());
+    for (auto* out : {&record_, &trace_, &oplLog_, &wav_, &gifFile_}) out->reset();
+  }
   if (Status recorded = card_.Close(); !recorded) {
     problem += "cannot write " + options_.wavFile + ": " + recorded.message() + "\n";
     wav_.reset();  // abandoned: the old file stays
@@ -219,8 +265,17 @@ int Run::Finish(Report report) {
     if (Status shot = WriteScreenshot(options_.screenshotFile, game_.screen()); !shot)
       problem += shot.message() + "\n";
   }
+  return Conclude(report, problem);
+}
+
+int Run::Conclude(Report report, const std::string& problem) {
   if (fatal_) {
-    if (!fatal_->detail.empty()) std::fprintf(stderr, "veltribo: %s\n", fatal_->detail.c_str());
+    if (!fatal_->detail.empty()) {
+      // A data folder from the settings file: where to mend it.
+      const std::string from =
+          options_.dataFrom.empty() ? "" : " (data = at " + options_.dataFrom + ")";
+      std::fprintf(stderr, "veltribo: %s%s\n", fatal_->detail.c_str(), from.c_str());
+    }
     if (!dataTried_.empty()) {
       std::string tried;
       for (const auto& dir : dataTried_) tried += (tried.empty() ? "" : ", ") + dir;

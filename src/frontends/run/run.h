@@ -10,7 +10,7 @@
 #include "frontends/run/desktop_host.h"
 #include "frontends/run/options.h"
 #include "game/game.h"
-#include "io/gif_writer.h"
+#include "io/image_outputs.h"
 #include "io/output_file.h"
 
 namespace veltribo {
@@ -42,6 +42,9 @@ class Run {
   // exit status is kExitUsage. Nothing is written until every output passed
   // its checks.
   bool Prepare();
+  // The exit status when Prepare refused: kExitUsage, or 128 + the signal's
+  // number when a signal came while an input was awaited.
+  int RefusedStatus() const;
 
   // The chip heard live, if the frontend has an audio device.
   void SetLiveSound(fm::LiveOutput* live) { card_.SetLive(live); }
@@ -82,6 +85,7 @@ class Run {
   Status CheckOutputs() const;
   Status OpenOutputs();
   void FlushStreams();
+  int Conclude(Report report, const std::string& problem);
   void Commit(std::optional<OutputFile>& out, std::string& problem);
   void Record(std::uint64_t pass, const std::string& key);
   void Trace(std::uint64_t pass);
@@ -103,6 +107,8 @@ class Run {
   std::vector<PassObserver*> observers_;
   std::uint64_t pass_ = 0;
   bool ended_ = false;
+  bool startedUp_ = false;  // the game's start-up done
+  bool stepped_ = false;    // a pass begun
   std::optional<FatalError> fatal_;
   int signal_ = 0;                      // the signal that ended the run
   std::vector<std::string> dataTried_;  // the folders searched in vain for the data

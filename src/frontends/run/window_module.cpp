@@ -22,7 +22,7 @@ int RunWindowModule(const Options& options, std::string_view version) {
   std::vector<fs::path> candidates;
   if (!ec) {
     candidates.push_back(exe.parent_path() / "veltribo-window.so");
-    candidates.push_back(exe.parent_path() / ".." / "lib" / "veltribo" / "veltribo-window.so");
+    candidates.push_back(exe.parent_path() / ".." / "lib" / "games" / "veltribo" / "veltribo-window.so");
   }
   std::string reasons;
   for (const auto& path : candidates) {

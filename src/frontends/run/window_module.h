@@ -13,7 +13,7 @@ namespace veltribo {
 inline constexpr int kWindowModuleMismatch = 125;
 
 // Loads the window module from beside the program (the build tree) or from
-// ../lib/veltribo (an install, wherever it was moved) and runs the game in a
+// ../lib/games/veltribo (an install, wherever it was moved) and runs the game in a
 // window. A module that cannot be loaded is reported on standard error with
 // the reason, exit status 1.
 int RunWindowModule(const Options& options, std::string_view version);

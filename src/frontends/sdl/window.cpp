@@ -265,7 +265,7 @@ void Window::Loop() {
 
 int Window::Run() {
   run_.emplace(options_);
-  if (!run_->Prepare()) return kExitUsage;
+  if (!run_->Prepare()) return run_->RefusedStatus();
   SetShipIcon(window_, run_->dataDir());
   // Without a device the game runs silent; --wav and --opl-log still work.
   if (!options_.mute) {

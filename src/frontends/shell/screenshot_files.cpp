@@ -1,11 +1,14 @@
 #include "frontends/shell/screenshot_files.h"
 
 #include <cstdio>
+#include <system_error>
 
-#include "frontends/run/screenshot.h"
+#include "io/image_outputs.h"
 #include "io/output_file.h"
 
 namespace veltribo {
+
+namespace fs = std::filesystem;
 
 std::string NumberedScreenshotName(int number) {
   char name[32];
@@ -16,7 +19,16 @@ std::string NumberedScreenshotName(int number) {
 Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
   auto png = EncodeScreenshot(screen);
   if (!png) return png.error();
-  // Written whole under a temporary name, then given the first free number.
+  // Written whole under a temporary name beside a number no name holds yet
+  // (a file, a folder or a link, even one that points nowhere), then given
+  // the first free number.
+  auto taken = [&](int number) {
+    std::error_code ec;
+    return fs::symlink_status(folder_ / NumberedScreenshotName(number), ec).type() !=
+           fs::file_type::not_found;
+  };
+  while (next_ <= kLastNumber && taken(next_)) ++next_;
+  if (next_ > kLastNumber) return Error{"every screenshot number up to 99999 is taken"};
   auto out = OutputFile::Open((folder_ / NumberedScreenshotName(next_)).string());
   if (!out) return out.error();
   out->Write(*png);

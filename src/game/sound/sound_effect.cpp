@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "formats/number_text.h"
 #include "game/sound/sfx_reader.h"
 
 namespace veltribo {

@@ -136,7 +136,10 @@ class WindowTest : public BinaryTest {
                             " "
                             // The X, D-Bus and GL libraries keep a few allocations to the
                             // end; the game's own leaks are checked in the headless tests.
-                            "ASAN_OPTIONS=detect_leaks=0 '" VELTRIBO_BINARY_DIR
+                            "ASAN_OPTIONS=detect_leaks=0 "
+                            // A background job starts with SIGINT ignored, which the
+                            // game keeps; a player's game starts with it heard.
+                            "env --default-signal=INT '" VELTRIBO_BINARY_DIR
                             "/veltribo' --data '" +
                             Path("data").string() + "' " + args +
                             " </dev/null >stdout.txt 2>stderr.txt & echo $! > pid.txt; wait $!;"

@@ -88,6 +88,32 @@ TEST_F(Window, ASignalEndsTheGameLikeEscWithItsStatus) {
   }
 }
 
+// Xlib ends the program itself when its server goes: the passes flown are
+// written all the same, and no temporary file stays.
+TEST_F(Window, AnXServerThatGoesLeavesThePassesFlownAndNoTemporaryFile) {
+  auto own = std::make_unique<XServer>();
+  ASSERT_TRUE(own->ok());
+  WriteText("t.jsonl", "old");
+  const std::string cmd = "cd '" + dir_.string() + "' && " + own->env() +
+                          "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" VELTRIBO_BINARY_DIR
+                          "/veltribo' --data data --trace t.jsonl --wav w.wav </dev/null "
+                          ">stdout.txt 2>stderr.txt";
+  int raw = -1;
+  std::thread game([&] { raw = std::system(cmd.c_str()); });
+  for (int i = 0; i < 50 && Shell(own->env() + "xdotool search --name '^veltribo$'").empty(); ++i)
+    std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(500ms);
+  own.reset();
+  game.join();
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  const std::string trace = ReadText("t.jsonl");
+  EXPECT_EQ(trace.rfind("{\"pass\":0,", 0), 0u);
+  EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 5);
+  EXPECT_EQ(ReadText("w.wav").substr(0, 4), "RIFF");
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_NE(e.path().filename().string().rfind(".vt", 0), 0u) << e.path();
+}
+
 TEST_F(Window, AFaultShowsTheReportUntilAKeyIsPressed) {
   fs::remove(Path("data/dgbisc.put"));
   const std::string w = Launch("");

@@ -54,6 +54,13 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
   // A file that turns up under the next number meanwhile is passed over too.
   Touch("veltribo-0005.png");
   EXPECT_EQ(saved(), "veltribo-0006.png");
+  // So are a folder and a link that points nowhere (here, to another disk).
+  fs::create_directory(dir_ / "veltribo-0007.png");
+  fs::create_symlink("/proc/veltribo-none", dir_ / "veltribo-0008.png");
+  EXPECT_EQ(saved(), "veltribo-0009.png");
+  fs::remove(dir_ / "veltribo-0007.png");
+  fs::remove(dir_ / "veltribo-0008.png");
+  fs::remove(dir_ / "veltribo-0009.png");
   EXPECT_EQ(Read("veltribo-0001.png"), "mine");
   EXPECT_EQ(Read("veltribo-0003.png"), "mine");
   EXPECT_EQ(Read("veltribo-0005.png"), "mine");

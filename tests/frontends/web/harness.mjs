@@ -16,10 +16,11 @@ export const browserFlags = [
   '--disable-sync', ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
 ];
 
-// The site (or `dir`) on a free port; `mounts` serves other folders under a
-// prefix ({'/t': DIR}), `hide` answers 404 for those paths.
-export async function serve({ dir = site, mounts = {}, hide = [] } = {}) {
-  const args = [join(root, 'src/frontends/web/serve.mjs'), dir, '0'];
+// The site (or `dir`) on a free port (or `port`); `mounts` serves other
+// folders under a prefix ({'/t': DIR}), `hide` answers 404 for those paths.
+// close() resolves once the server has stopped.
+export async function serve({ dir = site, mounts = {}, hide = [], port = 0 } = {}) {
+  const args = [join(root, 'src/frontends/web/serve.mjs'), dir, String(port)];
   for (const [prefix, folder] of Object.entries(mounts)) args.push('--mount', `${prefix}=${folder}`);
   for (const path of hide) args.push('--hide', path);
   const server = spawn('node', args, { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -27,7 +28,8 @@ export async function serve({ dir = site, mounts = {}, hide = [] } = {}) {
     server.stdout.once('data', (line) => ok(String(line).match(/http:\S+/)[0]));
     server.once('exit', (code) => fail(new Error(`the server ended (${code})`)));
   });
-  return { address, close: () => server.kill() };
+  const stopped = new Promise((ok) => server.once('exit', ok));
+  return { address, close: () => { server.kill(); return stopped; } };
 }
 
 // Headless chromium under puppeteer, in a profile of its own that close() removes.

@@ -5,13 +5,13 @@
 // Needs build/web/site (scripts/web) and build/release (the native build).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
-import { browserFlags, chromium, launch, root, serve as serveSite, site } from './harness.mjs';
+import { launch, root, serve as serveSite, site } from './harness.mjs';
 import { pngIndices } from './indexed_png.mjs';
+import { stampWorker } from '../../../src/frontends/web/site-files.mjs';
 
 const veltribo = join(root, 'build/release/veltribo');
 const nativeData = join(root, 'build/release/data');
@@ -37,21 +37,25 @@ function writeScratch(name, text) {
 // The site on a free port, the scratch folder's key scripts under /t/.
 const serve = (options = {}) => serveSite({ ...options, mounts: { '/t': scratch } });
 
-// The outcome as a plain `chromium --headless --dump-dom` reads it.
-async function pageResult(address, query) {
-  const profile = mkdtempSync(join(scratch, 'profile-'));
+// One browser for the runs that only read a result.
+let resultBrowser = null;
+after(async () => { await resultBrowser?.close(); });
+// The outcome of `address`?`query` (and `hash`), as a test reads it: a plain
+// visit, then the result element once it is there.
+async function pageResult(address, query, hash = '') {
+  resultBrowser ??= await launch();
+  const context = await resultBrowser.createBrowserContext();
   try {
-    const { stdout } = await promisify(execFile)(chromium, [
-      '--headless', ...browserFlags, `--user-data-dir=${profile}`,
-      '--dump-dom', `${address}?${query}`,
-    ], { maxBuffer: 64 << 20, timeout: 120000 });
-    const m = stdout.match(/<pre id="veltribo-result"[^>]*>(.*?)<\/pre>/s);
-    assert.ok(m, `no result in the page for ${query}`);
-    const text = m[1].replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
-    return JSON.parse(text);
+    const page = await context.newPage();
+    await page.goto(`${address}?${query}${hash}`);
+    return await readResult(page, 120000);
   } finally {
-    rmSync(profile, { recursive: true, force: true });
+    await context.close();
   }
+}
+async function readResult(page, timeout = 10000) {
+  await page.waitForSelector('#veltribo-result', { timeout });
+  return JSON.parse(await page.$eval('#veltribo-result', (e) => e.textContent));
 }
 
 // The headless runner's outcome for the same flight.
@@ -62,13 +66,15 @@ function nativeResult({ keys, seed, frames, data = nativeData }) {
   if (keys) args.push('--keys', keys);
   if (seed !== undefined) args.push('--seed', String(seed));
   let status = 0, report;
+  // A fault at start-up writes no trace, and leaves an old one as it was.
+  rmSync(trace, { force: true });
   try {
     report = runNative(args, { encoding: 'latin1', stdio: ['ignore', 'pipe', 'ignore'] });
   } catch (e) {
     status = e.status;
     report = e.stdout;
   }
-  const lines = readFileSync(trace, 'latin1').trimEnd().split('\n');
+  const lines = existsSync(trace) ? readFileSync(trace, 'latin1').trimEnd().split('\n') : [''];
   return {
     status, report,
     screen: Buffer.from(pngIndices(readFileSync(shot)).indices).toString('hex'),
@@ -223,14 +229,13 @@ describe('in a browser a player drives', () => {
   let server, browser;
   before(async () => {
     server = await serve();
-    browser = await launch(['--autoplay-policy=no-user-gesture-required']);
+    // veltribo.test: this machine under a name that is not a secure origin.
+    browser = await launch(['--autoplay-policy=no-user-gesture-required', '--host-resolver-rules=MAP veltribo.test 127.0.0.1']);
   });
   after(async () => { await browser?.close(); server.close(); });
 
-  // A run given frames holds the page's load event until its result, which
-  // puppeteer's goto would wait for: these pages are sent there by hand.
-  async function visit(page, query) {
-    await page.evaluate((url) => setTimeout(() => { location.href = url; }), `${server.address}?${query}`);
+  async function visit(page, query, address = server.address) {
+    await page.goto(`${address}?${query}`);
     await page.waitForFunction(() => window.veltribo?.firstPictureMs != null);
   }
   async function open(query) {
@@ -240,12 +245,15 @@ describe('in a browser a player drives', () => {
     await visit(page, query);
     return { page, errors };
   }
-  const result = async (page) => {
-    await page.waitForSelector('#veltribo-result', { timeout: 10000 });
-    return JSON.parse(await page.$eval('#veltribo-result', (e) => e.textContent));
-  };
+  const result = (page) => readResult(page);
   const passesNow = (page) => page.evaluate(() => window.veltribo.passes);
   const nextFrames = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  const until = async (ok, what) => {
+    for (let i = 0; !ok(); ++i) {
+      assert.ok(i < 100, `no ${what}`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  };
   const passesBeyond = (page, n) => page.waitForFunction((m) => window.veltribo.passes > m, {}, n);
 
   test('arrows steer, Esc ends the flight, and it can be flown again', async () => {
@@ -294,12 +302,56 @@ describe('in a browser a player drives', () => {
     assert.deepEqual(read.map(([, name]) => name),
       ['f2', 'home', 'up', 'f3', 'home', 'pgdn', 'alt-x', '0x01', 'right', '5', 'esc']);
     assert.deepEqual(read.slice(0, 3).map(([pass]) => Number(pass) - Number(read[0][0])), [0, 1, 2]);
+    // Kept: the saved file is that record, and the link holds it too.
+    const downloads = mkdtempSync(join(scratch, 'downloads-'));
+    await (await browser.target().createCDPSession()).send('Browser.setDownloadBehavior',
+      { behavior: 'allow', downloadPath: downloads });
+    await page.click('#save-flight');
+    const saved = join(downloads, 'veltribo-flight.keys');
+    await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === end.record, 'the saved flight');
+    const link = await page.$eval('#flight-link:not([hidden])', (e) => e.href);
     // The flight, replayed from its recording by the headless runner, ends the same.
     const native = nativeResult({ keys: writeScratch('recorded.keys', end.record), frames: 1000000 });
     assert.equal(native.status, 0);
     sameText(end.state, native.state, 'the states');
     sameText(end.screen, native.screen, 'the screens');
     assert.deepEqual(errors, []);
+    await page.close();
+    // The link, and the saved file loaded, replay it so; a link cut short is refused.
+    const [address, fragment] = link.split('#');
+    const replays = { 'the link': await pageResult(address, 'frames=1000000&fps=0&mute=1', `#${fragment}`) };
+    const loader = await browser.newPage();
+    await visit(loader, 'frames=1000000&mute=1');
+    await (await loader.$('#flight-file')).uploadFile(saved);
+    replays['the loaded file'] = await result(loader);
+    await loader.close();
+    for (const [what, replay] of Object.entries(replays)) {
+      assert.equal(replay.status, 0, what);
+      sameText(replay.state, native.state, `${what}: the states`);
+      sameText(replay.screen, native.screen, `${what}: the screens`);
+    }
+    const cut = await pageResult(address, 'frames=1000000&fps=0&mute=1', `#${fragment.slice(0, -6)}`);
+    assert.equal(cut.status, 2);
+    assert.match(cut.report, /damaged/);
+  });
+
+  test('whole pixels: integer-scale=1, or the bar\'s button, kept for the next visit', async () => {
+    const page = await browser.newPage();
+    const size = () => page.$eval('#screen', (e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height]);
+    for (const deviceScaleFactor of [1, 2]) {
+      await page.setViewport({ width: 1280, height: 800, deviceScaleFactor });
+      await visit(page, 'seed=7&mute=1&integer-scale=1');
+      assert.deepEqual(await size(), [960, 720], `3x, or 6x at device scale ${deviceScaleFactor}`);
+    }
+    await page.setViewport({ width: 1280, height: 800 });
+    for (const whole of [true, false]) {
+      await visit(page, 'seed=7&mute=1');
+      assert.equal((await size())[0] === 960, !whole);
+      await page.click('#whole-pixels');
+      assert.equal((await size())[0] === 960, whole);
+      await visit(page, 'seed=7&mute=1');
+      assert.equal((await size())[0] === 960, whole, 'kept');
+    }
     await page.close();
   });
 
@@ -316,15 +368,53 @@ describe('in a browser a player drives', () => {
     await page.close();
   });
 
-  test('the on-screen buttons are the game keys on a touch screen', async () => {
+  test('on phones and tablets the buttons, the bar and the sound file\'s panel fit, clear of the picture', async () => {
     const page = await browser.newPage();
-    await page.emulate({ viewport: { width: 800, height: 600, hasTouch: true, isMobile: true }, userAgent: '' });
+    const touchScreen = (width, height) => ({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+    await page.emulate({ viewport: touchScreen(390, 844), userAgent: '' });
     await visit(page, 'seed=7&frames=1000000&mute=1');
-    await page.waitForSelector('#touch:not([hidden])');
-    await page.tap('#touch [data-key="up"]');
+    await page.waitForSelector('body.touch-screen');
+    await page.tap('#show-sfx');
+    for (const [width, height] of [[390, 844], [844, 390], [320, 568], [568, 320], [360, 740], [740, 360],
+      [768, 1024], [1024, 768]]) {
+      await page.setViewport(touchScreen(width, height));
+      await nextFrames(page);
+      const layout = await page.evaluate(() => {
+        const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, r: r.right, b: r.bottom }; };
+        return {
+          screen: box(document.getElementById('screen')),
+          buttons: [...document.querySelectorAll('.touch button')].map(box),
+          fitting: [...document.querySelectorAll('#bar > *, #sfx, #sfx-text')].map((e) => ({ id: e.id, ...box(e) })),
+          card: { ...box(document.getElementById('card')), font: getComputedStyle(document.getElementById('card')).fontSize },
+        };
+      });
+      const what = `at ${width}x${height}`;
+      const inside = (b, o) => b.x >= o.x - 0.5 && b.y >= o.y - 0.5 && b.r <= o.r + 0.5 && b.b <= o.b + 0.5;
+      const view = { x: 0, y: 0, r: width, b: height };
+      assert.equal(layout.buttons.length, 6);
+      for (const b of layout.buttons) {
+        assert.ok(inside(b, view), `a button off the screen ${what}: ${JSON.stringify(b)}`);
+        const over = b.x < layout.screen.r && b.r > layout.screen.x && b.y < layout.screen.b && b.b > layout.screen.y;
+        assert.ok(!over, `a button over the picture ${what}: ${JSON.stringify(b)} on ${JSON.stringify(layout.screen)}`);
+      }
+      for (const e of layout.fitting) assert.ok(inside(e, view), `#${e.id} cut off ${what}: ${JSON.stringify(e)}`);
+      assert.ok(inside(layout.card, layout.screen), `the card on the picture ${what}`);
+      assert.equal(layout.card.font, '14px');
+    }
+    // The buttons: the engine, Pause (holding the passes, then letting them go on), Esc.
+    await page.tap('#touch-right [data-key="up"]');
     await passesBeyond(page, (await passesNow(page)) + 5);
-    await page.keyboard.press('Escape');
-    assert.ok(JSON.parse((await result(page)).state).throttle > 0);
+    assert.equal(await page.$eval('#card', (e) => e.hidden), true, 'the first key takes the card away');
+    await page.tap('[data-key="pause"]');
+    const held = await passesNow(page);
+    await new Promise((ok) => setTimeout(ok, 200));
+    assert.equal(await passesNow(page), held);
+    await page.tap('[data-key="pause"]');
+    await passesBeyond(page, held + 5);
+    await page.tap('[data-key="esc"]');
+    const end = await result(page);
+    assert.equal(end.status, 0);
+    assert.ok(JSON.parse(end.state).throttle > 0);
     await page.close();
   });
 
@@ -397,6 +487,11 @@ describe('in a browser a player drives', () => {
     assert.ok((await state()).energy < start.energy, 'A fires');
     await page.evaluate(button(8, true));  // Back
     assert.equal((await result(page)).status, 0);
+    await page.evaluate(button(8, false));
+    await page.waitForSelector('#ended:not([hidden])');
+    await page.evaluate(button(9, true));  // Start: fly again
+    await page.waitForSelector('#ended', { hidden: true });
+    await passesBeyond(page, 5);
     await page.close();
   });
 
@@ -472,6 +567,29 @@ describe('in a browser a player drives', () => {
     await page.close();
   });
 
+  test('the sound file\'s text is UTF-8, of any length, and Esc leaves it for the game', async (t) => {
+    const copy = mkdtempSync(join(scratch, 'site-'));
+    cpSync(site, copy, { recursive: true });
+    const text = readFileSync(join(nativeData, 'Various.sfx'), 'latin1') + ' é€ž𝄞' + ' '.repeat(2 << 20) + '\r\n';
+    writeFileSync(join(copy, 'data/Various.sfx'), text);
+    const local = await serve({ dir: copy });
+    t.after(() => local.close());
+    const page = await browser.newPage();
+    await visit(page, 'seed=7&frames=1000000&mute=1', local.address);
+    assert.equal(await page.$eval('#sfx-text', (e) => e.value), text.replace(/\r\n/g, '\n'));
+    await page.click('#show-sfx');
+    await page.$eval('#sfx-text', (e) => { e.focus(); e.setSelectionRange(0, 0); });
+    await page.keyboard.type('€𝄞');
+    assert.equal(await page.evaluate(() => window.veltribo.soundFile()), `€𝄞${text}`);
+    await page.keyboard.press('Escape');  // out of the text, and the flight goes on
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'sfx-text');
+    await page.keyboard.press('ArrowUp');
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    assert.ok(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0);
+    assert.equal(await page.$('#ended:not([hidden])'), null);
+    await page.close();
+  });
+
   test('a malformed edit ends the game with its report, and the shipped file can be restored', async () => {
     const { page } = await open('seed=7&frames=1000000&mute=1');
     const shipped = await page.$eval('#sfx-text', (e) => e.value);
@@ -493,6 +611,52 @@ describe('in a browser a player drives', () => {
     await page.close();
   });
 
+  // Each AudioContext the page opens, and each thing the bar says of sound.
+  const watchSound = (page) => page.evaluateOnNewDocument(() => {
+    window.contexts = [];
+    window.said = [];
+    window.AudioContext = class extends window.AudioContext {
+      constructor(...args) { super(...args); window.contexts.push(this); }
+    };
+    document.addEventListener('DOMContentLoaded', () => {
+      const sound = document.getElementById('sound');
+      new MutationObserver(() => window.said.push(sound.textContent)).observe(sound, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  const cases = [
+    { name: 'a worklet that will not load', hide: ['chip-worklet.js'], contexts: 1, says: 'chip-worklet.js would not load' },
+    { name: 'a page that is not secure', host: 'veltribo.test', contexts: 0, says: 'only on a secure page (https, or localhost)' },
+    { name: 'no chip.wasm', hide: ['chip.wasm'], contexts: 0, says: 'the site has no chip.wasm' },
+  ];
+  for (const c of cases) {
+    test(`sound starts at most once, or says why once: ${c.name}`, async (t) => {
+      const local = await serve({ hide: c.hide ?? [] });
+      t.after(() => local.close());
+      const page = await browser.newPage();
+      await watchSound(page);
+      await visit(page, 'seed=7&frames=1000000', local.address.replace('127.0.0.1', c.host ?? '127.0.0.1'));
+      for (let i = 0; i < 9; ++i) {
+        await page.keyboard.press('ArrowLeft');
+        await page.mouse.click(5, 200);
+      }
+      await new Promise((ok) => setTimeout(ok, 300));
+      const sound = await page.evaluate(() => ({
+        contexts: window.contexts.map((c) => c.state), said: window.said.filter(Boolean),
+      }));
+      assert.deepEqual(sound.contexts, Array(c.contexts).fill('closed'));
+      assert.equal(sound.said.length, 1, `said once: ${JSON.stringify(sound.said)}`);
+      assert.match(sound.said[0], new RegExp(`^no sound: .*${c.says.replace(/[().]/g, '\\$&')}`));
+      await page.close();
+    });
+  }
+
+  test('opened as a file, the page says it must be served, and how', async () => {
+    const page = await browser.newPage();
+    await page.goto(`file://${site}/index.html`);
+    assert.match(await page.$eval('#text', (e) => (e.hidden ? '' : e.textContent)), /must be served.*\n.*\.\/scripts\/web --serve/s);
+    await page.close();
+  });
+
   test('a shot sounds through the chip in the audio worklet', async () => {
     const { page, errors } = await open('seed=7&frames=1000000');
     await page.keyboard.press('ArrowDown');  // the first key starts the sound; this shot may come before it
@@ -504,6 +668,55 @@ describe('in a browser a player drives', () => {
     assert.ok(onset.rendered > 0, 'the note starts after its key');
     assert.deepEqual(errors, []);
     await page.close();
+  });
+});
+
+// ---- installed, and offline -------------------------------------------------
+describe('installed and offline', () => {
+  test('the site installs with its icons, plays without the network, and a new build replaces the kept one', async (t) => {
+    const copy = mkdtempSync(join(scratch, 'site-'));
+    cpSync(site, copy, { recursive: true });
+    let local = await serve({ dir: copy });
+    const port = new URL(local.address).port;
+    const browser = await launch();
+    t.after(async () => { await browser.close(); await local.close(); });
+    const page = await browser.newPage();
+    const failed = [];
+    page.on('response', (r) => { if (r.status() >= 400) failed.push(r.url()); });
+    const played = async () => {
+      await page.waitForFunction(() => window.veltribo?.firstPictureMs != null && window.veltribo.passes > 5);
+    };
+    await page.goto(`${local.address}?seed=7&mute=1`);
+    await played();
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await page.createCDPSession();
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = JSON.parse((await cdp.send('Page.getAppManifest')).data);
+    assert.equal(manifest.display, 'fullscreen');
+    for (const size of [192, 512]) {
+      const png = readFileSync(join(copy, `icon-${size}.png`));
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size]);
+      assert.ok(manifest.icons.some((i) => i.sizes === `${size}x${size}` && i.src === `icon-${size}.png`));
+    }
+    const kept = () => page.evaluate(() => caches.keys());
+    const build = (await kept())[0];
+    assert.deepEqual(await kept(), [build]);
+
+    await local.close();
+    await page.reload();
+    await played();
+
+    // A new build on the same address: its worker takes the new files and drops the old.
+    writeFileSync(join(copy, 'page.css'), readFileSync(join(copy, 'page.css'), 'utf8') + '/* the next build */\n');
+    const next = `veltribo-${stampWorker(copy)}`;
+    local = await serve({ dir: copy, port });
+    await page.reload();
+    await page.waitForFunction(async (name) => (await caches.keys()).join() === name, {}, next);
+    await local.close();
+    await page.reload();
+    await played();
+    assert.match(await page.evaluate(() => fetch('page.css').then((r) => r.text())), /the next build/);
+    assert.deepEqual(failed, []);
   });
 });
 

@@ -201,6 +201,8 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
   file("thin.put", {0xFD, 0, 0, 0, 0, 6, 0, 24, 0, 1, 0, 7, 7});  // 3x1 needs 7 body bytes
   file("narrow.put", {0xFD, 0, 0, 0, 0, 4, 0, 0, 0, 5, 0});       // 0x5
   file("flat.put", {0xFD, 0, 0, 0, 0, 4, 0, 24, 0, 0, 0});        // 3x0
+  // One byte more than the largest image file: read no further than that.
+  file("long.put", std::vector<std::uint8_t>(7 + 65535 + 1, 0xFD));
 
   struct Case {
     std::string arguments;  // {d} is the scratch folder
@@ -218,7 +220,7 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"pack {d}/garbage.txt {d}/dgbisc.put", 1, "not a PNG file and not a veltribo-pixels"},
       {"pack {d}/moved.png {d}/dgbisc.put", 1, "outside the game's palette"},
       {"pack {d}/unused.png {d}/dgbisc.put", 0, ""},
-      {"pack {d}/missing.png {d}/dgbisc.put", 1, "cannot open"},
+      {"pack {d}/missing.png {d}/dgbisc.put", 1, "missing.png: No such file or directory"},
       {"pack {d}/small.txt {d}/picture.bin", 2, "no role for \"picture.bin\""},
       {"pack {d}/small.txt {d}/nowhere/dgbisc.put", 1, "nowhere does not exist"},
       {"unpack {d}/short.put {d}/out.png", 1, "shorter than the 7-byte header"},
@@ -230,7 +232,9 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"unpack {d}/thin.put {d}/out.png", 1, "needs 7 body bytes but the body has 6"},
       {"unpack {d}/narrow.put {d}/out.png", 1, "the image block is empty (0x5)"},
       {"unpack {d}/flat.put {d}/out.png", 1, "the image block is empty (3x0)"},
-      {"unpack {d}/missing.put {d}/out.png", 1, "cannot open"},
+      {"unpack {d}/missing.put {d}/out.png", 1, "missing.put: No such file or directory"},
+      {"unpack /dev/zero {d}/out.png", 1, "/dev/zero: neither a file nor a pipe"},
+      {"unpack {d}/long.put {d}/out.png", 1, "long.put: longer than 65542 bytes"},
       {"sheet {d} {d}/out.png", 1, "earths.ani: not a valid image file: only 6 bytes"},
       {"frobnicate", 2, "unknown command"},
   };

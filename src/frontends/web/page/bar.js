@@ -1,11 +1,13 @@
 // The bar over the game and the window's comforts it offers: fullscreen (F11,
 // Alt+Enter), a numbered screenshot of the game's canvas (F12), the card of
-// the controls (F1) and the sound file's panel.
+// the controls (F1), the sound file's panel and whole pixels.
 const $ = (id) => document.getElementById(id);
+const kWholePixelsKey = 'veltribo.wholePixels';
 
 // `canvas` the game's; `toggleCard()` shows or hides the card of the controls
-// (once the game is loaded).
-export function pageBar(canvas, toggleCard) {
+// (once the game is loaded); `wholePixels` the page's integer-scale= (null:
+// as the player last chose).
+export function pageBar(canvas, toggleCard, wholePixels) {
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen?.().catch(() => {});
@@ -29,6 +31,32 @@ export function pageBar(canvas, toggleCard) {
     $('sfx').hidden = !show;
     $('show-sfx').setAttribute('aria-expanded', String(show));
     $('show-sfx').blur();
+  });
+
+  // Whole pixels, as the desktop's --integer-scale: the picture at the
+  // largest whole multiple of 320x240 device pixels the stage holds, so every
+  // column is equally wide.
+  const stage = $('stage');
+  let whole = false;
+  function fit() {
+    if (!whole) return stage.style.removeProperty('--whole-width');
+    const scale = window.devicePixelRatio || 1;
+    const times = Math.max(1, Math.floor(Math.min(stage.clientWidth * scale / 320, stage.clientHeight * scale / 240)));
+    stage.style.setProperty('--whole-width', `${(320 * times) / scale}px`);
+  }
+  function setWhole(on) {
+    whole = on;
+    $('whole-pixels').setAttribute('aria-pressed', String(on));
+    fit();
+  }
+  new ResizeObserver(fit).observe(stage);
+  let kept = null;
+  try { kept = localStorage.getItem(kWholePixelsKey); } catch { /* storage refused: not kept */ }
+  setWhole(wholePixels ?? kept === '1');
+  $('whole-pixels').addEventListener('click', () => {
+    setWhole(!whole);
+    try { localStorage.setItem(kWholePixelsKey, whole ? '1' : '0'); } catch { /* not kept */ }
+    $('whole-pixels').blur();
   });
 
   return {

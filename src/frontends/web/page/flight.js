@@ -1,7 +1,8 @@
 // Flights, one after another: a run started in the module, its passes paced
 // (pacing.js), its screen drawn with the window's words over it, its end
 // shown (the fault's text screen, "Fly again") and published for tests.
-import { pollPads } from './input.js';
+import { padPressWhile, pollPads } from './input.js';
+import { flightLink, saveFlight } from './kept.js';
 import { pacer } from './pacing.js';
 
 const $ = (id) => document.getElementById(id);
@@ -15,9 +16,10 @@ export function showText(text) {
 
 // `vt` the game's module, `palette32` its palette as canvas pixels; `sound`,
 // `words`, `held`, `sfx` and `result` the page's other parts; `probe` what
-// tests read (window.veltribo); `keyScript` keys='s text and `scriptName` its
-// file's name; `errors` the run's lines on standard error.
-export function flights({ vt, palette32, options, sound, words, held, sfx, result, probe, keyScript, scriptName, errors }) {
+// tests read (window.veltribo); `script` the key script to play ({text, name,
+// own}: keys='s, or a kept flight's, which `own`s its seed; null: none);
+// `errors` the run's lines on standard error.
+export function flights({ vt, palette32, options, sound, words, held, sfx, result, probe, script, errors }) {
   const canvas = $('screen');
   const ctx2d = canvas.getContext('2d', { alpha: false });
   const image = ctx2d.createImageData(320, 200);
@@ -25,6 +27,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
   let running = false;  // passes are being run
   let paused = false;
   let firstPictureShown = false;
+  let record = null;  // the keys the last flight's game read, as a key script
 
   function draw() {
     if (!vt._vt_screen()) return;
@@ -70,14 +73,19 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     canvas.hidden = false;
     setPaused(false);
     words.reset();  // each flight starts with the card of the controls
+    $('save-flight').hidden = true;
+    $('flight-link').hidden = true;
+    record = null;
     // The script under its own name, which a report of a fault in it gives.
-    const keysPath = keyScript === null ? '' : `/keys/${scriptName}`;
-    if (keyScript !== null) vt.FS.writeFile(keysPath, keyScript);
+    const keysPath = script === null ? '' : `/keys/${script.name}`;
+    if (script !== null) vt.FS.writeFile(keysPath, script.text);
     errors.length = 0;
     const pathBytes = vt.lengthBytesUTF8(keysPath) + 1;
     const pathAt = vt._malloc(pathBytes);
     vt.stringToUTF8(keysPath, pathAt, pathBytes);
-    const refused = vt._vt_start(options.seed ?? NaN, pathAt, options.frames ?? -1, options.record ? 1 : 0) !== 0;
+    // Every flight records its keys, to be kept if the player wants.
+    const seed = script?.own ? NaN : options.seed ?? NaN;
+    const refused = vt._vt_start(seed, pathAt, options.frames ?? -1, 1) !== 0;
     vt._free(pathAt);
     if (refused) {
       // Refused before the game started (a malformed key script): the reason is on standard error.
@@ -101,8 +109,8 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     const status = vt._vt_status();
     const report = vt.UTF8ToString(vt._vt_report());
     // The keys the game read, as the desktop's --record writes them.
-    const record = options.record ? vt.FS.readFile('/record.keys', { encoding: 'utf8' }) : undefined;
-    result.publishRun(vt, status, report, record);
+    try { record = vt.FS.readFile('/record.keys', { encoding: 'utf8' }); } catch { record = null; }
+    result.publishRun(vt, status, report, options.record ? record ?? undefined : undefined);
     if (status === 1) {
       // The game's report on its text screen, as the window shows it.
       showText(report + '\nHit any key to return to system\n');
@@ -115,18 +123,38 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
   }
 
   function offerAgain() {
+    if (!$('ended').hidden) return;
     $('ended-why').textContent = vt._vt_status() === 1 ? 'A fault ended the flight.' : 'The flight is over.';
     $('ended').hidden = false;
     $('again').focus();
+    padPressWhile(() => !$('ended').hidden, () => $('again').click());
+    if (record === null) return;
+    $('save-flight').hidden = false;
+    const kept = record;
+    flightLink(kept).then((link) => {
+      if (link === null || record !== kept) return;
+      $('flight-link').href = link;
+      $('flight-link').hidden = false;
+    });
   }
   $('again').addEventListener('click', () => { $('again').blur(); begin(); });
+  $('save-flight').addEventListener('click', () => { if (record !== null) saveFlight(record); });
+
+  // A kept flight, from its file: it replaces the flight under way.
+  function replay(text, name) {
+    script = { text, name, own: true };
+    if (!running) return begin();
+    running = false;
+    // The running passes see it stop on their next frame; then the replay.
+    requestAnimationFrame(() => requestAnimationFrame(begin));
+  }
 
   return {
     get running() { return running; },
     get paused() { return paused; },
     // The fault's text screen is up and "Fly again" not yet offered.
     get awaitingKey() { return !$('text').hidden && $('ended').hidden; },
-    begin, setPaused, offerAgain,
+    begin, setPaused, offerAgain, replay,
     // A key for the game, while a flight runs.
     give(key) {
       if (!running) return;

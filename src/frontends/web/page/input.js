@@ -95,21 +95,42 @@ export function pollPads(held, now) {
   }
 }
 
+// While `waiting()`, a pad's A or Start pressed anew calls `go()` once:
+// "Fly again" from the pad.
+const kAgainButtons = [0, 9];
+export function padPressWhile(waiting, go) {
+  if (!navigator.getGamepads) return;
+  const down = () => new Set([...navigator.getGamepads()]
+    .filter((pad) => pad?.connected && kAgainButtons.some((b) => pad.buttons[b]?.pressed)).map((pad) => pad.index));
+  let before = down();  // a button already held when the offer came is not a press
+  const poll = () => {
+    if (!waiting()) return;
+    const now = down();
+    if ([...now].some((pad) => !before.has(pad))) return go();
+    before = now;
+    requestAnimationFrame(poll);
+  };
+  requestAnimationFrame(poll);
+}
+
 // A pad unplugged lets go of all it held; on touch screens the on-screen
-// buttons (`touch`, a container of buttons with data-key) are the four game keys.
-export function watchInputs(held, touch) {
+// buttons (`touch`, containers of buttons with data-key) are the game keys
+// and Pause (`pause()`, which holds the game or lets it go on).
+export function watchInputs(held, touch, pause) {
   window.addEventListener('gamepaddisconnected', (e) => {
     for (const input of [...held.held.keys()]) if (input.startsWith(`pad${e.gamepad.index}:`)) held.release(input);
   });
-  const showTouch = () => { touch.hidden = false; };
+  const showTouch = () => { document.body.classList.add('touch-screen'); };
   if (matchMedia('(pointer: coarse)').matches) showTouch();
   window.addEventListener('touchstart', showTouch, { once: true, passive: true });
-  for (const button of touch.querySelectorAll('button')) {
-    const input = `touch:${button.dataset.key}`;
+  for (const button of touch.flatMap((box) => [...box.querySelectorAll('button')])) {
+    const name = button.dataset.key;
+    const input = `touch:${name}`;
     button.addEventListener('pointerdown', (e) => {
       e.preventDefault();
+      if (name === 'pause') return pause();
       button.setPointerCapture(e.pointerId);
-      held.press(input, button.dataset.key, performance.now());
+      held.press(input, name, performance.now(), name !== 'esc');
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
       button.addEventListener(type, () => held.release(input));

@@ -6,7 +6,9 @@
 import { pageBar } from './bar.js';
 import { flights, showText } from './flight.js';
 import { heldInputs, kAction, keyPress, kFlight, namedKey, watchInputs } from './input.js';
+import { flightFromLink } from './kept.js';
 import { canvasPalette, loadGame } from './loading.js';
+import { keepForOffline } from './offline.js';
 import { testResult } from './result.js';
 import { soundFile } from './sfx.js';
 import { pageSound } from './sound.js';
@@ -21,6 +23,8 @@ const options = {
   fps: number('fps'),  // null: the game's own rate, once the module tells it
   mute: params.get('mute') === '1',
   record: params.get('record') === '1',
+  // Whole pixels, as the desktop's --integer-scale (null: as the player last chose).
+  wholePixels: params.has('integer-scale') ? params.get('integer-scale') === '1' : null,
 };
 const $ = (id) => document.getElementById(id);
 
@@ -36,11 +40,12 @@ const errors = [];  // the run's lines on standard error
 // What tests and measurements read: when the first picture was drawn, each
 // key-to-sound latency (to the worklet's sample, and to the speaker), the
 // passes done, the newest pass's FM writes, the newest trace line, the
-// volume the chip plays at.
+// volume the chip plays at, the sound file as the game reads it.
 window.veltribo = {
   firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
   state: () => (vt ? vt.UTF8ToString(vt._vt_state()) : ''),
   volume: () => (vt ? vt._vt_volume() : null),
+  soundFile: () => (vt ? new TextDecoder().decode(vt.FS.readFile('/data/Various.sfx')) : ''),
 };
 
 // ---- keys ---------------------------------------------------------------
@@ -49,7 +54,9 @@ const held = heldInputs({
   isPaused: () => flight?.paused ?? false,
   unpause: () => flight.setPaused(false),
 });
-watchInputs(held, $('touch'));
+watchInputs(held, [$('touch-left'), $('touch-right')], () => {
+  if (flight?.running) flight.setPaused(!flight.paused);
+});
 
 // Words change by themselves only while frames are drawn; between flights
 // they are drawn at once, and the volume note taken away when its time is up.
@@ -70,7 +77,7 @@ function volumeKey(action) {
   wordsChanged();
 }
 
-const bar = pageBar($('screen'), () => { if (flight) toggleCard(); });
+const bar = pageBar($('screen'), () => { if (flight) toggleCard(); }, options.wholePixels);
 
 // What each of the window's actions does here (input.js's kAction).
 const kActs = {
@@ -103,26 +110,46 @@ const sfx = soundFile($('sfx-text'), $('restore'));
 document.addEventListener('visibilitychange', () => sound?.hold(document.hidden));
 
 // ---- loading ---------------------------------------------------------------
+// Why the page cannot play sound at all (null: it may, from the first key).
+function whyNoSound(chip) {
+  if (options.mute) return 'no sound (mute=1)';
+  // Browsers give audio worklets to secure pages only (an insecure one may
+  // still have AudioWorkletNode, without a context's audioWorklet).
+  if (!window.isSecureContext) return 'no sound: the browser plays a page\'s sound only on a secure page (https, or localhost)';
+  if (!window.AudioWorkletNode) return 'no sound: this browser has no audio worklets';
+  if (!chip) return 'no sound: the site has no chip.wasm';
+  return null;
+}
 async function load() {
   const loaded = await loadGame(options, errors);
   vt = loaded.vt;
   options.fps ??= vt._vt_passes_per_second();
-  words = windowWords(vt, $('screen'), $('overlay'));
-  // Audio worklets exist only in secure contexts: https, or this machine.
-  const worklets = !!window.AudioWorkletNode;
+  words = windowWords(vt, $('screen'), $('overlay'), $('card'));
   sound = pageSound({
-    vt, chipBytes: worklets ? loaded.chip : null, fps: options.fps > 0 ? options.fps : vt._vt_passes_per_second(),
-    say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs,
+    vt, chipBytes: loaded.chip, fps: options.fps > 0 ? options.fps : vt._vt_passes_per_second(),
+    say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs, unable: whyNoSound(loaded.chip),
   });
-  if (options.mute) bar.setSoundText('no sound (mute=1)');
-  else if (!worklets) bar.setSoundText('no sound: the browser offers no audio worklet on this address (https or 127.0.0.1 has one)');
   sfx.attach(vt, loaded.soundFile);
+  // A flight in the link (#flight=) comes before keys=.
+  const linked = await flightFromLink(location.hash);
+  const script = linked !== null ? { text: linked, name: 'flight.keys', own: true }
+    : loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName, own: false } : null;
   flight = flights({
     vt, palette32: canvasPalette(vt), options, sound, words, held, sfx, result, probe: window.veltribo,
-    keyScript: loaded.keyScript, scriptName, errors,
+    script, errors,
   });
   flight.begin();
 }
+
+keepForOffline();
+// Another flight's link on this page: its flight, from the start.
+window.addEventListener('hashchange', () => location.reload());
+$('load-flight').addEventListener('click', () => { $('load-flight').blur(); $('flight-file').click(); });
+$('flight-file').addEventListener('change', async () => {
+  const file = $('flight-file').files[0];
+  $('flight-file').value = '';
+  if (file && flight) flight.replay(await file.text(), file.name);
+});
 
 load().catch((error) => {
   showText('veltribo: ' + error.message + '\n');

@@ -1,17 +1,8 @@
 // The outcome for tests: a run given frames= ends by appending
 // <pre id="veltribo-result"> holding one JSON object (status, report, the
 // final screen's palette indices in hex, the last trace line, with record=1
-// the keys read). Until then the page's load event is held, so that a plain
-// `chromium --headless --dump-dom URL` prints it: a document left open in a
-// hidden frame keeps the page loading.
+// the keys read). A test waits for that element to appear.
 export function testResult(wanted) {
-  let frame = null;
-  if (wanted) {
-    frame = document.createElement('iframe');
-    frame.hidden = true;
-    document.body.appendChild(frame);
-    frame.contentDocument.open();
-  }
   const publish = (result) => {
     if (!wanted) return;
     const pre = document.createElement('pre');
@@ -20,10 +11,6 @@ export function testResult(wanted) {
     pre.textContent = JSON.stringify(result);
     document.getElementById('veltribo-result')?.remove();
     document.body.appendChild(pre);
-    if (frame?.isConnected) {
-      frame.contentDocument.close();
-      frame.remove();
-    }
   };
   return {
     publish,

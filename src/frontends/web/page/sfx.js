@@ -1,9 +1,9 @@
 // The sound file, live: Various.sfx as text. The game reads the file anew for
 // every shot, so an edit written into the game's file system is heard on the
 // next one; a malformed edit ends the game with its report, and the shipped
-// file can then be restored.
+// file can then be restored. The text is UTF-8 (the shipped file is ASCII).
 const kPath = '/data/Various.sfx';
-const latin1 = (bytes) => String.fromCharCode(...bytes);
+const asText = (bytes) => new TextDecoder().decode(bytes);
 
 export function soundFile(textArea, restoreButton) {
   let vt = null;
@@ -14,7 +14,7 @@ export function soundFile(textArea, restoreButton) {
     attach(module, bytes) {
       vt = module;
       shipped = bytes;
-      if (shipped) textArea.value = latin1(shipped);
+      if (shipped) textArea.value = asText(shipped);
       else textArea.disabled = true;
     },
     // After a fault: restoring is offered when an edit may have caused it.
@@ -23,15 +23,19 @@ export function soundFile(textArea, restoreButton) {
   textArea.addEventListener('input', () => {
     if (!vt) return;
     // A text area keeps line feeds only; the file's lines end in CR LF.
-    const text = textArea.value.replace(/\r?\n/g, '\r\n');
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
-    vt.FS.writeFile(kPath, bytes);
+    vt.FS.writeFile(kPath, new TextEncoder().encode(textArea.value.replace(/\r?\n/g, '\r\n')));
     panel.edited = true;
+  });
+  // Esc leaves the text, and the keys are the game's again.
+  textArea.addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    e.stopPropagation();
+    textArea.blur();
   });
   restoreButton.addEventListener('click', () => {
     vt.FS.writeFile(kPath, shipped);
-    textArea.value = latin1(shipped);
+    textArea.value = asText(shipped);
     panel.edited = false;
     restoreButton.hidden = true;
   });

@@ -1,14 +1,18 @@
 // The game's sound in the page: each pass's FM register writes, stamped with
 // the pass, posted to the chip in an AudioWorklet (chip-worklet.js). Audio
 // starts on the first key or click, as browsers require; a chip that starts
-// late is first brought to where the game left it.
+// late is first brought to where the game left it. Sound is tried once: a
+// context that cannot start is closed and its reason said, and no key after
+// it opens another.
 const kSoundLead = 0.01;  // seconds a pass's writes are scheduled ahead of their arrival
 
 // `vt` the game's module; `chipBytes` chip.wasm; `fps` the passes a second;
-// `say` shows a line about the sound; `latencies` collects key-to-sound times.
-export function pageSound({ vt, chipBytes, fps, say, latencies }) {
+// `say` shows a line about the sound; `latencies` collects key-to-sound times;
+// `unable` why sound cannot start at all (null: it may), said at once.
+export function pageSound({ vt, chipBytes, fps, say, latencies, unable = null }) {
   let audio = null;  // {context, node}
-  let starting = false;
+  let tried = unable !== null;  // started, starting, or failed: never again
+  if (unable !== null) say(unable);
   let pending = [];  // [pass, Uint8Array] since the last post
   let lastKeyAt = null;  // the audio clock when the newest key reached the page
   // Every register as last written.
@@ -32,14 +36,17 @@ export function pageSound({ vt, chipBytes, fps, say, latencies }) {
 
   return {
     async start() {
-      if (audio || starting || !chipBytes) return;
-      starting = true;
+      if (tried) return;
+      tried = true;
+      let context = null;
       try {
         // At the chip's own rate, as on the desktop: the browser brings it to the device's.
         const rate = vt._vt_chip_rate();
-        const context = new AudioContext({ latencyHint: 'interactive', sampleRate: rate });
+        context = new AudioContext({ latencyHint: 'interactive', sampleRate: rate });
         if (context.sampleRate !== rate) throw new Error(`the browser would not run audio at ${rate} Hz`);
-        await context.audioWorklet.addModule('chip-worklet.js');
+        await context.audioWorklet.addModule('chip-worklet.js').catch(() => {
+          throw new Error('the site\'s chip-worklet.js would not load');
+        });
         const node = new AudioWorkletNode(context, 'veltribo-chip', {
           numberOfInputs: 0, outputChannelCount: [1],
           processorOptions: { wasm: chipBytes, passesPerSecond: fps, lead: kSoundLead },
@@ -53,9 +60,9 @@ export function pageSound({ vt, chipBytes, fps, say, latencies }) {
         pending = [];
         say('');
       } catch (error) {
+        context?.close().catch(() => {});
         say('no sound: ' + error.message);
       }
-      starting = false;
     },
     // A key went to the game: its note's onset is timed from now.
     keyGiven() { if (audio) lastKeyAt = audio.context.currentTime; },

@@ -5,8 +5,9 @@
 // of their own so the game's screen (and F12's picture) never has them.
 const kVolumeNoteMs = 1500;
 
-// `vt` the game's module; `screen` the game's canvas; `overlay` the one over it.
-export function windowWords(vt, screen, overlay) {
+// `vt` the game's module; `screen` the game's canvas; `overlay` the one over
+// it; `htmlCard` the card as text, for touch screens.
+export function windowWords(vt, screen, overlay, htmlCard) {
   const ctx = overlay.getContext('2d');
   // One of the window's panels (0 the card, 1 PAUSED, 2 the volume note) as a canvas.
   function panel(which, level = 0, muted = 0) {
@@ -50,7 +51,11 @@ export function windowWords(vt, screen, overlay) {
       if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
       ctx.clearRect(0, 0, w, h);
       ctx.imageSmoothingEnabled = false;
-      const pieces = [[this.card, card, 0], [this.paused, pausedMark, 1], [now < volumeUntil, volumeNote, 2]];
+      // On a touch screen the card is the page's text (#card), which names
+      // the buttons and stays readable at a phone's size.
+      const touch = document.body.classList.contains('touch-screen');
+      htmlCard.hidden = !(touch && this.card);
+      const pieces = [[this.card && !touch, card, 0], [this.paused, pausedMark, 1], [now < volumeUntil, volumeNote, 2]];
       for (const [shown, piece, anchor] of pieces) {
         if (!shown || !piece) continue;
         const at = vt._vt_place(w, h, piece.width, piece.height, anchor) >> 2;

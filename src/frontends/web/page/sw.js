@@ -1,0 +1,37 @@
+// The site for a player without the network: on the first visit this worker
+// keeps every file of the site, and from then on serves them from there,
+// network or not. Each build stamps its list of files and their hash in here
+// (site-files.mjs), so a new build is a new worker, which fetches the new
+// files and drops the old ones.
+const kBuild = 'unstamped';
+const kFiles = [];
+const kCache = `veltribo-${kBuild}`;
+
+self.addEventListener('install', (e) => {
+  e.waitUntil((async () => {
+    const cache = await caches.open(kCache);
+    // From the server, never the browser's cache: a file it kept from an
+    // older build must not join this one.
+    await cache.addAll(kFiles.map((file) => new Request(file, { cache: 'no-cache' })));
+    await self.skipWaiting();
+  })());
+});
+
+self.addEventListener('activate', (e) => {
+  e.waitUntil((async () => {
+    for (const name of await caches.keys()) if (name.startsWith('veltribo-') && name !== kCache) await caches.delete(name);
+    await self.clients.claim();
+  })());
+});
+
+// The site's own files only (any query: the page's parameters); anything
+// else, such as a key script of keys=, goes to the network as ever.
+const sitePaths = new Set(kFiles.map((file) => new URL(file, self.registration.scope).pathname));
+self.addEventListener('fetch', (e) => {
+  const url = new URL(e.request.url);
+  if (e.request.method !== 'GET' || url.origin !== self.location.origin || !sitePaths.has(url.pathname)) return;
+  e.respondWith((async () => {
+    const kept = await caches.match(e.request, { cacheName: kCache, ignoreSearch: true });
+    return kept ?? fetch(e.request);
+  })());
+});
