@@ -235,7 +235,7 @@ TEST_F(Outputs, ANameOf255BytesCanBeWritten) {
   EXPECT_EQ(Get(name), "ok");
 }
 
-TEST_F(Outputs, AKeyScriptIsAFileOrAPipeButNeverAFolderOrADevice) {
+TEST_F(Outputs, AKeyScriptIsAFileAPipeOrADeviceButNeverAFolder) {
   // Everything a stream gives, or why it was refused or failed.
   auto readAll = [](const std::string& path) -> std::string {
     auto in = InputStream::Open(path);
