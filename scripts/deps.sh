@@ -16,6 +16,10 @@ VELTRIBO_WEB_PACKAGES="emscripten dpkg-dev"
 # (a node from elsewhere brings its own npm).
 VELTRIBO_WEB_TEST_PACKAGES="chromium"
 command -v npm >/dev/null 2>&1 || VELTRIBO_WEB_TEST_PACKAGES+=" npm"
+# The Windows build (scripts/windows): mingw-w64's posix compiler, autotools for
+# two of the libraries, Wine to run the data tool, zip; its tests need Xvfb (above).
+# shellcheck disable=SC2034
+VELTRIBO_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix dpkg-dev autoconf automake libtool wine wine64 zip"
 
 # veltribo_ensure_packages [PACKAGE]...: the game's packages and these.
 veltribo_ensure_packages() {

@@ -1,17 +1,25 @@
 // The page's figures: the size of its code, the time from loading the page
-// to its first picture, and from a key to the sound it starts.
-//   node bench/web/measure.mjs [LOADS] [SHOTS]   (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
+// to its first picture, from a key to the sound it starts, and the CPU of
+// the page in flight against a bare canvas page (bench/web/bare.html) in the
+// same run.
+//   node bench/web/measure.mjs [LOADS] [SHOTS] [SECONDS] [ROUNDS]
+// (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
 // Runs Debian's chromium headless against the site on 127.0.0.1.
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { sizeLines } from '../../src/frontends/web/site-files.mjs';
 import { launch, serve, site } from '../../tests/frontends/web/harness.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const shots = Number(process.argv[3] ?? 10);
+const seconds = Number(process.argv[4] ?? 10);
+const rounds = Number(process.argv[5] ?? 3);
 
 // Sizes: raw, and each file gzipped on its own (as a server would send it), as scripts/web prints them.
 for (const line of sizeLines(site)) console.log(line);
 
-const server = await serve();
+const server = await serve({ mounts: { '/bench': dirname(fileURLToPath(import.meta.url)) } });
 const browser = await launch();
 const address = server.address;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -46,5 +54,61 @@ try {
   figure('key to the speaker (plus the output latency the browser reports)', onsets.map((o) => o.heard));
 } finally {
   await browser.close();
+}
+
+// CPU time of a browser's every process (the browser, its renderers, GPU and
+// utility processes), in clock ticks, from /proc.
+const hz = 100;
+function ticks(root) {
+  const parents = new Map();
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(pid), { ppid: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) });
+    } catch { /* gone meanwhile */ }
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p)?.ppid ?? 0) if (p === root) return true;
+    return false;
+  };
+  let sum = 0;
+  for (const [pid, { cpu }] of parents) if (inTree(pid)) sum += cpu;
+  return sum;
+}
+
+// Each page in a browser of its own, in turn: settled for two seconds, then
+// every process's CPU over `seconds`. The game's page flies at rest from its
+// start (no key, so no sound), with the controls card over it.
+async function cpuOf(url, ready) {
+  const b = await launch();
+  try {
+    const page = await b.newPage();
+    await page.goto(url);
+    await page.waitForFunction(ready);
+    await new Promise((ok) => setTimeout(ok, 2000));
+    const root = b.process().pid;
+    const before = ticks(root), t0 = performance.now();
+    await new Promise((ok) => setTimeout(ok, seconds * 1000));
+    const spent = ticks(root) - before;
+    return (100 * spent / hz) / ((performance.now() - t0) / 1000);
+  } finally {
+    await b.close();
+  }
+}
+try {
+  const game = [], bare = [], ratios = [];
+  for (let r = 0; r < rounds; ++r) {
+    const g = await cpuOf(`${address}?seed=7`, () => window.veltribo && window.veltribo.firstPictureMs !== null);
+    const c = await cpuOf(`${address}bench/bare.html`, () => window.frames_ > 10);
+    game.push(g);
+    bare.push(c);
+    ratios.push(g / c);
+  }
+  const list = (xs) => xs.map((x) => x.toFixed(1)).join(', ');
+  console.log(`the page in flight, all of chromium's processes, ${rounds} x ${seconds} s: ${list(game)} % of a core; ` +
+    `the bare canvas page in turn: ${list(bare)} %; ratio median ${median(ratios).toFixed(2)} ` +
+    `(${list(ratios.map((x) => x))}); target <= 1.15`);
+} finally {
   server.close();
 }

@@ -4,15 +4,43 @@
 #include "frontends/headless/headless.h"
 #include "frontends/run/command_line.h"
 #include "frontends/run/stop_signals.h"
-#include "frontends/run/window_module.h"
 #include "io/standard_streams.h"
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+#include <windows.h>
+
+#include "frontends/sdl/window.h"
+#include "frontends/windows/console.h"
+#else
+#include "frontends/run/window_module.h"
+#endif
+
+namespace {
+
+int Main(const std::vector<std::string>& args) {
   using namespace veltribo;
   if (!HoldStandardStreams()) return 1;
   InstallStopSignals();
   Options options;
-  if (auto done = ReadCommandLine({argv + 1, argv + argc}, VELTRIBO_VERSION, &options)) return *done;
+  if (auto done = ReadCommandLine(args, VELTRIBO_VERSION, &options)) return *done;
+#ifdef _WIN32
+  // The window is part of the program here.
+  if (!options.headless) return RunWindow(options);
+#else
   if (!options.headless) return RunWindowModule(options, VELTRIBO_VERSION);
+#endif
   return RunHeadless(options);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// A program of the GUI subsystem starts here; the arguments come in UTF-8
+// from the command line itself.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  veltribo::AttachParentConsole();
+  return Main(veltribo::CommandLineArguments());
+}
+#else
+int main(int argc, char** argv) { return Main({argv + 1, argv + argc}); }
+#endif

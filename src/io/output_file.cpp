@@ -71,6 +71,14 @@ int OpenStream(const std::string& path, Fault& fault) {
   }
 }
 
+// "/", or a drive's own folder on Windows.
+bool EndsInSeparator(const std::string& folder) {
+#ifdef _WIN32
+  if (folder.back() == '\\') return true;
+#endif
+  return folder.back() == '/';
+}
+
 // A short name in the target's folder, so that any legal name can be written.
 int CreateTemp(const std::string& folder, const OutputTarget& old, std::string& temp,
                Fault& fault) {
@@ -80,8 +88,8 @@ int CreateTemp(const std::string& folder, const OutputTarget& old, std::string& 
     const auto stamp = static_cast<unsigned>(
         std::chrono::steady_clock::now().time_since_epoch().count() ^ (ProcessNumber() << 12));
     char name[32];
-    std::snprintf(name, sizeof name, "/.vt%08x", stamp + counter.fetch_add(0x9E37));
-    temp = folder + name;
+    std::snprintf(name, sizeof name, ".vt%08x", stamp + counter.fetch_add(0x9E37));
+    temp = EndsInSeparator(folder) ? folder + name : folder + "/" + name;
     // Known to the signal handler before it exists, so that it never stays behind.
     RegisterTemp(temp);
     const int fd = machine.Open(temp, OpenFor::kCreateNew, &fault);

@@ -7,8 +7,15 @@
 namespace veltribo {
 namespace {
 
+// What ends a folder's name in a path.
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 std::string NameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
+  const auto slash = path.find_last_of(kSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -53,8 +60,12 @@ std::string FollowDangling(const std::string& path, Fault* fault) {
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
+  const auto slash = path.find_last_of(kSeparators);
   if (slash == std::string::npos) return ".";
+#ifdef _WIN32
+  // A drive's own folder keeps its separator: "C:" alone is the folder the drive is in now.
+  if (slash == 2 && path[1] == ':') return path.substr(0, 3);
+#endif
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 

@@ -18,7 +18,7 @@ namespace {
 // keeps only trivially destructible locals, so the jump skips no destructor;
 // all C++ objects live in the caller.
 struct PngJob {
-  std::FILE* file = nullptr;             // reading
+  std::FILE* file = nullptr;                     // reading
   std::vector<std::uint8_t>* encoded = nullptr;  // writing
   char message[256] = {};
 };
@@ -211,9 +211,14 @@ Status WriteIndexedPng(const std::string& path, int width, int height,
   return WriteEncoded(path, EncodeIndexedPng(width, height, pixels, palette));
 }
 
+Result<std::vector<std::uint8_t>> EncodeRgbaPng(int width, int height,
+                                                std::span<const std::uint8_t> rgba) {
+  return Encode(width, height, rgba, 4, nullptr);
+}
+
 Status WriteRgbaPng(const std::string& path, int width, int height,
                     std::span<const std::uint8_t> rgba) {
-  return WriteEncoded(path, Encode(width, height, rgba, 4, nullptr));
+  return WriteEncoded(path, EncodeRgbaPng(width, height, rgba));
 }
 
 Result<IndexedImage> ReadIndexedPng(const std::string& path) {

@@ -27,8 +27,10 @@ Result<std::vector<std::uint8_t>> EncodeIndexedPng(int width, int height,
 Status WriteIndexedPng(const std::string& path, int width, int height,
                        std::span<const std::uint8_t> pixels, const Palette& palette);
 
-// Writes an 8-bit RGBA PNG, four bytes a pixel (red, green, blue, alpha), the
-// same way.
+// An 8-bit RGBA PNG, four bytes a pixel (red, green, blue, alpha).
+Result<std::vector<std::uint8_t>> EncodeRgbaPng(int width, int height,
+                                                std::span<const std::uint8_t> rgba);
+// Writes one the same way.
 Status WriteRgbaPng(const std::string& path, int width, int height,
                     std::span<const std::uint8_t> rgba);
 

@@ -2,8 +2,9 @@
 // does, they must give back exactly the screens that went in.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -35,7 +36,7 @@ struct Decoded {
 Decoded Decode(const fs::path& path) {
   Decoded d;
   int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  GifFileType* gif = DGifOpenFileName(path.string().c_str(), &error);
   EXPECT_NE(gif, nullptr) << GifErrorString(error);
   if (!gif) return d;
   EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
@@ -142,6 +143,7 @@ TEST_F(GifWriterTest, FramesComeBackExactlyEachStoringOnlyWhatChanged) {
   EXPECT_EQ(got.loops, 0) << "it loops for ever";
 }
 
+#ifndef _WIN32  // the program itself is run from a POSIX shell
 // The real program: frame k of --gif is the screen --screenshot gives at pass 2k.
 class GifOfAFlight : public Scratch {
  protected:
@@ -179,6 +181,7 @@ TEST_F(GifOfAFlight, AnUnwritableGifIsRefusedBeforeTheGameStarts) {
   const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("none/f.gif"), std::string::npos) << text;
 }
+#endif
 
 }  // namespace
 }  // namespace veltribo

@@ -2,11 +2,13 @@
 // written straight through, and the checks made before anything is written.
 #include "io/output_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -43,7 +45,7 @@ class Outputs : public ::testing::Test {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(scratch_.path()))
-      names.push_back(e.path().filename());
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -52,6 +54,7 @@ class Outputs : public ::testing::Test {
 
 TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   Put("out", "old");
+#ifndef _WIN32  // Windows' files have neither the bits nor an owner to keep
   fs::permissions(At("out"),
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // Root can give the file back to its owner; anyone else owns what it writes.
@@ -59,6 +62,7 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   if (root) {
     ASSERT_EQ(::chown(At("out").c_str(), 4321, 4322), 0);
   }
+#endif
   auto out = OutputFile::Open(At("out").string());
   ASSERT_TRUE(out) << out.message();
   EXPECT_TRUE(out->seekable());
@@ -67,6 +71,7 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   EXPECT_EQ(Get("out"), "old") << "nothing shows before the commit";
   ASSERT_TRUE(out->Commit());
   EXPECT_EQ(Get("out"), "New text");
+#ifndef _WIN32
   EXPECT_EQ(fs::status(At("out")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   struct stat st {};
@@ -74,6 +79,7 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   if (root) {
     EXPECT_EQ(std::pair(st.st_uid, st.st_gid), std::pair(4321u, 4322u));
   }
+#endif
   EXPECT_EQ(Names(), std::vector<std::string>{"out"});
 }
 
@@ -139,6 +145,7 @@ TEST_F(Outputs, AnAbandonedOutputLeavesTheOldFileAndNoTemporaryOne) {
   EXPECT_TRUE(got == "<" + large);
 }
 
+#ifndef _WIN32  // symlinks, FIFOs and POSIX pipes by name
 TEST_F(Outputs, ASymlinkIsFollowedAndStaysALink) {
   fs::create_directory(At("real"));
   Put("real/target", "old");
@@ -188,13 +195,16 @@ TEST_F(Outputs, ABrokenPipeIsAWriteErrorWithItsReason) {
   ASSERT_FALSE(done);
   EXPECT_NE(done.message().find("Broken pipe"), std::string::npos) << done.message();
 }
+#endif
 
 TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
   Put("taken", "old");
   Put("data.bin", "input");
   Put("keys", "1 up\n");
   fs::create_directory(At("folder"));
+#ifndef _WIN32
   fs::create_symlink("taken", At("alias"));
+#endif
   const std::string d = scratch_.path().string() + "/";
   struct Case {
     std::vector<NamedFile> outputs;
@@ -204,10 +214,16 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
       {{{"--trace", d + "taken"}, {"--record", d + "new"}}, ""},
       {{{"--trace", d + "folder"}}, "it is a folder"},
       {{{"--trace", d + "none/t"}}, "does not exist"},
+#ifdef _WIN32
+      {{{"--trace", d + "taken/t"}}, "is not a folder"},
+      {{{"--trace", d + std::string(256, 'n')}}, "too long"},
+      {{{"--trace", d + "taken"}, {"--wav", d + "TAKEN"}}, "named for both --trace and --wav"},
+#else
       {{{"--trace", d + "taken/t"}}, "Not a directory"},
       {{{"--trace", d + std::string(256, 'n')}}, "File name too long"},
-      {{{"--trace", d + "new"}, {"--record", d + "./new"}}, "named for both --trace and --record"},
       {{{"--trace", d + "taken"}, {"--wav", d + "alias"}}, "named for both --trace and --wav"},
+#endif
+      {{{"--trace", d + "new"}, {"--record", d + "./new"}}, "named for both --trace and --record"},
       {{{"--trace", d + "data.bin"}}, "it is also an input (the data file)"},
       {{{"--trace", d + "keys"}}, "it is also an input (the key script)"},
   };
@@ -223,7 +239,11 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
     }
   }
   EXPECT_EQ(Get("taken"), "old");
+#ifdef _WIN32
+  EXPECT_EQ(Names(), (std::vector<std::string>{"data.bin", "folder", "keys", "taken"}));
+#else
   EXPECT_EQ(Names(), (std::vector<std::string>{"alias", "data.bin", "folder", "keys", "taken"}));
+#endif
 }
 
 TEST_F(Outputs, ANameOf255BytesCanBeWritten) {
@@ -235,6 +255,22 @@ TEST_F(Outputs, ANameOf255BytesCanBeWritten) {
   EXPECT_EQ(Get(name), "ok");
 }
 
+#ifdef _WIN32
+TEST_F(Outputs, AKeyScriptIsAFileButNeverAFolder) {
+  fs::create_directory(At("folder"));
+  EXPECT_NE(InputStream::Open(At("folder").string()).message().find("Is a directory"),
+            std::string::npos);
+  EXPECT_FALSE(InputStream::Open(At("missing").string()));
+  Put("file", "1 up\n");
+  auto in = InputStream::Open(At("file").string());
+  ASSERT_TRUE(in) << in.message();
+  std::vector<std::uint8_t> buffer(64);
+  const auto n = in->Read(buffer);
+  ASSERT_TRUE(n) << n.message();
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*n)),
+            "1 up\n");
+}
+#else
 TEST_F(Outputs, AKeyScriptIsAFileAPipeOrADeviceButNeverAFolder) {
   // Everything a stream gives, or why it was refused or failed.
   auto readAll = [](const std::string& path) -> std::string {
@@ -284,6 +320,7 @@ TEST_F(Outputs, AKeyScriptIsAFileAPipeOrADeviceButNeverAFolder) {
   writer.join();
   ::signal(SIGPIPE, oldPipeSignal);
 }
+#endif
 
 }  // namespace
 }  // namespace veltribo

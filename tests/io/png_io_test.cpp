@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Listing(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -26,7 +27,7 @@ std::vector<std::string> Listing(const fs::path& dir) {
 void WriteRawPng(const fs::path& path, int width, int height, int bitDepth, int colourType,
                  int interlace, const std::vector<std::vector<std::uint8_t>>& packedRows,
                  int paletteSize = 0) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -135,7 +136,7 @@ TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
               {{1, 2, 3, 4, 5, 6}});
   WriteRawPng(dir / "grey16.png", 1, 1, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {{1, 2}});
   {
-    std::FILE* f = std::fopen((dir / "text.png").c_str(), "wb");
+    std::FILE* f = std::fopen((dir / "text.png").string().c_str(), "wb");
     std::fputs("not a picture at all", f);
     std::fclose(f);
   }

@@ -31,7 +31,10 @@ std::optional<Picture> IconFromStrip(const Picture& strip, int frame, int size,
   return icon;
 }
 
-bool WriteIconPng(const std::string& path, const Picture& picture, std::string* error) {
+namespace {
+
+// The default palette's colours with colour 0 transparent.
+std::vector<std::uint8_t> IconRgba(const Picture& picture) {
   const Palette& palette = DefaultPalette();
   std::vector<std::uint8_t> rgba;
   rgba.reserve(picture.pixels.size() * 4);
@@ -39,7 +42,57 @@ bool WriteIconPng(const std::string& path, const Picture& picture, std::string* 
     const Rgb& c = palette[index];
     rgba.insert(rgba.end(), {c.r, c.g, c.b, static_cast<std::uint8_t>(index == 0 ? 0 : 255)});
   }
-  const Status written = WriteRgbaPng(path, picture.width, picture.height, rgba);
+  return rgba;
+}
+
+void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> IconIco(const Picture& strip, int size,
+                                                 std::string* error) {
+  std::vector<std::vector<std::uint8_t>> images;
+  std::vector<int> sizes;
+  for (int s : {16, 32, 48, 64, 128, 256}) {
+    if (s > size) break;
+    auto icon = IconFromStrip(strip, 1, s, error);
+    if (!icon) return std::nullopt;
+    auto png = EncodeRgbaPng(s, s, IconRgba(*icon));
+    if (!png) {
+      *error = png.message();
+      return std::nullopt;
+    }
+    images.push_back(std::move(*png));
+    sizes.push_back(s);
+  }
+  if (images.empty() || size > 256 || size % kFrameSize != 0) {
+    *error = "a Windows icon is a multiple of 16 from 16 to 256, not " + std::to_string(size);
+    return std::nullopt;
+  }
+  // The header, one entry an image (256 is written as 0), then the images.
+  std::vector<std::uint8_t> ico;
+  PutLittle(ico, 0, 2);
+  PutLittle(ico, 1, 2);
+  PutLittle(ico, static_cast<std::uint32_t>(images.size()), 2);
+  std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    PutLittle(ico, static_cast<std::uint32_t>(sizes[i] & 0xFF), 1);
+    PutLittle(ico, static_cast<std::uint32_t>(sizes[i] & 0xFF), 1);
+    PutLittle(ico, 0, 2);   // no palette, reserved
+    PutLittle(ico, 1, 2);   // planes
+    PutLittle(ico, 32, 2);  // bits a pixel
+    PutLittle(ico, static_cast<std::uint32_t>(images[i].size()), 4);
+    PutLittle(ico, offset, 4);
+    offset += static_cast<std::uint32_t>(images[i].size());
+  }
+  for (const auto& image : images) ico.insert(ico.end(), image.begin(), image.end());
+  return ico;
+}
+
+bool WriteIconPng(const std::string& path, const Picture& picture, std::string* error) {
+  const Status written = WriteRgbaPng(path, picture.width, picture.height, IconRgba(picture));
   if (!written) *error = written.message();
   return written.ok();
 }

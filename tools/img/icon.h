@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "img/art.h"
 
@@ -15,6 +16,12 @@ std::optional<Picture> IconFromStrip(const Picture& strip, int frame, int size, 
 // space around the ship) transparent, as a desktop icon wants. Whole or not
 // at all.
 bool WriteIconPng(const std::string& path, const Picture& picture, std::string* error);
+
+// A Windows icon (.ico) of the ship at each of the usual sizes up to `size`
+// (16, 32, 48, 64, 128, 256; size a multiple of 16), each as a PNG in the
+// file, colour 0 transparent.
+std::optional<std::vector<std::uint8_t>> IconIco(const Picture& strip, int size,
+                                                 std::string* error);
 
 // The picture as a scalable SVG icon, `size` pixels square by default: one
 // square of the default palette's colour per pixel (runs of a colour along a

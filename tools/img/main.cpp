@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/data_files.h"
 #include "formats/text.h"
 #include "img/art.h"
 #include "img/icon.h"
@@ -24,7 +25,7 @@ constexpr const char* kUsageHead = R"(usage:
   veltribo-img pack [--role ROLE] SOURCE OUTPUT
   veltribo-img unpack INPUT OUTPUT.png
   veltribo-img sheet DATA_DIR OUTPUT.png
-  veltribo-img icon STRIP SIZE OUTPUT.png|OUTPUT.svg
+  veltribo-img icon STRIP SIZE OUTPUT.png|OUTPUT.svg|OUTPUT.ico
   veltribo-img --help
 
 pack    Reads SOURCE, a PNG or a veltribo-pixels text file, checks it
@@ -59,7 +60,9 @@ icon    Draws frame 1 (facing north) of STRIP, a ship strip as an image
         file or a source, SIZE pixels square (a multiple of 16) as an RGBA
         PNG with the space around the ship transparent: the desktop icon.
         An OUTPUT ending in .svg gets the same frame as a scalable SVG
-        icon, SIZE pixels square unless scaled.
+        icon, SIZE pixels square unless scaled; one ending in .ico, a
+        Windows icon holding the frame at 16, 32, 48, 64, 128 and 256
+        pixels, those up to SIZE.
 
 The text format:
   veltribo-pixels 1
@@ -152,23 +155,24 @@ int Sheet(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("sheet takes a DATA_DIR and an OUTPUT.png");
   const std::filesystem::path dir = args[0];
   std::vector<std::string> inputs;
-  for (const char* name : {"earths.ani", "dglf.ani", "dglibi.put", "dgbisc.put"})
+  for (const char* name : veltribo::kImageFiles)
     inputs.push_back((dir / name).string());
   if (int refused = Refused(args[1], inputs)) return refused;
   GameArt art;
   const struct {
     const char* name;
     Picture* picture;
-  } files[] = {{"earths.ani", &art.ship},
-               {"dglf.ani", &art.foe},
-               {"dglibi.put", &art.sprite1},
-               {"dgbisc.put", &art.sprite2}};
+  } files[] = {{veltribo::kShipFile, &art.ship},
+               {veltribo::kFoeFile, &art.foe},
+               {veltribo::kSprite1File, &art.sprite1},
+               {veltribo::kSprite2File, &art.sprite2}};
   for (const auto& file : files) {
     const std::string path = (dir / file.name).string();
     std::string error;
     auto picture = LoadImageFile(path, &error);
     if (!picture) return Fail(error);
-    if (const veltribo::Status fits = CheckImageRole(*FindRole(file.name), picture->width, picture->height);
+    if (const veltribo::Status fits =
+            CheckImageRole(*FindRole(file.name), picture->width, picture->height);
         !fits)
       return Fail(path + ": " + fits.message());
     *file.picture = std::move(*picture);
@@ -179,7 +183,8 @@ int Sheet(const std::vector<std::string>& args) {
 }
 
 int Icon(const std::vector<std::string>& args) {
-  if (args.size() != 3) return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png or OUTPUT.svg");
+  if (args.size() != 3)
+    return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png, OUTPUT.svg or OUTPUT.ico");
   int size = 0;
   try {
     std::size_t used = 0;
@@ -192,11 +197,21 @@ int Icon(const std::vector<std::string>& args) {
   auto bytes = ReadWholeFile(args[0], &error, kMaxSourceBytes);
   if (!bytes) return Fail(error);
   // An image file starts with its tag; anything else is a source.
-  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0], &error)
-                                                      : LoadSource(args[0], &error);
+  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag
+                   ? LoadImageFile(args[0], &error)
+                   : LoadSource(args[0], &error);
   if (!strip) return Fail(error);
   const std::string& output = args[2];
-  const bool svg = output.size() > 4 && output.compare(output.size() - 4, 4, ".svg") == 0;
+  auto endsWith = [&](const char* ext) {
+    return output.size() > 4 && output.compare(output.size() - 4, 4, ext) == 0;
+  };
+  const bool svg = endsWith(".svg");
+  if (endsWith(".ico")) {
+    auto ico = IconIco(*strip, size, &error);
+    if (!ico) return Fail(args[0] + ": " + error);
+    if (auto written = WriteWholeFile(output, *ico); !written) return Fail(written.message());
+    return 0;
+  }
   auto icon = IconFromStrip(*strip, 1, size, &error);
   if (!icon) return Fail(args[0] + ": " + error);
   if (svg) {

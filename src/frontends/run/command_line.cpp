@@ -5,40 +5,49 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frontends/run/diagnose.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/settings.h"
 #include "io/atomic_file.h"
+#include "io/path_text.h"
 
 namespace veltribo {
 namespace {
 
 int Refuse(const std::string& message, bool hint) {
-  std::fprintf(stderr, "veltribo: %s\n", message.c_str());
-  if (hint) std::fputs("veltribo: try 'veltribo --help' for more information.\n", stderr);
+  Diagnose(message);
+  if (hint) Diagnose("try 'veltribo --help' for more information.");
   return kExitUsage;
 }
+
+#ifdef _WIN32
+constexpr const char* kNoSettingsFile = "no settings file: set APPDATA, or name one with --config";
+#else
+constexpr const char* kNoSettingsFile =
+    "no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config";
+#endif
 
 // What was printed on standard output reached it, or the reason it did not.
 int Written(const char* what) {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
-  std::fprintf(stderr, "veltribo: cannot write %s: %s\n", what,
-               std::strerror(errno != 0 ? errno : EIO));
+  const int error = errno != 0 ? errno : EIO;
+  Diagnose(SystemError(std::string("cannot write ") + what, error).message);
   return kExitFatal;
 }
 
 int WriteSettings(const std::string& path, bool named, const Options& options) {
-  if (path.empty()) return Refuse("no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config", false);
+  if (path.empty()) return Refuse(kNoSettingsFile, false);
   std::error_code ec;
   // Only the game's own settings folder is made; a folder named on the
   // command line must be there already.
-  const auto folder = std::filesystem::path(path).parent_path();
+  const auto folder = PathOf(path).parent_path();
   if (!named && !folder.empty()) std::filesystem::create_directories(folder, ec);
   const std::string text = SettingsText(options);
   if (Status written =
           WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
       !written) {
-    std::fprintf(stderr, "veltribo: %s\n", written.message().c_str());
+    Diagnose(written.message());
     return kExitFatal;
   }
   std::printf("%s\n", path.c_str());
@@ -67,10 +76,12 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   const std::string path = named ? given.configFile : DefaultSettingsPath();
   Options settings;
   if (!path.empty()) {
-    std::string warning;
-    if (Status read = ReadSettings(path, named && !given.writeConfig, &settings, named ? nullptr : &warning); !read)
-      return Refuse(read.message(), false);
-    if (!warning.empty()) std::fprintf(stderr, "veltribo: %s\n", warning.c_str());
+    const SettingsNeed need = !named                ? SettingsNeed::kMayBePassedOver
+                              : given.writeConfig ? SettingsNeed::kMayBeMissing
+                                                  : SettingsNeed::kMustBeRead;
+    auto read = ReadSettings(path, need, &settings);
+    if (!read) return Refuse(read.message(), false);
+    if (!read->empty()) Diagnose(*read);
   }
   auto parsed = ParseOptions(args, std::move(settings));
   if (!parsed) return Refuse(parsed.message(), true);

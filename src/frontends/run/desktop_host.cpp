@@ -37,7 +37,11 @@ double DesktopHost::SecondsSinceMidnight() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);
+#else
   localtime_r(&t, &local);
+#endif
   const auto sinceSecond = now - std::chrono::system_clock::from_time_t(t);
   const long hundredths =
       std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;

@@ -107,7 +107,11 @@ const OptionEntry kTable[] = {
      .argument = "FILE",
      .field = &Options::configFile,
      .help = "read the settings from FILE instead of\n"
+#ifdef _WIN32
+             "%APPDATA%\\veltribo\\veltribo.conf"},
+#else
              "$XDG_CONFIG_HOME/veltribo/veltribo.conf (~/.config/...)"},
+#endif
     {.name = "--write-config",
      .field = &Options::writeConfig,
      .help = "write the settings in force to that file, then exit"},

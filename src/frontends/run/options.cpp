@@ -44,9 +44,8 @@ Status Store(const OptionEntry& entry, const std::string& arg, const std::string
       [&](auto member) -> Status {
         using T = std::remove_cvref_t<decltype(o->*member)>;
         if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>) {
-          auto n = WholeIn(entry, value, arg);
-          if (!n) return n.error();
-          o->*member = *n;
+          VELTRIBO_TRY_KEEP(n, WholeIn(entry, value, arg));
+          o->*member = n;
         } else if constexpr (std::is_same_v<T, std::optional<std::uint64_t>>) {
           std::uint64_t n = 0;
           const char* end = value.data() + value.size();
@@ -107,7 +106,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, Options base)
       if (i + 1 >= args.size()) return Error{"option " + arg + " needs a value"};
       value = args[++i];
     }
-    if (Status stored = Store(*entry, arg, *value, &o); !stored) return stored.error();
+    VELTRIBO_TRY(Store(*entry, arg, *value, &o));
     // A folder named here is no longer the settings file's.
     if (const auto* text = std::get_if<std::string Options::*>(&entry->field);
         text && *text == &Options::dataDir)

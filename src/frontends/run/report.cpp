@@ -1,8 +1,13 @@
 #include "frontends/run/report.h"
 
+#ifdef _WIN32
+#include <conio.h>
+#include <io.h>
+#else
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -12,6 +17,37 @@
 #include "frontends/run/stop_signals.h"
 
 namespace veltribo {
+
+#ifdef _WIN32
+
+// The console's keys come one at a time without echo here already.
+bool ConsoleIsInteractive() { return ::_isatty(0) && ::_isatty(1); }
+
+struct ConsoleKeyWait::Saved {};
+
+ConsoleKeyWait::ConsoleKeyWait(bool interactive) : interactive_(interactive) {
+  if (!interactive_) return;
+  // A short pause, then keys typed before the report are dropped.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  while (::_kbhit()) ::_getch();
+}
+
+ConsoleKeyWait::~ConsoleKeyWait() = default;
+
+bool ConsoleKeyWait::KeyTyped() {
+  if (!interactive_ || !::_kbhit()) return false;
+  ::_getch();
+  return true;
+}
+
+void ConsoleKeyWait::Wait() {
+  if (!interactive_) return;
+  // A stop (Ctrl+C, the console closed) ends the wait as a key would.
+  while (StopSignal() == 0 && !KeyTyped())
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+#else
 
 bool ConsoleIsInteractive() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
 
@@ -57,6 +93,8 @@ void ConsoleKeyWait::Wait() {
     if (::read(STDIN_FILENO, &c, 1) >= 0 || errno != EINTR) return;
   }
 }
+
+#endif
 
 void PrintFatalReport(const FatalError& error, bool waitForKey) {
   std::fputs(FatalErrorReportText(error).c_str(), stdout);

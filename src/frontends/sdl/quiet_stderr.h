@@ -1,9 +1,23 @@
 #pragma once
 
+#include <cstdio>
+
+#ifdef _WIN32
+
+namespace veltribo {
+
+// SDL's devices on Windows say nothing on standard error.
+class QuietStandardError {
+ public:
+  QuietStandardError() {}
+};
+
+}  // namespace veltribo
+
+#else
+
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace veltribo {
 
@@ -34,3 +48,5 @@ class QuietStandardError {
 };
 
 }  // namespace veltribo
+
+#endif

@@ -1,10 +1,15 @@
 // The shell's policies for the page's script, so that it asks rather than
-// repeats them: what a key does, and when a pass is due.
+// repeats them: what a key does, when a pass is due, and how a held pad
+// button or touch button repeats.
 #include <emscripten/emscripten.h>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "frontends/shell/held_repeat.h"
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/pacing.h"
 #include "frontends/web/dom_keys.h"
@@ -17,12 +22,17 @@ namespace {
 // a slow frame's passes are still made up, a hidden tab's are not.
 constexpr int kPageStallPasses = 4;
 std::optional<PassSchedule> schedule;
+// The page's pads and touch buttons held, and the keys of vt_held_due's answer.
+HeldKeyRepeat held;
+std::string dueKeys;
 
 // The page's clock, performance.now()'s milliseconds, as the timetable's.
 PassSchedule::Clock::time_point At(double ms) {
   return PassSchedule::Clock::time_point(std::chrono::duration_cast<PassSchedule::Clock::duration>(
       std::chrono::duration<double, std::milli>(ms)));
 }
+
+HeldKeyRepeat::Time Ms(double ms) { return HeldKeyRepeat::Time(static_cast<long long>(ms)); }
 
 }  // namespace
 
@@ -50,6 +60,33 @@ EMSCRIPTEN_KEEPALIVE void vt_pace_turn(double nowMs) { schedule->BeginTurn(At(no
 // Whether a pass is due at `nowMs`, taking it off the timetable.
 EMSCRIPTEN_KEEPALIVE int vt_pass_due(double nowMs) {
   return schedule && schedule->Take(At(nowMs)).has_value();
+}
+
+// A held input whose key in key scripts is `name` went down at `nowMs`: a
+// pad's button or stick direction, or a touch button (`device`: the pad's
+// index, or -1 for the touch screen; `code` which of its inputs). 1 when its
+// key is to be given now, 0 when the input was held already.
+EMSCRIPTEN_KEEPALIVE int vt_held_press(const char* name, int device, int code, double nowMs,
+                                       int repeats) {
+  return held.Press({device, code}, name, Ms(nowMs), repeats != 0).has_value();
+}
+EMSCRIPTEN_KEEPALIVE void vt_held_release(int device, int code) { held.Release({device, code}); }
+EMSCRIPTEN_KEEPALIVE void vt_held_release_device(int device) { held.ReleaseDevice(device); }
+EMSCRIPTEN_KEEPALIVE void vt_held_release_all() { held.ReleaseAll(); }
+// Held through a pause, an input stays silent until pressed anew.
+EMSCRIPTEN_KEEPALIVE void vt_held_hush() { held.HushAll(); }
+// The names of the keys whose repeats are due by `nowMs`, each ended by '\n'.
+EMSCRIPTEN_KEEPALIVE const char* vt_held_due(double nowMs) {
+  std::vector<std::string> keys;
+  held.Due(Ms(nowMs), keys);
+  dueKeys.clear();
+  for (const auto& key : keys) dueKeys += key + '\n';
+  return dueKeys.c_str();
+}
+// Whether a stick's axis (-1..1) holds its direction towards `sign`, given
+// whether it did: the window's dead zone with its two edges.
+EMSCRIPTEN_KEEPALIVE int vt_stick_held(double axis, int sign, int wasHeld) {
+  return StickHeld(static_cast<int>(std::lround(axis * 32767)), sign, wasHeld != 0);
 }
 
 }  // extern "C"

@@ -41,6 +41,32 @@ TEST_F(Window, ShowsTheScreenAtFourByThreeAndAnswersRealKeys) {
   EXPECT_NE(trace.find("\"throttle\":2"), std::string::npos);
 }
 
+// Xvfb offers no direct rendering, so the window draws into its own surface
+// and never makes a GL renderer to find that out, nor when the software
+// renderer is asked for by name: no GL library is loaded and the driver's
+// thread for every core never starts. Where a GPU is asked, --smooth, the
+// renderer is made.
+TEST_F(Window, WithoutDirectRenderingLoadsNoGl) {
+  auto gl = [&](const std::string& args, const std::string& env) {
+    const std::string w = Launch(args, env);
+    EXPECT_FALSE(w.empty()) << "no window";
+    Grab(w);  // the first picture is shown
+    const std::string pid = std::to_string(std::stol(ReadText("pid.txt")));
+    const std::string maps = ReadText("/proc/" + pid + "/maps");
+    const std::string threads = Shell("ls /proc/" + pid + "/task | wc -l");
+    Signal(SIGTERM);
+    WaitForExit();
+    return std::pair(maps.find("libGL") != std::string::npos, std::stoi(threads));
+  };
+  for (const std::string env :
+       {"SDL_AUDIODRIVER=dummy", "SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software"}) {
+    const auto [loaded, threads] = gl("--mute", env);
+    EXPECT_FALSE(loaded) << env;
+    EXPECT_LE(threads, 4) << env;
+  }
+  EXPECT_TRUE(gl("--mute --smooth", "SDL_AUDIODRIVER=dummy").first);
+}
+
 // Keys with no meaning to the game still use up its read of a pass, as on the
 // PC; the window's own keys never reach it. The recording replays the flight.
 TEST_F(Window, KeysWithoutACharacterAreQueuedRecordedAndReplayed) {

@@ -25,7 +25,8 @@ class ScreenshotSaverTest : public ::testing::Test {
   }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -77,7 +78,12 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
 }
 
 TEST_F(ScreenshotSaverTest, AnUnwritableFolderIsReportedAndLeavesNothing) {
+#ifdef _WIN32
+  // A folder's permission bits do not stop its owner here.
+  if (true) {
+#else
   if (::geteuid() == 0) {
+#endif
     // root writes anywhere: a folder that is not there fails the same way.
     ScreenshotSaver saver(dir_ / "missing");
     EXPECT_NE(saver.Save(Screen{}).message().find("does not exist"), std::string::npos);

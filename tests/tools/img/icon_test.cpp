@@ -40,6 +40,43 @@ TEST(IconFromStrip, RefusesWhatIsNoStripOrNoWholeSize) {
   EXPECT_NE(error.find("224x16"), std::string::npos) << error;
 }
 
+// A Windows icon: its directory names each size up to the one asked, and
+// each entry is a PNG of that size where the directory says it is.
+TEST(IconIco, HoldsEachUsualSizeUpToTheOneAskedAsAPng) {
+  const Picture strip = BlankPicture(224, 16);
+  std::string error;
+  auto ico = IconIco(strip, 48, &error);
+  ASSERT_TRUE(ico) << error;
+  const auto& b = *ico;
+  auto little = [&](std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+    return v;
+  };
+  ASSERT_GE(b.size(), 6u);
+  EXPECT_EQ(little(0, 2), 0u);
+  EXPECT_EQ(little(2, 2), 1u) << "an icon, not a cursor";
+  ASSERT_EQ(little(4, 2), 3u);
+  std::size_t next = 6 + 3 * 16;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const std::size_t entry = 6 + 16 * i;
+    const std::uint32_t size = 16 * (i + 1), length = little(entry + 8, 4),
+                        at = little(entry + 12, 4);
+    EXPECT_EQ(b[entry], size);
+    EXPECT_EQ(b[entry + 1], size);
+    EXPECT_EQ(little(entry + 6, 2), 32u);
+    ASSERT_EQ(at, next);
+    ASSERT_LE(at + length, b.size());
+    EXPECT_EQ(std::string(b.begin() + at + 1, b.begin() + at + 4), "PNG");
+    // The width in the PNG's header, big-endian.
+    EXPECT_EQ(b[at + 19], size);
+    next = at + length;
+  }
+  EXPECT_EQ(next, b.size());
+  EXPECT_EQ(IconIco(strip, 256, &error)->at(6 + 16 * 5), 0) << "the sixth, 256, is written as 0";
+  for (int size : {8, 40, 512}) EXPECT_FALSE(IconIco(strip, size, &error)) << size;
+}
+
 // The SVG drawn back, rectangle by rectangle, is the picture: every pixel in
 // its palette colour, colour 0 left clear.
 TEST(IconSvg, DrawsEachPixelInItsColourAndLeavesColourZeroClear) {

@@ -41,28 +41,28 @@ export function keyPress(vt, e, state) {
   return { action, key };
 }
 
-// Pads and touch buttons held repeat like a held key: one press at once,
-// then, after a delay, about thirty a second. `give` hands a key, by its name
-// in key scripts, to the game;
-// while `isPaused()`, a press only ends the pause (`unpause`).
-export function heldInputs({ give, isPaused, unpause }) {
+// Pads and touch buttons held repeat like a held key, by the window's own
+// repeat in the module (`vt()`, null until it is loaded): one press at once,
+// then, after a delay, about thirty a second. An input is a device (a pad's
+// index, kTouch for the touch screen) and a code on it. `give` hands a key,
+// by its name in key scripts, to the game; while `isPaused()`, a press only
+// ends the pause (`unpause`).
+export const kTouch = -1;
+export function heldInputs({ vt, give, isPaused, unpause }) {
   return {
-    delay: 500, interval: 33, held: new Map(),  // input -> {key, next, silent}
-    press(input, key, now, repeat = true) {
-      if (this.held.has(input)) return;
-      this.held.set(input, { key, next: repeat ? now + this.delay : Infinity, silent: false });
+    press(device, code, key, now, repeat = true) {
+      if (!vt() || !ask(vt(), '_vt_held_press', key, device, code, now, repeat ? 1 : 0)) return;
       if (!isPaused()) give(key);
       else unpause();
     },
-    release(input) { this.held.delete(input); },
+    release(device, code) { vt()?._vt_held_release(device, code); },
+    releaseDevice(device) { vt()?._vt_held_release_device(device); },
+    releaseAll() { vt()?._vt_held_release_all(); },
     // What is held when a pause starts stays silent until pressed anew.
-    hushAll() { for (const h of this.held.values()) h.silent = true; },
+    hushAll() { vt()?._vt_held_hush(); },
     due(now) {
-      if (isPaused()) return;
-      for (const h of this.held.values()) {
-        if (h.silent) continue;
-        while (h.next <= now) { give(h.key); h.next += this.interval; }
-      }
+      if (isPaused() || !vt()) return;
+      for (const key of vt().UTF8ToString(vt()._vt_held_due(now)).split('\n')) if (key) give(key);
     },
   };
 }
@@ -70,28 +70,27 @@ export function heldInputs({ give, isPaused, unpause }) {
 // The standard mapping: d-pad and left stick steer, A fires (Down), B
 // starts the engine (Up), Back ends the game (Esc).
 const kPadButtons = { 12: 'up', 13: 'down', 14: 'left', 15: 'right', 0: 'down', 1: 'up', 8: 'esc' };
+// The stick's directions: axis, sign, key; their codes follow the buttons'.
+const kStick = [[0, -1, 'left'], [0, 1, 'right'], [1, -1, 'up'], [1, 1, 'down']];
+const kStickCodes = 100;
 const stickHeld = new Map();
-export function pollPads(held, now) {
+export function pollPads(vt, held, now) {
   if (!navigator.getGamepads) return;
   for (const pad of navigator.getGamepads()) {
     if (!pad || !pad.connected) continue;
     for (const [button, name] of Object.entries(kPadButtons)) {
-      const input = `pad${pad.index}:b${button}`;
       const down = pad.buttons[button] && pad.buttons[button].pressed;
-      if (down) held.press(input, name, now, name !== 'esc');
-      else held.release(input);
+      if (down) held.press(pad.index, Number(button), name, now, name !== 'esc');
+      else held.release(pad.index, Number(button));
     }
-    // A stick direction is taken at half way and let go below a quarter.
-    const dirs = [[0, -1, 'left'], [0, 1, 'right'], [1, -1, 'up'], [1, 1, 'down']];
-    for (const [axis, sign, name] of dirs) {
-      const input = `pad${pad.index}:s${name}`;
-      const toward = (pad.axes[axis] || 0) * sign;
+    kStick.forEach(([axis, sign, name], i) => {
+      const input = `${pad.index}:${i}`;
       const was = stickHeld.get(input) || false;
-      const now_ = was ? toward > 0.25 : toward >= 0.5;
-      stickHeld.set(input, now_);
-      if (now_ && !was) held.press(input, name, now);
-      else if (!now_ && was) held.release(input);
-    }
+      const is = vt._vt_stick_held(pad.axes[axis] || 0, sign, was ? 1 : 0) !== 0;
+      stickHeld.set(input, is);
+      if (is && !was) held.press(pad.index, kStickCodes + i, name, now);
+      else if (!is && was) held.release(pad.index, kStickCodes + i);
+    });
   }
 }
 
@@ -117,22 +116,19 @@ export function padPressWhile(waiting, go) {
 // buttons (`touch`, containers of buttons with data-key) are the game keys
 // and Pause (`pause()`, which holds the game or lets it go on).
 export function watchInputs(held, touch, pause) {
-  window.addEventListener('gamepaddisconnected', (e) => {
-    for (const input of [...held.held.keys()]) if (input.startsWith(`pad${e.gamepad.index}:`)) held.release(input);
-  });
+  window.addEventListener('gamepaddisconnected', (e) => held.releaseDevice(e.gamepad.index));
   const showTouch = () => { document.body.classList.add('touch-screen'); };
   if (matchMedia('(pointer: coarse)').matches) showTouch();
   window.addEventListener('touchstart', showTouch, { once: true, passive: true });
-  for (const button of touch.flatMap((box) => [...box.querySelectorAll('button')])) {
+  touch.flatMap((box) => [...box.querySelectorAll('button')]).forEach((button, code) => {
     const name = button.dataset.key;
-    const input = `touch:${name}`;
     button.addEventListener('pointerdown', (e) => {
       e.preventDefault();
       if (name === 'pause') return pause();
       button.setPointerCapture(e.pointerId);
-      held.press(input, name, performance.now(), name !== 'esc');
+      held.press(kTouch, code, name, performance.now(), name !== 'esc');
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
-      button.addEventListener(type, () => held.release(input));
-  }
+      button.addEventListener(type, () => held.release(kTouch, code));
+  });
 }
