@@ -48,7 +48,9 @@ TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
          {std::pair{&card, Anchor::kTopLeft}, std::pair{&paused, Anchor::kTopRight},
           std::pair{&volume, Anchor::kBottomLeft}}) {
       const OverlayPlace place = PlaceOverlay(picture, image->width, image->height, anchor);
-      if (image == &card) EXPECT_EQ(place.scale, c.scale);
+      if (image == &card) {
+        EXPECT_EQ(place.scale, c.scale);
+      }
       if (place.scale == 0) continue;
       EXPECT_EQ(place.rect.w, image->width * place.scale);
       EXPECT_EQ(place.rect.h, image->height * place.scale);
