@@ -5,8 +5,9 @@
 //   node bench/web/measure.mjs [LOADS] [SHOTS] [SECONDS] [ROUNDS]
 // (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
 // Runs Debian's chromium headless against the site on 127.0.0.1.
-import { readdirSync, readFileSync } from 'node:fs';
-import { dirname } from 'node:path';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sizeLines } from '../../src/frontends/web/site-files.mjs';
 import { launch, serve, site } from '../../tests/frontends/web/harness.mjs';
@@ -19,7 +20,15 @@ const rounds = Number(process.argv[5] ?? 3);
 // Sizes: raw, and each file gzipped on its own (as a server would send it), as scripts/web prints them.
 for (const line of sizeLines(site)) console.log(line);
 
-const server = await serve({ mounts: { '/bench': dirname(fileURLToPath(import.meta.url)) } });
+// The flight the CPU is taken over: the engine on, a turn now and then, from
+// a key script, so the card of the controls goes at the first key and no
+// key of the player's starts the sound.
+const flightDir = mkdtempSync(join(tmpdir(), 'veltribo-bench-'));
+const turns = Array.from({ length: 40 }, (_, i) => `${700 * (i + 1)} right`);
+writeFileSync(join(flightDir, 'fly.keys'), ['seed 7', '1 up', ...turns, ''].join('\n'));
+const server = await serve({
+  mounts: { '/bench': dirname(fileURLToPath(import.meta.url)), '/flight': flightDir },
+});
 const browser = await launch();
 const address = server.address;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -78,8 +87,7 @@ function ticks(root) {
 }
 
 // Each page in a browser of its own, in turn: settled for two seconds, then
-// every process's CPU over `seconds`. The game's page flies at rest from its
-// start (no key, so no sound), with the controls card over it.
+// every process's CPU over `seconds`.
 async function cpuOf(url, ready) {
   const b = await launch();
   try {
@@ -97,18 +105,27 @@ async function cpuOf(url, ready) {
   }
 }
 try {
-  const game = [], bare = [], ratios = [];
+  // The bare page, and the bare page polling the pads every frame as the
+  // game's page does (Chromium then polls the pads in its browser process).
+  const pages = {
+    game: [`${address}?seed=7&keys=flight/fly.keys`, () => window.veltribo && window.veltribo.passes > 10],
+    bare: [`${address}bench/bare.html`, () => window.frames_ > 10],
+    pads: [`${address}bench/bare.html?pads=poll`, () => window.frames_ > 10],
+  };
+  const cpu = { game: [], bare: [], pads: [] }, ratios = [], padRatios = [];
   for (let r = 0; r < rounds; ++r) {
-    const g = await cpuOf(`${address}?seed=7`, () => window.veltribo && window.veltribo.firstPictureMs !== null);
-    const c = await cpuOf(`${address}bench/bare.html`, () => window.frames_ > 10);
-    game.push(g);
-    bare.push(c);
-    ratios.push(g / c);
+    for (const [name, [url, ready]] of Object.entries(pages)) cpu[name].push(await cpuOf(url, ready));
+    ratios.push(cpu.game[r] / cpu.bare[r]);
+    padRatios.push(cpu.game[r] / cpu.pads[r]);
   }
-  const list = (xs) => xs.map((x) => x.toFixed(1)).join(', ');
-  console.log(`the page in flight, all of chromium's processes, ${rounds} x ${seconds} s: ${list(game)} % of a core; ` +
-    `the bare canvas page in turn: ${list(bare)} %; ratio median ${median(ratios).toFixed(2)} ` +
-    `(${list(ratios.map((x) => x))}); target <= 1.15`);
+  const list = (xs) => xs.map((x) => x.toFixed(2)).join(', ');
+  console.log(`the page in flight, all of chromium's processes, ${rounds} rounds of ${seconds} s: ` +
+    `${list(cpu.game)} % of a core`);
+  console.log(`  the bare canvas page in turn: ${list(cpu.bare)} %; the page / the bare page: ` +
+    `median ${median(ratios).toFixed(2)} (${list(ratios)}); target <= 1.15`);
+  console.log(`  the bare page polling the pads every frame: ${list(cpu.pads)} %; the page / that: ` +
+    `median ${median(padRatios).toFixed(2)} (${list(padRatios)})`);
 } finally {
   server.close();
+  rmSync(flightDir, { recursive: true, force: true });
 }

@@ -27,7 +27,23 @@ export function windowWords(vt, screen, overlay, htmlCard) {
     return c;
   }
   const card = panel(0), pausedMark = panel(1);
-  let volumeNote = null, volumeUntil = 0;
+  let volumeNote = null, volumeUntil = 0, notes = 0;
+
+  // The screen's size on the display in device pixels, taken when it
+  // changes: asking for it every frame made the browser lay the page out
+  // every frame.
+  let width = 0, height = 0;
+  function measure() {
+    const box = screen.getBoundingClientRect();
+    const scale = window.devicePixelRatio || 1;
+    width = Math.round(box.width * scale);
+    height = Math.round(box.height * scale);
+  }
+  measure();
+  new ResizeObserver(measure).observe(screen);
+  // What the overlay shows; it is drawn again only when that changes, and
+  // left out of the page's picture while it shows nothing.
+  let shown = '';
 
   const words = {
     card: true,    // shown
@@ -42,20 +58,24 @@ export function windowWords(vt, screen, overlay, htmlCard) {
     noteVolume(level, muted, now) {
       volumeNote = panel(2, level, muted);
       volumeUntil = now + kVolumeNoteMs;
+      ++notes;
     },
     noteMs: kVolumeNoteMs,
     draw(now) {
-      const box = screen.getBoundingClientRect();
-      const scale = window.devicePixelRatio || 1;
-      const w = Math.round(box.width * scale), h = Math.round(box.height * scale);
-      if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
-      ctx.clearRect(0, 0, w, h);
-      ctx.imageSmoothingEnabled = false;
       // On a touch screen the card is the page's text (#card), which names
       // the buttons and stays readable at a phone's size.
       const touch = document.body.classList.contains('touch-screen');
+      const note = now < volumeUntil;
+      const showing = `${this.card} ${touch} ${this.paused} ${note ? notes : ''} ${width}x${height}`;
+      if (showing === shown) return;
+      shown = showing;
+      const w = width, h = height;
       htmlCard.hidden = !(touch && this.card);
-      const pieces = [[this.card && !touch, card, 0], [this.paused, pausedMark, 1], [now < volumeUntil, volumeNote, 2]];
+      overlay.style.display = (this.card && !touch) || this.paused || note ? '' : 'none';
+      if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
+      ctx.clearRect(0, 0, w, h);
+      ctx.imageSmoothingEnabled = false;
+      const pieces = [[this.card && !touch, card, 0], [this.paused, pausedMark, 1], [note, volumeNote, 2]];
       for (const [shown, piece, anchor] of pieces) {
         if (!shown || !piece) continue;
         const at = vt._vt_place(w, h, piece.width, piece.height, anchor) >> 2;
