@@ -62,13 +62,18 @@ VolumeKnob knob(fm::kDefaultVolume);
 Options parameters;
 std::string refusal;
 
-// As the run's --trace: a line after start-up and after each pass that ran
-// to its end, none for a pass a fault or Esc broke off.
-void Trace() {
-  state.clear();
-  AppendTraceLine(state, run->passesDone(), run->state());
-  if (!state.empty() && state.back() == '\n') state.pop_back();
-}
+// The last line the run's --trace would write: told as every recorder is,
+// after start-up and after each pass that ran to its end.
+class LastTraceLine : public PassObserver {
+ public:
+  void AfterPass(const PassEnd& end) override {
+    if (!end.completed) return;
+    state.clear();
+    AppendTraceLine(state, end.pass, end.game.state);
+    if (!state.empty() && state.back() == '\n') state.pop_back();
+  }
+};
+LastTraceLine lastTrace;
 
 void Finish() {
   // The report goes to the console too; the page shows it on its text screen.
@@ -109,9 +114,9 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   keyRead = false;
   run->SetLiveSound(&live);
   run->SetVolume(knob.heard());
-  const bool started = run->Start();
+  run->AddObserver(&lastTrace);
   state.clear();
-  if (!run->fatal()) Trace();
+  const bool started = run->Start();
   if (!started) Finish();
   return 0;
 }
@@ -119,9 +124,7 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
 // One pass; 0 once the run has ended.
 EMSCRIPTEN_KEEPALIVE int vt_step() {
   if (!run || run->ended()) return 0;
-  const std::uint64_t before = run->passesDone();
   const bool more = run->Step();
-  if (run->passesDone() != before) Trace();
   if (!run->state().lastKey.empty()) keyRead = true;
   if (!more) Finish();
   return more;
