@@ -57,7 +57,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
   }
   const passes = pacer({
     vt, step, running: () => running, paused: () => paused,
-    frame: (now) => { held.due(now); pollPads(vt, held, now); },
+    frame: (now) => { held.due(now); pollPads(held, now); },
     drawn: () => { sound.post(); draw(); },
   });
 
