@@ -105,7 +105,7 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
   const auto noData = Run("--headless --frames 1 --config s.conf");
   EXPECT_EQ(noData.status, 1);
   EXPECT_NE(noData.err.find("(data = at s.conf:2)"), std::string::npos) << noData.err;
-  const auto missing = Run("--headless --config none.conf");
+  const auto missing = Run("--headless --frames 1 --config none.conf");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "veltribo: cannot read settings none.conf: No such file or directory\n");
 }
