@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/pixel_font.h"
@@ -33,8 +34,11 @@ inline constexpr int kCellWidth = kGlyphWidth + 1, kCellHeight = kGlyphHeight + 
 
 OverlayImage TextPanel(const std::vector<std::string>& lines);
 
-// The card of the controls, shown at start and on F1.
-const std::vector<std::string>& ControlsCard();
+// The card of the controls, shown at start and on F1; `bound` the keys the
+// settings file binds, by their key names ({"w", "up"}). Without them it
+// fits the smallest window (320x240).
+std::vector<std::string> ControlsCard(
+    const std::vector<std::pair<std::string, std::string>>& bound = {});
 
 // Where on the drawable an overlay goes, and how many drawable pixels each of
 // its pixels takes (a whole number, so the font stays crisp at every size).

@@ -53,6 +53,7 @@ WritesForPage live;
 std::optional<Run> run;
 int status = 0;
 std::string report;
+std::string reasons;  // the lines under a fault's report that say why, each ending in \n
 std::string state;     // the last trace line, without its line feed
 bool keyRead = false;  // the game has read a key this run
 std::string gameKey;   // vt_game_key's and vt_named_key's answer
@@ -82,6 +83,8 @@ void Finish() {
   ShowOutcome(outcome, false);
   status = outcome.status;
   report = outcome.fault ? FatalErrorReportText(*outcome.fault) : std::string();
+  reasons.clear();
+  for (const auto& note : outcome.notes) reasons += note + "\n";
 }
 
 }  // namespace
@@ -106,6 +109,7 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   run.emplace(options);
   live.writes.clear();
   report.clear();
+  reasons.clear();
   status = 0;
   if (Status ready = run->Prepare(); !ready) {
     status = ShowRefusal(ready.error());
@@ -214,6 +218,7 @@ EMSCRIPTEN_KEEPALIVE int vt_ended() { return !run || run->ended(); }
 EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }
 EMSCRIPTEN_KEEPALIVE double vt_pass() { return run ? static_cast<double>(run->passesDone()) : 0; }
 EMSCRIPTEN_KEEPALIVE const char* vt_report() { return report.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* vt_reasons() { return reasons.c_str(); }
 // What the text screen asks under a fault's report, as the window's does.
 EMSCRIPTEN_KEEPALIVE const char* vt_hit_any_key() { return kHitAnyKey; }
 EMSCRIPTEN_KEEPALIVE const char* vt_state() { return state.c_str(); }
