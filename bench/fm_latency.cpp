@@ -48,12 +48,12 @@ void BM_ShotLatency(benchmark::State& state) {
       }
     }
   };
-  std::string warning;
-  auto audio = SdlAudio::Open(&warning, config);
-  if (!audio) {
-    state.SkipWithError(warning.c_str());
+  auto opened = SdlAudio::Open(config);
+  if (!opened) {
+    state.SkipWithError(opened.message().c_str());
     return;
   }
+  auto audio = std::move(*opened);
   const double deviceBuffer = double(audio->bufferFrames()) / audio->sampleRate();
   double worst = 0, total = 0;
   int shots = 0;

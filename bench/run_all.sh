@@ -2,9 +2,13 @@
 # Every benchmark of the game, printed as one table beside its targets.
 # Builds the bench preset first if needed. The window figures need Xvfb,
 # openbox and xdotool (apt-get install xvfb openbox xdotool); without them
-# they are left out. Exits with status 1 when a figure misses its target
-# (docs/performance.md says why), and with another non-zero status when a
-# benchmark itself fails.
+# they are left out. BENCH_DISPLAY=:N runs them on that X server instead of
+# an Xvfb of their own, so that two benchmarks on one machine stay apart.
+# Every target is a ratio to a reference measured in the same run (a screen
+# copy, a bare SDL2 window, /bin/true), or a bound a slower machine still
+# meets, so the table holds on any machine. Exits with status 1 when a figure
+# misses its target (docs/performance.md says why), and with another non-zero
+# status when a benchmark itself fails.
 # Usage: bench/run_all.sh [BUILD_DIR] [FLIGHT_SECONDS]
 . "$(dirname "$0")/../scripts/strict.sh"
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,12 +35,16 @@ passes=2000000
 { echo "seed 4242"; echo "1 up"; for p in $(seq 50000 50000 $passes); do echo "$p right"; done; } >"$tmp/long.keys"
 "$build/bench/bench_proc_stats" 3 "$build/veltribo" --headless --frames $passes --keys "$tmp/long.keys" \
   --data "$build/data" >"$tmp/long.txt"
-"$build/bench/bench_proc_stats" 21 "$build/veltribo" --headless --frames 1 --data "$build/data" >"$tmp/start.txt"
+# The start-up beside /bin/true started the same way, in turn.
+for _ in $(seq 21); do
+  "$build/bench/bench_proc_stats" 1 "$build/veltribo" --headless --frames 1 --data "$build/data" >>"$tmp/start.txt"
+  "$build/bench/bench_proc_stats" 1 /bin/true >>"$tmp/true.txt"
+done
 
 window=0
-if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null &&
-   [ -f "$build/bench/present_probe.so" ]; then
-  echo "window under Xvfb (about $((2 * secs + 50)) s)..." >&2
+if { [ -n "${BENCH_DISPLAY:-}" ] || { command -v Xvfb && command -v openbox; } >/dev/null; } &&
+   command -v xdotool >/dev/null && [ -f "$build/bench/present_probe.so" ]; then
+  echo "window on ${BENCH_DISPLAY:-an Xvfb of its own} (about $((3 * secs + 70)) s)..." >&2
   . "$here/bench/xvfb.sh"
   start_display "$tmp"
   window=1
@@ -68,13 +76,18 @@ for name, label in [("BM_PassAtRest", "pass at rest"), ("BM_PassFullFlight", "pa
     row(f"{label}", f"{t / 1000:.2f} us = {t / copy:.2f} copies", target,
         t < copy or name != "BM_PassWorstCase")
 row("64000-byte screen copy (same run)", f"{copy / 1000:.2f} us", "(reference)", True)
-fire = p["BM_PassFiringFlight"]["passes_per_s"]
-row("passes/s, flight firing whenever the energy allows (100 shots in flight)", f"{fire:,.0f}",
-    ">= 300,000/s", fire >= 300000)
+fire = p["BM_PassFiringFlight"]["cpu_time"]
+row("pass under fire (firing whenever the energy allows, 100 shots in flight)",
+    f"{fire / 1000:.2f} us = {fire / copy:.2f} copies", "<= 3.5 copies", fire <= 3.5 * copy)
+traced = p["BM_PassFiringTraced"]["cpu_time"]
+row("  the same pass with its --trace line", f"{traced / 1000:.2f} us = {traced / copy:.1f} copies",
+    "<= 40 copies", traced <= 40 * copy)
 
 f = medians(f"{tmp}/fm.json")
 for name, b in f.items():
     frames, gain = name.split("/")[1:3]
+        # Real time is the one reference sound has; 100x leaves room for any
+    # slower machine.
     row(f"chip, shot sound at 49716 Hz, {frames}-frame buffers, gain {int(gain) / 100:.2f}",
         f"{b['sound_s_per_cpu_s']:.0f}x real time",
         ">= 100x", b["sound_s_per_cpu_s"] >= 100)
@@ -83,12 +96,18 @@ def runs(path):
     return [list(map(float, l.split())) for l in open(path)]
 long = runs(f"{tmp}/long.txt")
 wall = statistics.median(r[0] for r in long)
-row(f"headless runner, {passes} passes of flight, whole process", f"{passes / wall * 1000:,.0f} passes/s",
-    ">= 200,000/s", passes / wall * 1000 >= 200000)
+per_pass = wall * 1e6 / passes  # ns
+row(f"headless runner, {passes} passes of flight, whole process",
+    f"{passes / wall * 1000:,.0f} passes/s = {per_pass / copy:.2f} copies a pass", "<= 10 copies a pass",
+    per_pass <= 10 * copy)
 rss = max(r[2] for r in long)
+# Memory is the same on any machine.
 row("peak memory of that headless run (ru_maxrss)", f"{rss / 1024:.1f} MB", "< 6 MB", rss < 6 * 1024)
 start = statistics.median(r[0] for r in runs(f"{tmp}/start.txt"))
-row("headless start-up to the first pass (--frames 1, whole process)", f"{start:.1f} ms", "< 5 ms", start < 5)
+true = statistics.median(r[0] for r in runs(f"{tmp}/true.txt"))
+row("headless start-up to the first pass (--frames 1, whole process, fork to exit)",
+    f"{start:.1f} ms = {start / true:.1f}x /bin/true ({true:.2f} ms, same run)", "<= 6x /bin/true",
+    start <= 6 * true)
 
 def window_rows(started):
     import mmap, struct
@@ -96,15 +115,16 @@ def window_rows(started):
     probe = f"{tmp}/probe"
     env["VELTRIBO_PROBE"] = probe
     ring = 1 << 16
-    def launch(keys=None, trace=False):
-        cmd = [os.environ["VELTRIBO"], "--data", os.environ["DATA"], "--mute"]
+    def launch(keys=None, trace=False, extra_env=None, cmd=None):
+        cmd = cmd or [os.environ["VELTRIBO"], "--data", os.environ["DATA"], "--mute"]
         # The probe sees a pass end when its trace line is written; the trace
         # costs about 0.1 ms a pass itself, so the CPU is taken without it.
         if trace: cmd += ["--trace", "/dev/null"]
         if keys: cmd += ["--keys", keys]
         if os.path.exists(probe): os.remove(probe)
         t0 = time.monotonic_ns()
-        proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(cmd, env=dict(env, **(extra_env or {})), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
         started.append(proc)
         return proc, t0
     def read():
@@ -118,15 +138,22 @@ def window_rows(started):
             if os.path.exists(probe) and os.path.getsize(probe) > 40 and pred(header(read())): return True
             time.sleep(0.002)
         return False
-    firsts = []
+    # Start to the first presented frame, the window and a bare SDL2 window
+    # (window, renderer, streaming texture, first present) in turn.
+    firsts, bares = [], []
+    bare_cmd = [os.environ["BARE"], "5", "70"]
     for _ in range(7):
-        proc, t0 = launch()
-        if wait_for(lambda h: h[1] > 0):
-            firsts.append((header(read())[0] - t0) / 1e6)
-        proc.kill(); proc.wait()
-    if firsts:
-        first = statistics.median(firsts)
-        row("window start-up to the first presented frame (Xvfb)", f"{first:.0f} ms", "< 150 ms", first < 150)
+        for cmd, into in ((None, firsts), (bare_cmd, bares)):
+            proc, t0 = launch(cmd=cmd)
+            if wait_for(lambda h: h[1] > 0):
+                into.append((header(read())[0] - t0) / 1e6)
+            proc.kill(); proc.wait()
+    if len(firsts) < 4 or len(bares) < 4:
+        raise RuntimeError("the window or the bare window never presented")
+    first, bare_first = statistics.median(firsts), statistics.median(bares)
+    row("window start-up to the first presented frame (Xvfb)",
+        f"{first:.0f} ms = {first / bare_first:.2f} of a bare SDL2 window's ({bare_first:.0f} ms)",
+        "<= 0.75 of the bare window's", first <= 0.75 * bare_first)
 
     keys = f"{tmp}/fly.keys"
     with open(keys, "w") as k:
@@ -166,10 +193,19 @@ def window_rows(started):
     m1, r1, a1, w1 = ran_in(pid, pid), header(read())[2], whole(pid), time.monotonic_ns()
     elapsed = (w1 - w0)
     own = ((m1 - m0) - (r1 - r0)) / elapsed * 100
+    own_row = len(rows)
     row(f"window at 70/s, the game's own CPU over {secs:.0f} s of flight (passes + presenting, outside the display calls)",
-        f"{own:.2f} % of a core", "< 1 %", own < 1)
+        f"{own:.2f} % of a core", "<= 0.05 of the bare window", True)
     row("  the display calls (driver, excluded above)", f"{(r1 - r0) / elapsed * 100:.2f} %", "", True)
     flying = (a1 - a0) / elapsed * 100
+    with open(f"/proc/{pid}/status") as st:
+        status = dict(l.split(":", 1) for l in st if ":" in l)
+    rss = int(status["VmRSS"].split()[0]) / 1024
+    threads = int(status["Threads"])
+    # Without a GPU (as under Xvfb) the window draws in software; memory and
+    # threads are the same on any machine.
+    row("window in flight, software rendering (Xvfb): resident memory, threads",
+        f"{rss:.1f} MB, {threads} thread(s)", "<= 30 MB, <= 4 threads", rss <= 30 and threads <= 4)
     # The reference: a bare SDL2 window presenting a 320x200 texture at the
     # same 960x720 and 70/s through SDL's renderer, measured right after.
     bare_secs = min(secs, 15)
@@ -182,6 +218,8 @@ def window_rows(started):
     c1, s1 = whole(bare.pid), time.monotonic_ns()
     bare.kill(); bare.wait()
     ref = (c1 - c0) / (s1 - s0) * 100
+    rows[own_row] = (rows[own_row][0], f"{own:.2f} % of a core = {own / ref:.3f} of the bare window",
+                     rows[own_row][2], "ok" if own <= ref * 0.05 else "MISSED")
     row("window in flight at 960x720, whole process (all threads, the renderer's included)",
         f"{flying:.2f} % of a core = {flying / ref:.3f} of a bare SDL2 window ({ref:.1f} %)",
         "<= 0.25 of the bare window", flying <= ref / 4)
@@ -192,8 +230,30 @@ def window_rows(started):
     time.sleep(min(secs, 20))
     a1, t1 = whole(pid), time.monotonic_ns()
     mini = (a1 - a0) / (t1 - t0) * 100
-    row("window minimised, whole process", f"{mini:.2f} % of a core", "< 2 %", mini < 2)
+    row("window minimised, whole process", f"{mini:.2f} % of a core = {mini / ref:.3f} of the bare window",
+        "<= 0.1 of the bare window", mini <= ref / 10)
     proc.kill(); proc.wait()
+
+    # SDL_RENDER_DRIVER=software against the default path: flights of the
+    # same length in turn, the whole process's CPU summed over each kind.
+    spent = {"default": 0, "software": 0}
+    span = max(secs / 3, 5)
+    for _ in range(3):
+        for kind, extra in (("default", None), ("software", {"SDL_RENDER_DRIVER": "software"})):
+            proc, _ = launch(keys, extra_env=extra)
+            if not wait_for(lambda h: h[1] > 0):
+                raise RuntimeError("the window never presented")
+            time.sleep(2)
+            c0 = whole(proc.pid)
+            time.sleep(span)
+            spent[kind] += whole(proc.pid) - c0
+            proc.kill(); proc.wait()
+    soft = spent["software"] / spent["default"]
+    # 10 %: both take the same path here, and this is what two equal flights
+    # differ by on a loaded machine.
+    row("window with SDL_RENDER_DRIVER=software, whole process, against the default path",
+        f"{soft:.2f} of the default path's CPU ({spent['software'] / (3 * span * 1e7):.2f} % of a core)",
+        "<= 1.10 (no dearer)", soft <= 1.10)
 
 
 if os.environ["WINDOW"] == "1":

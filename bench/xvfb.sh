@@ -1,7 +1,10 @@
 # shellcheck shell=bash
 # Sourced by the window benchmarks: start_display TMP starts an X server of
 # our own (Xvfb, 1280x1024) with openbox on it, exports its DISPLAY, and
-# leaves both as background jobs of the caller, to be killed on exit;
+# leaves both as background jobs of the caller, to be killed on exit. With
+# BENCH_DISPLAY=:N in the environment it uses that X server as it is (with
+# its own window manager) and starts nothing, so that benchmarks run side by
+# side each keep to their own display.
 # need_tools TOOL... stops the caller with the install hint when one is missing.
 need_tools() {
   local tool
@@ -11,6 +14,10 @@ need_tools() {
 }
 
 start_display() {
+  if [ -n "${BENCH_DISPLAY:-}" ]; then
+    export DISPLAY=$BENCH_DISPLAY
+    return
+  fi
   exec 3>"$1/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done

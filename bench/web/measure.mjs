@@ -1,17 +1,34 @@
 // The page's figures: the size of its code, the time from loading the page
-// to its first picture, and from a key to the sound it starts.
-//   node bench/web/measure.mjs [LOADS] [SHOTS]   (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
+// to its first picture, from a key to the sound it starts, and the CPU of
+// the page in flight against a bare canvas page (bench/web/bare.html) in the
+// same run.
+//   node bench/web/measure.mjs [LOADS] [SHOTS] [SECONDS] [ROUNDS]
+// (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
 // Runs Debian's chromium headless against the site on 127.0.0.1.
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { sizeLines } from '../../src/frontends/web/site-files.mjs';
 import { launch, serve, site } from '../../tests/frontends/web/harness.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const shots = Number(process.argv[3] ?? 10);
+const seconds = Number(process.argv[4] ?? 10);
+const rounds = Number(process.argv[5] ?? 3);
 
 // Sizes: raw, and each file gzipped on its own (as a server would send it), as scripts/web prints them.
 for (const line of sizeLines(site)) console.log(line);
 
-const server = await serve();
+// The flight the CPU is taken over: the engine on, a turn now and then, from
+// a key script, so the card of the controls goes at the first key and no
+// key of the player's starts the sound.
+const flightDir = mkdtempSync(join(tmpdir(), 'veltribo-bench-'));
+const turns = Array.from({ length: 40 }, (_, i) => `${700 * (i + 1)} right`);
+writeFileSync(join(flightDir, 'fly.keys'), ['seed 7', '1 up', ...turns, ''].join('\n'));
+const server = await serve({
+  mounts: { '/bench': dirname(fileURLToPath(import.meta.url)), '/flight': flightDir },
+});
 const browser = await launch();
 const address = server.address;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -46,5 +63,69 @@ try {
   figure('key to the speaker (plus the output latency the browser reports)', onsets.map((o) => o.heard));
 } finally {
   await browser.close();
+}
+
+// CPU time of a browser's every process (the browser, its renderers, GPU and
+// utility processes), in clock ticks, from /proc.
+const hz = 100;
+function ticks(root) {
+  const parents = new Map();
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(pid), { ppid: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) });
+    } catch { /* gone meanwhile */ }
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p)?.ppid ?? 0) if (p === root) return true;
+    return false;
+  };
+  let sum = 0;
+  for (const [pid, { cpu }] of parents) if (inTree(pid)) sum += cpu;
+  return sum;
+}
+
+// Each page in a browser of its own, in turn: settled for two seconds, then
+// every process's CPU over `seconds`.
+async function cpuOf(url, ready) {
+  const b = await launch();
+  try {
+    const page = await b.newPage();
+    await page.goto(url);
+    await page.waitForFunction(ready);
+    await new Promise((ok) => setTimeout(ok, 2000));
+    const root = b.process().pid;
+    const before = ticks(root), t0 = performance.now();
+    await new Promise((ok) => setTimeout(ok, seconds * 1000));
+    const spent = ticks(root) - before;
+    return (100 * spent / hz) / ((performance.now() - t0) / 1000);
+  } finally {
+    await b.close();
+  }
+}
+try {
+  // The bare page, and the bare page polling the pads every frame as the
+  // game's page does (Chromium then polls the pads in its browser process).
+  const pages = {
+    game: [`${address}?seed=7&keys=flight/fly.keys`, () => window.veltribo && window.veltribo.passes > 10],
+    bare: [`${address}bench/bare.html`, () => window.frames_ > 10],
+    pads: [`${address}bench/bare.html?pads=poll`, () => window.frames_ > 10],
+  };
+  const cpu = { game: [], bare: [], pads: [] }, ratios = [], padRatios = [];
+  for (let r = 0; r < rounds; ++r) {
+    for (const [name, [url, ready]] of Object.entries(pages)) cpu[name].push(await cpuOf(url, ready));
+    ratios.push(cpu.game[r] / cpu.bare[r]);
+    padRatios.push(cpu.game[r] / cpu.pads[r]);
+  }
+  const list = (xs) => xs.map((x) => x.toFixed(2)).join(', ');
+  console.log(`the page in flight, all of chromium's processes, ${rounds} rounds of ${seconds} s: ` +
+    `${list(cpu.game)} % of a core`);
+  console.log(`  the bare canvas page in turn: ${list(cpu.bare)} %; the page / the bare page: ` +
+    `median ${median(ratios).toFixed(2)} (${list(ratios)}); target <= 1.15`);
+  console.log(`  the bare page polling the pads every frame: ${list(cpu.pads)} %; the page / that: ` +
+    `median ${median(padRatios).toFixed(2)} (${list(padRatios)})`);
+} finally {
   server.close();
+  rmSync(flightDir, { recursive: true, force: true });
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/data_files.h"
 #include "platform/image_block.h"
 #include "platform/result.h"
 
@@ -69,15 +70,15 @@ struct ImageRole {
 inline constexpr int kStripFrames = 14;
 inline constexpr int kFrameSize = 16;
 
-inline constexpr ImageRole kShipStrip{"earths.ani", "the player's ship, fourteen 16x16 frames",
+inline constexpr ImageRole kShipStrip{kShipFile, "the player's ship, fourteen 16x16 frames",
                                       kStripFrames * kFrameSize, kFrameSize, true};
-inline constexpr ImageRole kFoeStrip{"dglf.ani", "the opponent's ship, fourteen 16x16 frames",
+inline constexpr ImageRole kFoeStrip{kFoeFile, "the opponent's ship, fourteen 16x16 frames",
                                      kStripFrames * kFrameSize, kFrameSize, true};
 // The largest world sprites that their put zones keep wholly on the screen.
-inline constexpr ImageRole kWorldSprite1{"dglibi.put",
+inline constexpr ImageRole kWorldSprite1{kSprite1File,
                                          "world sprite 1, the body the ships bounce off", 61, 50,
                                          false};
-inline constexpr ImageRole kWorldSprite2{"dgbisc.put",
+inline constexpr ImageRole kWorldSprite2{kSprite2File,
                                          "world sprite 2, the landmark the ships fly over", 79, 44,
                                          false};
 

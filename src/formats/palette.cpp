@@ -64,4 +64,13 @@ const Palette& DefaultPalette() {
   return palette;
 }
 
+const std::array<std::uint32_t, 256>& DefaultPaletteArgb() {
+  static const std::array<std::uint32_t, 256> argb = [] {
+    std::array<std::uint32_t, 256> a{};
+    for (int i = 0; i < 256; ++i) a[i] = Argb(DefaultPalette()[i]);
+    return a;
+  }();
+  return argb;
+}
+
 }  // namespace veltribo

@@ -16,5 +16,12 @@ using Palette = std::array<Rgb, 256>;
 // 8 bits as v * 255 / 63 rounded to nearest.
 const Palette& DefaultPalette();
 
+// A colour as an opaque 32-bit pixel, 0xAARRGGBB: the window's, its icon's
+// and (bytes swapped) the page's canvas's.
+constexpr std::uint32_t Argb(const Rgb& c) {
+  return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+// The default palette as such pixels.
+const std::array<std::uint32_t, 256>& DefaultPaletteArgb();
 
 }  // namespace veltribo

@@ -62,4 +62,16 @@ class [[nodiscard]] Result<void> {
 
 using Status = Result<void>;
 
+// Returns the error of a failed Status or Result from the enclosing function.
+#define VELTRIBO_TRY(expr)                                                           \
+  do {                                                                               \
+    if (auto&& veltribo_try_ = (expr); !veltribo_try_) return veltribo_try_.error(); \
+  } while (0)
+
+// Declares `name` holding the value of a Result, or returns its error.
+#define VELTRIBO_TRY_KEEP(name, expr)                     \
+  auto name##_or_error_ = (expr);                         \
+  if (!name##_or_error_) return name##_or_error_.error(); \
+  auto name = std::move(*name##_or_error_)
+
 }  // namespace veltribo

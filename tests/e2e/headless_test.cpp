@@ -262,6 +262,20 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
   }
 }
 
+// Where a person reads standard error, a run with no end says it has none.
+TEST_F(Headless, WithNoEndATerminalIsToldItRunsUntilInterrupted) {
+  const std::string game = "'" VELTRIBO_BINARY_DIR "/veltribo' --headless --data data";
+  const auto endless = RunProgram("script", "-qec \"timeout -s INT 1 " + game + "\" /dev/null");
+  EXPECT_NE(endless.out.find("veltribo: no --frames and no Esc in a key script: the game runs until "
+                             "it is interrupted (Ctrl+C)"),
+            std::string::npos)
+      << endless.out;
+  WriteText("esc.keys", "3 esc\n");
+  const auto ends = RunProgram("script", "-qec \"" + game + " --keys esc.keys\" /dev/null");
+  EXPECT_EQ(ends.status, 0);
+  EXPECT_EQ(ends.out.find("runs until"), std::string::npos) << ends.out;
+}
+
 TEST_F(Headless, HelpAndVersion) {
   const auto h = Run("--help");
   EXPECT_EQ(h.status, 0);

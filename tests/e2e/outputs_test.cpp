@@ -307,9 +307,9 @@ TEST_F(Outputs, NamesOutsideAsciiAreWrittenAndReadUnderThoseNames) {
 
 TEST_F(Outputs, AReaderThatGoesEndsTheRunWithTheReason) {
   ScratchFolder folder("veltribo-out-gone");
-  // No --frames: only the reader's going can end it.
+  // No --frames: only the reader's going can end it (or, should it not, the timeout).
   std::string run = Command(folder, "--trace -", "</dev/null 2>err.txt");
-  run.replace(run.find("exec "), 5, "");
+  run.replace(run.find("exec "), 5, "timeout 20 ");
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(
       Status(std::system(("(" + run + "; echo $? >status.txt) | head -c 100 >/dev/null").c_str())),
@@ -382,7 +382,10 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   // Where the limit would end the program (SIGXFSZ not ignored), it is a
   // write error all the same: no temporary file stays, and the run ends at
   // the pass where it came.
-  EXPECT_EQ(Status(std::system(("ulimit -f 1; " + Command(folder, "--trace t")).c_str())), 1);
+  // No --frames, but an end all the same (timeout), should it not end itself.
+  std::string unbounded = Command(folder, "--trace t");
+  unbounded.replace(unbounded.find("exec "), 5, "exec timeout 20 ");
+  EXPECT_EQ(Status(std::system(("ulimit -f 1; " + unbounded).c_str())), 1);
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
   EXPECT_EQ(Read(folder / "t"), "old");
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
@@ -392,6 +395,9 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   std::ifstream(folder / "fifo").get();  // one byte, then the reader goes
   EXPECT_EQ(Wait(pid), 1);
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
+  // A device that takes nothing fails at the first line, before any pass.
+  EXPECT_EQ(Status(std::system(Command(folder, "--frames 5 --trace /dev/full").c_str())), 1);
+  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write /dev/full: No space left on device\n");
 }
 
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {

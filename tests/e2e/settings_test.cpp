@@ -23,13 +23,15 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
             "smooth = on\n"
             "volume = 40\n"
             "bind = w up\n"
-            "bind = 0x20 down\n");
+            "bind = 0x20 down\n"
+            "screenshots = shots  # from the file's folder\n");
   ASSERT_EQ(Run("--config in.conf --scale 2 --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "scale"), "2");
   EXPECT_EQ(Setting("in.conf", "fullscreen"), "true");
   EXPECT_EQ(Setting("in.conf", "smooth"), "true");
   EXPECT_EQ(Setting("in.conf", "integer-scale"), "false");
   EXPECT_EQ(Setting("in.conf", "volume"), "40");
+  EXPECT_EQ(Setting("in.conf", "screenshots"), Path("shots").string());
   ASSERT_EQ(Run("--config in.conf --volume 0 --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "volume"), "0");
   ASSERT_EQ(Run("--config in.conf --volume 40 --write-config").status, 0);
@@ -108,7 +110,7 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
   const auto noData = Run("--headless --frames 1 --config s.conf");
   EXPECT_EQ(noData.status, 1);
   EXPECT_NE(noData.err.find("(data = at s.conf:2)"), std::string::npos) << noData.err;
-  const auto missing = Run("--headless --config none.conf");
+  const auto missing = Run("--headless --frames 1 --config none.conf");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err,
             Worded("veltribo: cannot read settings none.conf: No such file or directory\n"));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frontends/run/diagnose.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/settings.h"
 #include "io/atomic_file.h"
@@ -14,8 +15,8 @@ namespace veltribo {
 namespace {
 
 int Refuse(const std::string& message, bool hint) {
-  std::fprintf(stderr, "veltribo: %s\n", message.c_str());
-  if (hint) std::fputs("veltribo: try 'veltribo --help' for more information.\n", stderr);
+  Diagnose(message);
+  if (hint) Diagnose("try 'veltribo --help' for more information.");
   return kExitUsage;
 }
 
@@ -30,8 +31,8 @@ constexpr const char* kNoSettingsFile =
 int Written(const char* what) {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
-  std::fprintf(stderr, "veltribo: cannot write %s: %s\n", what,
-               std::strerror(errno != 0 ? errno : EIO));
+  const int error = errno != 0 ? errno : EIO;
+  Diagnose(SystemError(std::string("cannot write ") + what, error).message);
   return kExitFatal;
 }
 
@@ -46,7 +47,7 @@ int WriteSettings(const std::string& path, bool named, const Options& options) {
   if (Status written =
           WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
       !written) {
-    std::fprintf(stderr, "veltribo: %s\n", written.message().c_str());
+    Diagnose(written.message());
     return kExitFatal;
   }
   std::printf("%s\n", path.c_str());
@@ -75,12 +76,12 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   const std::string path = named ? given.configFile : DefaultSettingsPath();
   Options settings;
   if (!path.empty()) {
-    std::string warning;
-    if (Status read =
-            ReadSettings(path, named && !given.writeConfig, &settings, named ? nullptr : &warning);
-        !read)
-      return Refuse(read.message(), false);
-    if (!warning.empty()) std::fprintf(stderr, "veltribo: %s\n", warning.c_str());
+    const SettingsNeed need = !named                ? SettingsNeed::kMayBePassedOver
+                              : given.writeConfig ? SettingsNeed::kMayBeMissing
+                                                  : SettingsNeed::kMustBeRead;
+    auto read = ReadSettings(path, need, &settings);
+    if (!read) return Refuse(read.message(), false);
+    if (!read->empty()) Diagnose(*read);
   }
   auto parsed = ParseOptions(args, std::move(settings));
   if (!parsed) return Refuse(parsed.message(), true);

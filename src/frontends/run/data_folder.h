@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace veltribo {
+#include "formats/data_files.h"
 
-// The five data files a folder must hold to be the game's.
-inline constexpr const char* kDataFiles[] = {"earths.ani", "dglf.ani", "dglibi.put", "dgbisc.put",
-                                             "Various.sfx"};
+namespace veltribo {
 
 struct DataFolder {
   std::string dir;                 // "" is the current directory

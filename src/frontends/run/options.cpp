@@ -27,9 +27,10 @@ constexpr const char* kUsageTail =
     "window's own: F1 shows or hides a card of the keys (shown at start until the\n"
     "first key played); F8 mutes and unmutes, F9 and F10 turn the volume down\n"
     "and up by 10; F11 or Alt+Enter switches to the whole screen and back; F12\n"
-    "saves the screen as veltribo-NNNN.png in the current directory; Pause holds\n"
-    "the game until another key is pressed. A gamepad's d-pad or left stick\n"
-    "steers like the arrows, A fires, B starts the engine and Back ends the game.\n";
+    "saves the screen as veltribo-NNNN.png in the current directory (or the\n"
+    "folder of --screenshots) and says so in the window; Pause holds the game\n"
+    "until another key is pressed. A gamepad's d-pad or left stick steers like\n"
+    "the arrows, A fires, B starts the engine and Back ends the game.\n";
 
 // Where the options' explanations start in --help.
 constexpr std::size_t kHelpColumn = 21;
@@ -44,9 +45,8 @@ Status Store(const OptionEntry& entry, const std::string& arg, const std::string
       [&](auto member) -> Status {
         using T = std::remove_cvref_t<decltype(o->*member)>;
         if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>) {
-          auto n = WholeIn(entry, value, arg);
-          if (!n) return n.error();
-          o->*member = *n;
+          VELTRIBO_TRY_KEEP(n, WholeIn(entry, value, arg));
+          o->*member = n;
         } else if constexpr (std::is_same_v<T, std::optional<std::uint64_t>>) {
           std::uint64_t n = 0;
           const char* end = value.data() + value.size();
@@ -107,7 +107,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, Options base)
       if (i + 1 >= args.size()) return Error{"option " + arg + " needs a value"};
       value = args[++i];
     }
-    if (Status stored = Store(*entry, arg, *value, &o); !stored) return stored.error();
+    VELTRIBO_TRY(Store(*entry, arg, *value, &o));
     // A folder named here is no longer the settings file's.
     if (const auto* text = std::get_if<std::string Options::*>(&entry->field);
         text && *text == &Options::dataDir)

@@ -1,10 +1,6 @@
 #include "frontends/run/settings.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
@@ -13,183 +9,15 @@
 #include "formats/key_script.h"
 #include "formats/text.h"
 #include "frontends/run/option_table.h"
+#include "frontends/run/setting_value.h"
 #include "frontends/run/text_file.h"
 #include "io/path_text.h"
 
 namespace veltribo {
 namespace {
 
-// An environment variable in UTF-8, or empty.
-std::string Environment(const char* name) {
-#ifdef _WIN32
-  // The narrow environment is in the system's code page.
-  const std::wstring wide(name, name + std::strlen(name));
-  const wchar_t* value = _wgetenv(wide.c_str());
-  return value ? TextOf(std::filesystem::path(value)) : std::string();
-#else
-  const char* value = std::getenv(name);
-  return value ? value : std::string();
-#endif
-}
-
-std::string HomeFolder() {
-#ifdef _WIN32
-  return Environment("USERPROFILE");
-#else
-  return Environment("HOME");
-#endif
-}
-
 // A settings file is a few lines; anything larger is not one.
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
-
-std::optional<bool> Boolean(std::string_view v) {
-  if (v == "true" || v == "yes" || v == "on" || v == "1") return true;
-  if (v == "false" || v == "no" || v == "off" || v == "0") return false;
-  return std::nullopt;
-}
-
-// The keys the window keeps for itself, with any modifier: binding them
-// would do nothing. (Pause has no name a binding could use.)
-bool WindowKeeps(const std::string& key) {
-  const std::string written = KeyName(key);
-  std::string_view name = written;
-  for (std::string_view mod : {"shift-", "ctrl-", "alt-"})
-    if (name.substr(0, mod.size()) == mod) name.remove_prefix(mod.size());
-  for (std::string_view own : {"f1", "f8", "f9", "f10", "f11", "f12"})
-    if (name == own) return true;
-  return false;
-}
-
-// A value in double quotes, with \" \\ and \xNN inside, as SettingsText
-// writes one that would not read back bare. `text` starts at the quote; *rest
-// is what follows the closing one. The reason when it is malformed.
-std::optional<std::string> Unquote(std::string_view text, std::string* value,
-                                   std::string_view* rest) {
-  value->clear();
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      *rest = text.substr(i + 1);
-      return std::nullopt;
-    }
-    if (c != '\\') {
-      *value += c;
-      continue;
-    }
-    if (++i >= text.size()) break;
-    if (text[i] == '"' || text[i] == '\\') {
-      *value += text[i];
-    } else if (text[i] == 'x' && i + 2 < text.size()) {
-      unsigned byte = 0;
-      auto [p, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16);
-      if (ec != std::errc() || p != text.data() + i + 3)
-        return "'\\x' needs two hexadecimal digits";
-      if (byte == 0) return "a value cannot hold the byte 0";
-      *value += static_cast<char>(byte);
-      i += 2;
-    } else {
-      return "unknown escape '\\" + ShownText(text.substr(i, 1)) + "' (use \\\", \\\\ or \\xNN)";
-    }
-  }
-  return "the value's closing quote is missing";
-}
-
-// A value as it reads back: bare where it can be, else quoted.
-std::string Quoted(std::string_view value) {
-  bool bare = !value.empty() && value.front() != ' ' && value.front() != '\t' &&
-              value.back() != ' ' && value.back() != '\t' && value.front() != '"';
-  for (const char c : value) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '#' || c == '"' || u < 0x20 || u == 0x7F) bare = false;
-  }
-  if (bare) return std::string(value);
-  std::string out = "\"";
-  for (const char c : value) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-// The game's own keys: what a binding may stand for.
-constexpr std::string_view kGameKeys[] = {"up", "down", "left", "right", "esc"};
-
-// The settings file's reading of a row's value: true/false for flags, and a
-// folder taken from where the settings file is.
-std::optional<std::string> ApplyRow(const OptionEntry& entry, std::string_view key,
-                                    std::string_view value, const std::filesystem::path& folder,
-                                    const std::string& where, Options* o) {
-  return std::visit(
-      [&](auto member) -> std::optional<std::string> {
-        using T = std::remove_cvref_t<decltype(o->*member)>;
-        if constexpr (std::is_same_v<T, bool>) {
-          const auto b = Boolean(value);
-          if (!b)
-            return "'" + std::string(key) + "' needs true or false, not '" + ShownText(value) + "'";
-          o->*member = *b;
-        } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>) {
-          auto n = WholeIn(entry, value, "'" + std::string(key) + "'");
-          if (!n) return n.message();
-          o->*member = *n;
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          if (value.empty()) return "'" + std::string(key) + "' needs a folder";
-          std::filesystem::path dir = PathOf(std::string(value));
-          const std::string home = HomeFolder();
-          if (value.substr(0, 2) == "~/" && !home.empty())
-            dir = PathOf(home) / PathOf(std::string(value.substr(2)));
-          // A relative folder is taken from where the settings file is.
-          else if (dir.is_relative())
-            dir = folder / dir;
-          o->*member = TextOf(dir.lexically_normal());
-          if (member == &Options::dataDir) o->dataFrom = where;
-        } else {
-          return "'" + std::string(key) + "' is not a setting";  // no such row is in a group
-        }
-        return std::nullopt;
-      },
-      entry.field);
-}
-
-// One `key = value` line into *o; the reason when it is wrong.
-std::optional<std::string> Apply(std::string_view key, std::string_view value,
-                                 const std::filesystem::path& folder, const std::string& where,
-                                 Options* o) {
-  if (const OptionEntry* entry = FindSetting(key))
-    return ApplyRow(*entry, key, value, folder, where, o);
-  if (key == "bind") {
-    const auto space = value.find_first_of(" \t");
-    const std::string_view from = value.substr(0, space);
-    const std::string_view to =
-        space == std::string_view::npos ? "" : TrimBlanks(value.substr(space));
-    const auto fromKey = KeyFromName(from);
-    if (!fromKey)
-      return "'bind' needs a key and a game key ('bind = w up'), got '" + ShownText(value) + "'";
-    if (WindowKeeps(*fromKey))
-      return "'" + ShownText(from) +
-             "' is the window's own key: F1, F8 to F12 and Pause never reach the game";
-    if (fromKey->find_first_not_of('\0') == std::string::npos)
-      return "'" + ShownText(from) + "' is no key: the keyboard never gives it";
-    bool gameKey = false;
-    for (auto k : kGameKeys) gameKey = gameKey || to == k;
-    if (!gameKey)
-      return "'bind' can give up, down, left, right or esc, not '" + ShownText(to) + "'";
-    for (const auto& b : o->bindings)
-      if (b.from == *fromKey) return "'" + ShownText(from) + "' is bound twice";
-    o->bindings.push_back({*fromKey, *KeyFromName(to)});
-    return std::nullopt;
-  }
-  return "unknown setting '" + ShownText(key) + "'";
-}
 
 // A row's line in the settings file.
 std::string SettingLine(const OptionEntry& entry, const Options& o) {
@@ -221,12 +49,12 @@ std::string SettingLine(const OptionEntry& entry, const Options& o) {
 std::string DefaultSettingsPath() {
 #ifdef _WIN32
   // Where Windows keeps a program's settings for the player: %APPDATA%.
-  const std::string appData = Environment("APPDATA");
+  const std::string appData = EnvironmentText("APPDATA");
   if (!appData.empty()) return appData + "\\veltribo\\veltribo.conf";
   return {};
 #else
   namespace fs = std::filesystem;
-  const std::string xdg = Environment("XDG_CONFIG_HOME");
+  const std::string xdg = EnvironmentText("XDG_CONFIG_HOME");
   // An unset or relative XDG_CONFIG_HOME is to be ignored.
   if (!xdg.empty() && xdg[0] == '/') return (fs::path(xdg) / "veltribo" / "veltribo.conf").string();
   const std::string home = HomeFolder();
@@ -235,26 +63,23 @@ std::string DefaultSettingsPath() {
 #endif
 }
 
-Status ReadSettings(const std::string& path, bool mustExist, Options* options,
-                    std::string* warning) {
+Result<std::string> ReadSettings(const std::string& path, SettingsNeed need, Options* options) {
   std::error_code ec;
-  if (!mustExist) {
+  const bool passOver = need == SettingsNeed::kMayBePassedOver;
+  if (need != SettingsNeed::kMustBeRead) {
     // Missing, the default file is no error; out of reach (a folder that may
     // not be read, a loop of links) it is passed over, but said.
     const bool there = std::filesystem::exists(PathOf(path), ec);
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
-      if (warning)
-        *warning = "cannot read settings " + ShownPath(path) + ": " + ec.message() +
-                   "; going on without them";
-      return {};
-    }
-    if (!there) return {};
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+      return passOver ? "cannot read settings " + ShownPath(path) + ": " + ec.message() +
+                            "; going on without them"
+                      : std::string();
+    if (!there) return std::string();
   }
   const auto text = ReadTextFile(path, kMaxSettingsBytes);
   if (!text) {
-    if (mustExist || !warning) return Error{"cannot read settings " + text.message()};
-    *warning = "cannot read settings " + text.message() + "; going on without them";
-    return {};
+    if (!passOver) return Error{"cannot read settings " + text.message()};
+    return "cannot read settings " + text.message() + "; going on without them";
   }
   const auto folder = PathOf(path).parent_path();
   std::string_view all = *text;
@@ -278,16 +103,19 @@ Status ReadSettings(const std::string& path, bool mustExist, Options* options,
     std::string_view rest = TrimBlanks(body.substr(eq + 1));
     std::string value;
     if (!rest.empty() && rest.front() == '"') {
-      if (auto bad = Unquote(rest, &value, &rest)) return fail(*bad);
-      rest = TrimBlanks(rest);
+      auto unquoted = Unquote(rest);
+      if (!unquoted) return fail(unquoted.message());
+      value = std::move(unquoted->value);
+      rest = TrimBlanks(unquoted->rest);
       if (!rest.empty() && rest.front() != '#')
         return fail("after the closing quote, got '" + ShownText(rest) + "'");
     } else {
       value = TrimBlanks(rest.substr(0, rest.find('#')));
     }
-    if (auto reason = Apply(key, value, folder, where, options)) return fail(*reason);
+    if (Status applied = ApplySetting(key, value, folder, where, options); !applied)
+      return fail(applied.message());
   }
-  return {};
+  return std::string();
 }
 
 std::string SettingsText(const Options& o) {

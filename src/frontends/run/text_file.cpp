@@ -9,15 +9,13 @@
 namespace veltribo {
 
 Result<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes) {
-  auto in = InputStream::Open(path);
-  if (!in) return in.error();
+  VELTRIBO_TRY_KEEP(in, InputStream::Open(path));
   std::string text;
   std::vector<std::uint8_t> buffer(16384);
   for (;;) {
-    auto got = in->Read(buffer);
-    if (!got) return got.error();
-    if (*got == 0) return text;
-    text.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got));
+    VELTRIBO_TRY_KEEP(got, in.Read(buffer));
+    if (got == 0) return text;
+    text.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
     if (text.size() > maxBytes)
       return Error{ShownPath(path) + ": longer than " + std::to_string(maxBytes) + " bytes"};
   }

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "frontends/run/diagnose.h"
 #include "frontends/run/exit_status.h"
 
 #define VELTRIBO_STR2(x) #x
@@ -52,8 +53,7 @@ int RunWindowModule(const Options& options, std::string_view version) {
     if (!candidates.empty()) reasons += " in " + candidates[0].parent_path().string() + " or " +
                                         candidates[1].parent_path().lexically_normal().string();
   }
-  std::fprintf(stderr, "veltribo: cannot open a window: %s; use --headless to run without one\n",
-               reasons.c_str());
+  Diagnose("cannot open a window: " + reasons + "; use --headless to run without one");
   return kExitFatal;
 }
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -28,37 +27,27 @@ std::optional<std::string> NoDisplay() {
 
 }  // namespace
 
-bool StartVideo(std::string* reason) {
+Status StartVideo() {
+  auto none = [](const std::string& reason) {
+    return Error{"no display to open a window on (" + reason +
+                 "); use --headless to run without one"};
+  };
   {
     QuietStandardError quiet;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      *reason = SDL_GetError();
-      return false;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return none(SDL_GetError());
   }
-  if (auto why = NoDisplay()) {
-    *reason = *why;
-    return false;
-  }
-  return true;
+  if (auto why = NoDisplay()) return none(*why);
+  return {};
 }
 
-SDL_Window* OpenWindow(const Options& options, std::string* error) {
+Result<SDL_Window*> OpenWindow(const Options& options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow("veltribo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         320 * options.scale, 240 * options.scale, flags);
-  if (!window) *error = std::string("cannot open a window: ") + SDL_GetError();
+  if (!window)
+    return Error{std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)"};
   return window;
-}
-
-void SayNoWindow(const std::string& reason, bool noDisplay) {
-  if (noDisplay)
-    std::fprintf(stderr,
-                 "veltribo: no display to open a window on (%s); use --headless to run without one\n",
-                 reason.c_str());
-  else
-    std::fprintf(stderr, "veltribo: %s (try --headless)\n", reason.c_str());
 }
 
 void ToggleFullscreen(SDL_Window* window) {

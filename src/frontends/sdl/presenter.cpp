@@ -11,16 +11,13 @@
 #include "frontends/shell/surface_scaler.h"
 #include "platform/services.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>  // last: Xlib defines macros such as Status and None
+#include <dlfcn.h>
+#endif
+
 namespace veltribo {
 namespace {
-
-std::array<std::uint32_t, 256> Argb() {
-  std::array<std::uint32_t, 256> argb{};
-  const Palette& p = DefaultPalette();
-  for (int i = 0; i < 256; ++i)
-    argb[i] = 0xFF000000u | (std::uint32_t{p[i].r} << 16) | (std::uint32_t{p[i].g} << 8) | p[i].b;
-  return argb;
-}
 
 // Whether the renderer draws on the CPU: SDL's software renderer, or an
 // OpenGL whose renderer string names one of Mesa's software rasterisers.
@@ -39,11 +36,54 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+// Mesa's reading of a yes in its environment variables.
+bool EnvironmentSaysYes(const char* name) {
+  const char* v = SDL_getenv(name);
+  if (!v) return false;
+  for (const char* yes : {"1", "true", "y", "yes"})
+    if (SDL_strcasecmp(v, yes) == 0) return true;
+  return false;
+}
+
+// Whether drawing in this window is sure to be done on the CPU, told without
+// making a renderer: making one loads the whole GL stack, which takes most of
+// the start-up and leaves tens of megabytes and a thread per core behind.
+// Sure where SDL's software renderer is asked for by name, where GL is told
+// to render in software, and on an X server that offers no direct rendering
+// (none of DRI3, DRI2 and NV-GLX: Xvfb, or a display across the network),
+// where any GL is a software one.
+bool SurelyInSoftware(SDL_Window* window) {
+  if (const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+      driver && SDL_strcasecmp(driver, "software") == 0)
+    return true;
+  if (EnvironmentSaysYes("LIBGL_ALWAYS_SOFTWARE")) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  // SDL has loaded libX11 already; the question goes on SDL's own connection.
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return false;
+  using QueryExtension = Bool (*)(Display*, const char*, int*, int*, int*);
+  const auto query = reinterpret_cast<QueryExtension>(dlsym(x11, "XQueryExtension"));
+  bool direct = query == nullptr;  // not known: the renderer is asked instead
+  for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    if (query && query(wm.info.x11.display, name, &opcode, &event, &error)) direct = true;
+  }
+  dlclose(x11);
+  return !direct;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
 // Through SDL's renderer: the picture as a texture, drawn into the 4:3 rectangle.
 class RendererPresenter : public Presenter {
  public:
   RendererPresenter(SDL_Window* window, SDL_Renderer* renderer, const Options& options)
-      : window_(window), renderer_(renderer), options_(options), palette_(Argb()) {
+      : window_(window), renderer_(renderer), options_(options), palette_(DefaultPaletteArgb()) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
   }
@@ -165,25 +205,32 @@ class SurfacePresenter : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> Presenter::Open(SDL_Window* window, const Options& options,
-                                           std::string* error) {
+Result<std::unique_ptr<Presenter>> Presenter::Open(SDL_Window* window, const Options& options) {
+  using Made = std::unique_ptr<Presenter>;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+  auto inSurface = [&]() -> std::unique_ptr<Presenter> {
+    // SDL would otherwise put the window's surface on a GL texture again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface && surface->format->BytesPerPixel == 4)
+      return std::make_unique<SurfacePresenter>(window, options);
+    return nullptr;
+  };
   // Blending needs the renderer; our own scaling keeps pixels sharp only.
-  if (renderer && (options.smooth || !RendersInSoftware(renderer)))
-    return std::make_unique<RendererPresenter>(window, renderer, options);
-  if (renderer) SDL_DestroyRenderer(renderer);
-  // SDL would otherwise put the window's surface on a GL texture again.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface && surface->format->BytesPerPixel == 4)
-    return std::make_unique<SurfacePresenter>(window, options);
+  SDL_Renderer* renderer = nullptr;
+  if (options.smooth || !SurelyInSoftware(window)) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    // Where the X server offers direct rendering without a GPU behind it,
+    // only the renderer itself tells.
+    if (renderer && (options.smooth || !RendersInSoftware(renderer)))
+      return Made(std::make_unique<RendererPresenter>(window, renderer, options));
+    if (renderer) SDL_DestroyRenderer(renderer);
+  }
+  if (auto presenter = inSurface()) return Made(std::move(presenter));
   renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer) return std::make_unique<RendererPresenter>(window, renderer, options);
-  *error = std::string("cannot draw in the window: ") + SDL_GetError();
-  return nullptr;
+  if (renderer) return Made(std::make_unique<RendererPresenter>(window, renderer, options));
+  return Error{std::string("cannot draw in the window: ") + SDL_GetError() + " (try --headless)"};
 }
 
 std::chrono::microseconds RefreshPeriod(SDL_Window* window) {

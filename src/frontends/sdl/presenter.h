@@ -9,6 +9,7 @@
 
 #include "frontends/run/options.h"
 #include "frontends/sdl/overlay.h"
+#include "platform/result.h"
 
 namespace veltribo {
 
@@ -22,9 +23,8 @@ namespace veltribo {
 // are sent to the display.
 class Presenter {
  public:
-  // Nullptr with *error set when the window cannot be drawn in.
-  static std::unique_ptr<Presenter> Open(SDL_Window* window, const Options& options,
-                                         std::string* error);
+  // The reason, pointing to --headless, when the window cannot be drawn in.
+  static Result<std::unique_ptr<Presenter>> Open(SDL_Window* window, const Options& options);
   virtual ~Presenter() = default;
 
   // Shows width x height palette indices, with `overlay` (if any) over them;

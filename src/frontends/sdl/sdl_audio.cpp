@@ -3,32 +3,30 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 
+#include "frontends/run/diagnose.h"
 #include "frontends/sdl/quiet_stderr.h"
 
 namespace veltribo {
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* warning) { return Open(warning, Config{}); }
-
 std::unique_ptr<SdlAudio> SdlAudio::OpenOrSay(std::chrono::microseconds slack) {
-  std::string warning;
-  auto audio = Open(&warning);
-  if (audio)
-    audio->SetSlack(slack);
-  else
-    std::fprintf(stderr, "veltribo: %s\n", warning.c_str());
-  return audio;
-}
-
-std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* warning, Config config) {
-  QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    *warning = std::string("no audio (") + SDL_GetError() + "); the game runs silent";
+  auto audio = Open();
+  if (!audio) {
+    Diagnose(audio.message());
     return nullptr;
   }
+  (*audio)->SetSlack(slack);
+  return std::move(*audio);
+}
+
+Result<std::unique_ptr<SdlAudio>> SdlAudio::Open() { return Open(Config{}); }
+
+Result<std::unique_ptr<SdlAudio>> SdlAudio::Open(Config config) {
+  QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return Error{std::string("no audio (") + SDL_GetError() + "); the game runs silent"};
   auto audio = std::make_unique<SdlAudio>(Passkey{}, std::move(config));
-  if (!audio->Start(warning)) return nullptr;
+  VELTRIBO_TRY(audio->Start());
   return audio;
 }
 
@@ -37,7 +35,7 @@ SdlAudio::SdlAudio(Passkey, Config config)
       config_(std::move(config)),
       frames_(config_.bufferFrames) {}
 
-bool SdlAudio::Start(std::string* warning) {
+Status SdlAudio::Start() {
   SDL_AudioSpec want{};
   want.freq = sampleRate();
   want.format = AUDIO_S16SYS;
@@ -51,15 +49,13 @@ bool SdlAudio::Start(std::string* warning) {
   // the buffer size is the device's own, so the stamps use the size it
   // really has.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device_ == 0) {
-    *warning = std::string("no audio device (") + SDL_GetError() + "); the game runs silent";
-    return false;
-  }
+  if (device_ == 0)
+    return Error{std::string("no audio device (") + SDL_GetError() + "); the game runs silent"};
   frames_ = have.samples;
   SetVolume(config_.volume);
   SetBufferFrames(static_cast<std::uint64_t>(frames_));
   SDL_PauseAudioDevice(device_, 0);
-  return true;
+  return {};
 }
 
 SdlAudio::~SdlAudio() {

@@ -8,6 +8,7 @@
 
 #include "fm/live_chip.h"
 #include "fm/volume.h"
+#include "platform/result.h"
 
 namespace veltribo {
 
@@ -24,10 +25,10 @@ class SdlAudio : public fm::LiveChip {
     std::function<void(std::span<const std::int16_t>, std::uint64_t, fm::AudioTime)> tap;
   };
 
-  // Opens and starts the device. Without one returns nullptr and sets
-  // *warning to a single line (no line feed) for the frontend to print.
-  static std::unique_ptr<SdlAudio> Open(std::string* warning);
-  static std::unique_ptr<SdlAudio> Open(std::string* warning, Config config);
+  // Opens and starts the device. Without one, a single line (no line feed)
+  // for the frontend to say.
+  static Result<std::unique_ptr<SdlAudio>> Open();
+  static Result<std::unique_ptr<SdlAudio>> Open(Config config);
   // Opens the device for the window, its writes delayed by `slack` more
   // (SetSlack); without one says so on standard error and returns nullptr.
   static std::unique_ptr<SdlAudio> OpenOrSay(std::chrono::microseconds slack);
@@ -50,7 +51,7 @@ class SdlAudio : public fm::LiveChip {
   int bufferFrames() const { return frames_; }
 
  private:
-  bool Start(std::string* warning);
+  Status Start();
   static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   Config config_;

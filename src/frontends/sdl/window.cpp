@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fm/volume.h"
+#include "formats/key_names.h"
+#include "frontends/run/diagnose.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/run.h"
@@ -37,8 +39,8 @@ class Window {
  public:
   explicit Window(const Options& options) : options_(options), schedule_(options.fps) {}
   ~Window();
-  // False with *error set, and whether it is the display that is missing.
-  bool Open(std::string* error, bool* noDisplay);
+  // The reason, pointing to --headless, when there can be no window.
+  Status Open();
   int Run();
 
  private:
@@ -60,7 +62,8 @@ class Window {
   bool paused_ = false;
   bool dropText_ = false;  // the text of a key already dealt with
   bool fresh_ = true;      // a pass has changed the screen since the last present
-  ScreenshotSaver screenshots_{"."};
+  // F12's folder: the current one unless the settings name one.
+  ScreenshotSaver screenshots_{options_.screenshotDir.empty() ? "." : options_.screenshotDir};
   std::optional<Gamepads> pads_;
   std::optional<veltribo::Run> run_;
   std::unique_ptr<SdlAudio> audio_;
@@ -76,18 +79,18 @@ Window::~Window() {
   SDL_Quit();
 }
 
-bool Window::Open(std::string* error, bool* noDisplay) {
-  if (!StartVideo(error)) {
-    *noDisplay = true;
-    return false;
-  }
+Status Window::Open() {
+  VELTRIBO_TRY(StartVideo());
   // Pads are a comfort: without them the game still runs on the keyboard.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_.emplace();
-  window_ = OpenWindow(options_, error);
-  if (!window_) return false;
-  presenter_ = Presenter::Open(window_, options_, error);
-  if (!presenter_) return false;
-  controls_.emplace(presenter_->renderer(), options_.volume.value_or(fm::kDefaultVolume));
+  VELTRIBO_TRY_KEEP(window, OpenWindow(options_));
+  window_ = window;
+  VELTRIBO_TRY_KEEP(presenter, Presenter::Open(window_, options_));
+  presenter_ = std::move(presenter);
+  std::vector<std::pair<std::string, std::string>> bound;
+  for (const auto& b : options_.bindings) bound.emplace_back(KeyName(b.from), KeyName(b.to));
+  controls_.emplace(presenter_->renderer(), options_.volume.value_or(fm::kDefaultVolume),
+                    bound);
   // The newest pass is shown once per refresh of the display. Where the
   // present itself waits for the refresh, wake a little early.
   const Clock::duration refresh = RefreshPeriod(window_);
@@ -95,7 +98,7 @@ bool Window::Open(std::string* error, bool* noDisplay) {
               ? refresh - std::min<Clock::duration>(refresh / 4, std::chrono::milliseconds(3))
               : refresh;
   SDL_StartTextInput();
-  return true;
+  return {};
 }
 
 void Window::SetPaused(bool paused) {
@@ -144,7 +147,7 @@ void Window::HandleKey(const SDL_KeyboardEvent& k) {
     case KeyAction::kScreenshot: {
       Screen screen = run_->screen();
       screen.graphicsMode = true;
-      screenshots_.SaveAndTell(screen);
+      if (controls_->Note(screenshots_.SaveAndTell(screen))) fresh_ = true;
       return;
     }
     case KeyAction::kPause:
@@ -176,7 +179,7 @@ void Window::HandleEvent(const SDL_Event& e) {
     case SDL_AUDIODEVICEREMOVED:
       // The game goes on without sound, as it does when there is no device.
       if (!e.adevice.iscapture && audio_ && audio_->LoseDevice(e.adevice.which))
-        std::fprintf(stderr, "veltribo: the audio device went away; the game runs silent\n");
+        Diagnose("the audio device went away; the game runs silent");
       break;
     case SDL_WINDOWEVENT:
       presenter_->Invalidate();
@@ -265,7 +268,7 @@ void Window::Loop() {
 
 int Window::Run() {
   run_.emplace(options_);
-  if (!run_->Prepare()) return run_->RefusedStatus();
+  if (Status ready = run_->Prepare(); !ready) return ShowRefusal(ready.error());
   SetShipIcon(window_, run_->dataDir());
   // Without a device the game runs silent; --wav and --opl-log still work.
   if (!options_.mute) {
@@ -274,23 +277,20 @@ int Window::Run() {
     if (audio_) run_->SetLiveSound(audio_.get());
   }
   if (run_->Start()) Loop();
-  const int status = run_->Finish(veltribo::Run::Report::kPrintOnly);
-  if (const auto& fatal = run_->fatal())
-    ShowFatalScreen(window_, *presenter_, *fatal, ConsoleIsInteractive());
-  return status;
+  const Outcome outcome = run_->Finish();
+  // The report is printed too; the window then shows it on its own screen.
+  ShowOutcome(outcome, false);
+  if (outcome.fault)
+    ShowFatalScreen(window_, *presenter_, *outcome.fault, outcome.notes, ConsoleIsInteractive());
+  return outcome.status;
 }
 
 }  // namespace
 
 int RunWindow(const Options& options) {
-  // This module holds its own copy of the run's state: its handlers replace
-  // the program's, before SDL would put its own in.
-  InstallStopSignals();
   Window window(options);
-  std::string error;
-  bool noDisplay = false;
-  if (!window.Open(&error, &noDisplay)) {
-    SayNoWindow(error, noDisplay);
+  if (Status open = window.Open(); !open) {
+    Diagnose(open.message());
     return kExitFatal;
   }
   return window.Run();

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "formats/data_files.h"
 #include "frontends/shell/ship_icon.h"
 #include "io/path_text.h"
 
@@ -16,7 +17,7 @@ void SetShipIcon(SDL_Window* window, const std::string& dataDir) {
   // 64 pixels: four screen pixels to each of the ship's, sharp in a task bar
   // that scales it down and no blur where it is shown as it is.
   constexpr int kSize = 64;
-  const std::filesystem::path path = PathOf(dataDir.empty() ? "." : dataDir) / "earths.ani";
+  const std::filesystem::path path = PathOf(dataDir.empty() ? "." : dataDir) / kShipFile;
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   auto argb = ShipIcon(bytes, kSize);

@@ -35,6 +35,8 @@ class HeldKeyRepeat {
   void Release(Input input);
   // Lets go of every input of a device (a pad that was unplugged).
   void ReleaseDevice(int device);
+  // Lets go of everything (the flight is over).
+  void ReleaseAll() { held_.clear(); }
   // Keeps every held input held but silent until it is let go and pressed
   // again (the game paused under a held button).
   void HushAll();

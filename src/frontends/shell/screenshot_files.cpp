@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "frontends/run/diagnose.h"
 #include "io/image_outputs.h"
 #include "io/output_file.h"
 
@@ -17,8 +18,7 @@ std::string NumberedScreenshotName(int number) {
 }
 
 Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
-  auto png = EncodeScreenshot(screen);
-  if (!png) return png.error();
+  VELTRIBO_TRY_KEEP(png, EncodeScreenshot(screen));
   // Written whole under a temporary name beside a number no name holds yet
   // (a file, a folder or a link, even one that points nowhere), then given
   // the first free number.
@@ -29,14 +29,12 @@ Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
   };
   while (next_ <= kLastNumber && taken(next_)) ++next_;
   if (next_ > kLastNumber) return Error{"every screenshot number up to 99999 is taken"};
-  auto out = OutputFile::Open((folder_ / NumberedScreenshotName(next_)).string());
-  if (!out) return out.error();
-  out->Write(*png);
+  VELTRIBO_TRY_KEEP(out, OutputFile::Open((folder_ / NumberedScreenshotName(next_)).string()));
+  out.Write(png);
   for (; next_ <= kLastNumber; ++next_) {
     const std::string name = NumberedScreenshotName(next_);
-    auto saved = out->CommitAsNew((folder_ / name).string());
-    if (!saved) return saved.error();
-    if (*saved) {
+    VELTRIBO_TRY_KEEP(saved, out.CommitAsNew((folder_ / name).string()));
+    if (saved) {
       ++next_;
       return name;
     }
@@ -44,13 +42,24 @@ Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
   return Error{"every screenshot number up to 99999 is taken"};
 }
 
-void ScreenshotSaver::SaveAndTell(const Screen& screen) {
-  if (auto name = Save(screen)) {
-    std::printf("Saved screenshot %s\n", name->c_str());
-    std::fflush(stdout);
-  } else {
-    std::fprintf(stderr, "veltribo: %s\n", name.message().c_str());
+std::string ScreenshotSaver::SaveAndTell(const Screen& screen) {
+  auto name = Save(screen);
+  if (!name) {
+    Diagnose(name.message());
+    // The system's words, without the file's name: the note is short.
+    const std::string& message = name.message();
+    const auto colon = message.rfind(": ");
+    return ShortNote("NOT SAVED: " + (colon == std::string::npos ? message : message.substr(colon + 2)));
   }
+  const std::string shown = folder_ == "." ? *name : (folder_ / *name).string();
+  std::printf("Saved screenshot %s\n", shown.c_str());
+  std::fflush(stdout);
+  return ShortNote("SAVED " + *name);
+}
+
+std::string ShortNote(std::string text) {
+  if (text.size() > kNoteLength) text = text.substr(0, kNoteLength - 3) + "...";
+  return text;
 }
 
 }  // namespace veltribo

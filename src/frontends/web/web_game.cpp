@@ -4,17 +4,21 @@
 // the end, the outcome.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fm/adlib_card.h"
 #include "fm/opl_chip.h"
+#include "formats/data_files.h"
 #include "formats/key_names.h"
 #include "formats/palette.h"
 #include "frontends/run/exit_status.h"
+#include "frontends/run/report.h"
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
 #include "frontends/shell/key_press.h"
@@ -49,24 +53,38 @@ WritesForPage live;
 std::optional<Run> run;
 int status = 0;
 std::string report;
+std::string reasons;  // the lines under a fault's report that say why, each ending in \n
 std::string state;     // the last trace line, without its line feed
 bool keyRead = false;  // the game has read a key this run
 std::string gameKey;   // vt_game_key's and vt_named_key's answer
 // The window's F8, F9 and F10, kept from one flight to the next.
 VolumeKnob knob(fm::kDefaultVolume);
+// The page's parameters (seed=, frames=, fps=) as the desktop's options,
+// taken by its own parser so that the rules and the messages are the same.
+Options parameters;
+std::string refusal;
 
-// As the run's --trace: a line after start-up and after each pass that ran
-// to its end, none for a pass a fault or Esc broke off.
-void Trace() {
-  state.clear();
-  AppendTraceLine(state, run->passesDone(), run->state());
-  if (!state.empty() && state.back() == '\n') state.pop_back();
-}
+// The last line the run's --trace would write: told as every recorder is,
+// after start-up and after each pass that ran to its end.
+class LastTraceLine : public PassObserver {
+ public:
+  void AfterPass(const PassEnd& end) override {
+    if (!end.completed) return;
+    state.clear();
+    AppendTraceLine(state, end.pass, end.game.state);
+    if (!state.empty() && state.back() == '\n') state.pop_back();
+  }
+};
+LastTraceLine lastTrace;
 
 void Finish() {
   // The report goes to the console too; the page shows it on its text screen.
-  status = run->Finish(Run::Report::kPrintOnly);
-  report = run->fatal() ? FatalErrorReportText(*run->fatal()) : std::string();
+  const Outcome outcome = run->Finish();
+  ShowOutcome(outcome, false);
+  status = outcome.status;
+  report = outcome.fault ? FatalErrorReportText(*outcome.fault) : std::string();
+  reasons.clear();
+  for (const auto& note : outcome.notes) reasons += note + "\n";
 }
 
 }  // namespace
@@ -91,18 +109,19 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   run.emplace(options);
   live.writes.clear();
   report.clear();
+  reasons.clear();
   status = 0;
-  if (!run->Prepare()) {
-    status = kExitUsage;
+  if (Status ready = run->Prepare(); !ready) {
+    status = ShowRefusal(ready.error());
     run.reset();
     return status;
   }
   keyRead = false;
   run->SetLiveSound(&live);
   run->SetVolume(knob.heard());
-  const bool started = run->Start();
+  run->AddObserver(&lastTrace);
   state.clear();
-  if (!run->fatal()) Trace();
+  const bool started = run->Start();
   if (!started) Finish();
   return 0;
 }
@@ -110,9 +129,7 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
 // One pass; 0 once the run has ended.
 EMSCRIPTEN_KEEPALIVE int vt_step() {
   if (!run || run->ended()) return 0;
-  const std::uint64_t before = run->passesDone();
   const bool more = run->Step();
-  if (run->passesDone() != before) Trace();
   if (!run->state().lastKey.empty()) keyRead = true;
   if (!more) Finish();
   return more;
@@ -141,6 +158,32 @@ EMSCRIPTEN_KEEPALIVE int vt_named_key(const char* name) {
 }
 EMSCRIPTEN_KEEPALIVE const char* vt_key_bytes() { return gameKey.data(); }
 
+// One of the page's parameters as the desktop's option `name` ("--seed",
+// "--frames", "--fps") takes `value`: 0, and the desktop's message at
+// vt_refusal(), when it refuses it.
+EMSCRIPTEN_KEEPALIVE int vt_parameter(const char* name, const char* value) {
+  const std::string option(name);
+  if (option != "--seed" && option != "--frames" && option != "--fps") {
+    refusal = "veltribo: unknown option '" + option + "'";
+    return 0;
+  }
+  auto parsed = ParseOptions({option, value}, parameters);
+  if (!parsed) {
+    refusal = "veltribo: " + parsed.message();
+    return 0;
+  }
+  parameters = std::move(*parsed);
+  return 1;
+}
+EMSCRIPTEN_KEEPALIVE const char* vt_refusal() { return refusal.c_str(); }
+// What the parameters gave: NaN, -1 and the game's rate when not given.
+EMSCRIPTEN_KEEPALIVE double vt_parameter_seed() { return parameters.seed.value_or(std::nan("")); }
+EMSCRIPTEN_KEEPALIVE double vt_parameter_frames() {
+  // Beyond 2^53 passes (millennia) a double no longer counts each one.
+  return parameters.frames ? std::min(static_cast<double>(*parameters.frames), 0x1p53) : -1;
+}
+EMSCRIPTEN_KEEPALIVE int vt_parameter_fps() { return parameters.fps; }
+
 // The rate the page paces passes at unless told otherwise.
 EMSCRIPTEN_KEEPALIVE int vt_passes_per_second() { return kPassesPerSecond; }
 // The chip's own rate: the page's audio runs at it and the browser brings it
@@ -163,10 +206,21 @@ EMSCRIPTEN_KEEPALIVE int vt_muted() { return knob.muted(); }
 // Whether the game has taken a key this run (which takes the card away).
 EMSCRIPTEN_KEEPALIVE int vt_key_read() { return keyRead; }
 
+// Where the page writes the data files, which ones (the i-th name, null past
+// the last) and which of them the game reads anew at every shot.
+EMSCRIPTEN_KEEPALIVE const char* vt_data_dir() { return kDataDir; }
+EMSCRIPTEN_KEEPALIVE const char* vt_data_file(int i) {
+  return i >= 0 && i < static_cast<int>(std::size(kDataFiles)) ? kDataFiles[i] : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const char* vt_sound_file() { return kSoundFile; }
+
 EMSCRIPTEN_KEEPALIVE int vt_ended() { return !run || run->ended(); }
 EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }
 EMSCRIPTEN_KEEPALIVE double vt_pass() { return run ? static_cast<double>(run->passesDone()) : 0; }
 EMSCRIPTEN_KEEPALIVE const char* vt_report() { return report.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* vt_reasons() { return reasons.c_str(); }
+// What the text screen asks under a fault's report, as the window's does.
+EMSCRIPTEN_KEEPALIVE const char* vt_hit_any_key() { return kHitAnyKey; }
 EMSCRIPTEN_KEEPALIVE const char* vt_state() { return state.c_str(); }
 EMSCRIPTEN_KEEPALIVE int vt_graphics() { return run && run->screen().graphicsMode; }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_screen() {
@@ -178,16 +232,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_writes() { return live.writes.data()
 EMSCRIPTEN_KEEPALIVE int vt_write_bytes() { return static_cast<int>(live.writes.size()); }
 EMSCRIPTEN_KEEPALIVE void vt_clear_writes() { live.writes.clear(); }
 
-// The palette as 768 bytes, red, green, blue.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_palette() {
-  static std::uint8_t rgb[768];
-  const Palette& p = DefaultPalette();
-  for (int i = 0; i < 256; ++i) {
-    rgb[3 * i] = p[i].r;
-    rgb[3 * i + 1] = p[i].g;
-    rgb[3 * i + 2] = p[i].b;
-  }
-  return rgb;
-}
+// The palette as 256 pixels, 0xAARRGGBB.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vt_palette() { return DefaultPaletteArgb().data(); }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/data_files.h"
 #include "game/game.h"
 #include "formats/number_text.h"
 #include "game/sound/sfx_reader.h"
@@ -11,7 +12,7 @@
 namespace veltribo {
 namespace {
 
-constexpr std::string_view kSfxFile = "Various.sfx";
+constexpr std::string_view kSfxFile = kSoundFile;
 constexpr std::uint16_t kOplAddressPort = 0x388;
 constexpr std::uint16_t kOplDataPort = 0x389;
 // Status reads that give the chip time to take an address and a value.

@@ -51,7 +51,10 @@ class Watch : public PassObserver {
     if (pass % 16 == 0) run_.keyboard().Push(keys::kDown);
     cursor_ = run_.state().shotCursor;
   }
-  void AfterPass(std::uint64_t pass, const Screen& screen) override {
+  void AfterPass(const PassEnd& end) override {
+    if (end.pass == 0) return;  // start-up
+    const std::uint64_t pass = end.pass;
+    const Screen& screen = end.game.screen();
     shots += run_.state().shotCursor != cursor_;
     if (pass % 10 == 0) {
       const std::string line = TraceLine(pass, run_.state());
@@ -85,11 +88,11 @@ TEST(Replay, FlightWithShotsTracesDrawsAndSoundsAsBefore) {
     veltribo::Run run(options);
     Watch watch(run);
     run.AddObserver(&watch);
-    ASSERT_TRUE(run.Prepare());
+    ASSERT_TRUE(run.Prepare().ok());
     ASSERT_TRUE(run.Start());
     while (run.Step()) {
     }
-    ASSERT_EQ(run.Finish(veltribo::Run::Report::kPrintOnly), 0);
+    ASSERT_EQ(run.Finish().status, 0);
     EXPECT_EQ(run.passesDone(), 10000u);
     EXPECT_EQ(run.state().shotCount, kShotSlots) << "the ring never filled";
     EXPECT_GT(watch.shots, 100);

@@ -30,9 +30,9 @@ class LiveAudio : public ::testing::Test {
       for (auto v : samples) top = std::max(top, std::abs(static_cast<int>(v)));
       peak_ = top;
     };
-    std::string warning;
-    audio_ = SdlAudio::Open(&warning, config);
-    if (!audio_) GTEST_SKIP() << warning;
+    auto audio = SdlAudio::Open(config);
+    if (!audio) GTEST_SKIP() << audio.message();
+    audio_ = std::move(*audio);
   }
   void TearDown() override { audio_.reset(); }
 

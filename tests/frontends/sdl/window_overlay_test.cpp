@@ -47,8 +47,7 @@ TEST_F(Overlay, IsInTheWindowsPictureButNotInScreenshotsOrTheTrace) {
   EXPECT_GT(Card(*shot), 1000) << "the card at start";
   EXPECT_EQ(Paused(*shot), 0);
   X("xdotool key Pause");
-  std::this_thread::sleep_for(400ms);
-  shot = Grab(w);
+  shot = GrabUntil(w, [&](const Capture& c) { return Paused(c) > 100; });
   ASSERT_TRUE(shot);
   EXPECT_GT(Paused(*shot), 100) << "PAUSED";
   EXPECT_GT(Card(*shot), 1000);
@@ -85,18 +84,18 @@ TEST_F(Overlay, TheCardGoesAtTheFirstKeyPlayedAndF1BringsItBack) {
   EXPECT_GT(Card(*shot), 1000);
   EXPECT_GT(VolumeNote(*shot), 100) << "VOLUME 70";
   X("xdotool key Up");
-  std::this_thread::sleep_for(300ms);
-  shot = Grab(w);
+  shot = GrabUntil(w, [&](const Capture& c) { return Card(c) == 0; });
   ASSERT_TRUE(shot);
   EXPECT_EQ(Card(*shot), 0) << "Up went to the game and took the card away";
   X("xdotool key F1");
-  std::this_thread::sleep_for(300ms);
-  shot = Grab(w);
+  shot = GrabUntil(w, [&](const Capture& c) { return Card(c) > 1000; });
   ASSERT_TRUE(shot);
   EXPECT_GT(Card(*shot), 1000) << "F1";
   X("xdotool key F1");
   std::this_thread::sleep_for(2s);  // the volume note has gone by now too
-  shot = Grab(w);
+  shot = GrabUntil(w, [&](const Capture& c) {
+    return TextPixels(c, 0, 0, c.width, c.height) == 0;
+  });
   ASSERT_TRUE(shot);
   EXPECT_EQ(TextPixels(*shot, 0, 0, shot->width, shot->height), 0);
   X("xdotool key Escape");
@@ -107,8 +106,7 @@ TEST_F(Overlay, AKeyScriptsFirstKeyTakesTheCardToo) {
   WriteText("k.keys", "35 up\n");
   const std::string w = Launch("--seed 5 --keys k.keys");
   ASSERT_FALSE(w.empty()) << "no window";
-  std::this_thread::sleep_for(1500ms);
-  auto shot = Grab(w);
+  auto shot = GrabUntil(w, [&](const Capture& c) { return Card(c) == 0; });
   ASSERT_TRUE(shot);
   EXPECT_EQ(Card(*shot), 0);
   X("xdotool windowfocus --sync " + w + " key Escape");
@@ -119,9 +117,13 @@ TEST_F(Overlay, TheWindowsIconIsTheShipOfItsDataFolder) {
   if (!Have("xprop")) GTEST_SKIP() << "needs xprop";
   const std::string w = Launch("--seed 5");
   ASSERT_FALSE(w.empty()) << "no window";
-  // _NET_WM_ICON: width, height, then a 0xAARRGGBB number a pixel.
-  std::string text =
-      Shell(server_->env() + "xprop -id " + w + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+  // _NET_WM_ICON: width, height, then a 0xAARRGGBB number a pixel. The icon is
+  // set once the run is prepared, which a slow machine does after the window shows.
+  std::string text;
+  for (int i = 0; i < 100 && text.rfind("_NET_WM_ICON = ", 0) != 0; ++i) {
+    if (i) std::this_thread::sleep_for(100ms);
+    text = Shell(server_->env() + "xprop -id " + w + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+  }
   ASSERT_EQ(text.rfind("_NET_WM_ICON = ", 0), 0u) << text;
   std::replace(text.begin(), text.end(), ',', ' ');
   std::istringstream in(text.substr(15));

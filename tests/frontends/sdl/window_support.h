@@ -168,6 +168,20 @@ class WindowTest : public BinaryTest {
     }
     return shot;
   }
+  // Captures the window until `done` holds of the picture or `limit` passes;
+  // the last capture either way. A loaded machine (a sanitizer build, other
+  // builds beside it) can be seconds behind any fixed sleep.
+  template <typename Done>
+  std::optional<Capture> GrabUntil(const std::string& window, Done done,
+                                   std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::optional<Capture> shot = Grab(window);
+    while (shot && !done(*shot) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(100ms);
+      shot = Grab(window);
+    }
+    return shot;
+  }
   // Waits for the game to end; its exit status, or -1.
   int WaitForExit() {
     for (int i = 0; i < 100; ++i) {

@@ -41,6 +41,32 @@ TEST_F(Window, ShowsTheScreenAtFourByThreeAndAnswersRealKeys) {
   EXPECT_NE(trace.find("\"throttle\":2"), std::string::npos);
 }
 
+// Xvfb offers no direct rendering, so the window draws into its own surface
+// and never makes a GL renderer to find that out, nor when the software
+// renderer is asked for by name: no GL library is loaded and the driver's
+// thread for every core never starts. Where a GPU is asked, --smooth, the
+// renderer is made.
+TEST_F(Window, WithoutDirectRenderingLoadsNoGl) {
+  auto gl = [&](const std::string& args, const std::string& env) {
+    const std::string w = Launch(args, env);
+    EXPECT_FALSE(w.empty()) << "no window";
+    Grab(w);  // the first picture is shown
+    const std::string pid = std::to_string(std::stol(ReadText("pid.txt")));
+    const std::string maps = ReadText("/proc/" + pid + "/maps");
+    const std::string threads = Shell("ls /proc/" + pid + "/task | wc -l");
+    Signal(SIGTERM);
+    WaitForExit();
+    return std::pair(maps.find("libGL") != std::string::npos, std::stoi(threads));
+  };
+  for (const std::string env :
+       {"SDL_AUDIODRIVER=dummy", "SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software"}) {
+    const auto [loaded, threads] = gl("--mute", env);
+    EXPECT_FALSE(loaded) << env;
+    EXPECT_LE(threads, 4) << env;
+  }
+  EXPECT_TRUE(gl("--mute --smooth", "SDL_AUDIODRIVER=dummy").first);
+}
+
 // Keys with no meaning to the game still use up its read of a pass, as on the
 // PC; the window's own keys never reach it. The recording replays the flight.
 TEST_F(Window, KeysWithoutACharacterAreQueuedRecordedAndReplayed) {
@@ -124,6 +150,18 @@ TEST_F(Window, AFaultShowsTheReportUntilAKeyIsPressed) {
   int lit = 0;
   for (std::uint32_t p : shot->pixels) lit += p == 0xAAAAAA;  // text in light grey
   EXPECT_GT(lit, 100);
+  // The report, the line under it that says why (a player who started the
+  // game from a menu sees no standard error), and the prompt: three lines
+  // of text at least, apart.
+  int lines = 0;
+  bool inLine = false;
+  for (int y = 0; y < shot->height; ++y) {
+    bool any = false;
+    for (int x = 0; x < shot->width && !any; ++x) any = shot->At(x, y) == 0xAAAAAA;
+    lines += any && !inLine;
+    inLine = any;
+  }
+  EXPECT_GE(lines, 3);
   EXPECT_FALSE(Ended()) << "ended without a key";
   X("xdotool windowfocus --sync " + w + " key space");
   EXPECT_EQ(WaitForExit(), 1);

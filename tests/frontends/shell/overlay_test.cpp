@@ -48,7 +48,9 @@ TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
          {std::pair{&card, Anchor::kTopLeft}, std::pair{&paused, Anchor::kTopRight},
           std::pair{&volume, Anchor::kBottomLeft}}) {
       const OverlayPlace place = PlaceOverlay(picture, image->width, image->height, anchor);
-      if (image == &card) EXPECT_EQ(place.scale, c.scale);
+      if (image == &card) {
+        EXPECT_EQ(place.scale, c.scale);
+      }
       if (place.scale == 0) continue;
       EXPECT_EQ(place.rect.w, image->width * place.scale);
       EXPECT_EQ(place.rect.h, image->height * place.scale);
@@ -61,6 +63,24 @@ TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
       placed.push_back(place.rect);
     }
   }
+}
+
+// The keys the settings file binds are listed where the window has room:
+// a few, from 640x480 on; the smallest window shows the card without them.
+TEST(OverlayPlace, TheCardListsTheBoundKeysWhereTheyFit) {
+  std::vector<std::pair<std::string, std::string>> bound;
+  for (const char* key : {"w", "a", "s", "d", "q", "e", "z"}) bound.emplace_back(key, "up");
+  const std::vector<std::string> lines = ControlsCard(bound);
+  ASSERT_EQ(lines.size(), ControlsCard().size() + 7);
+  EXPECT_EQ(lines[ControlsCard().size()], "W            ALSO UP");
+  EXPECT_EQ(lines.back(), "AND 1 MORE KEYS OF THE SETTINGS");
+  const OverlayImage full = TextPanel(lines), plain = TextPanel(ControlsCard());
+  auto scale = [](const OverlayImage& card, int w, int h) {
+    return PlaceOverlay(PresentationRect(w, h, false), card.width, card.height, Anchor::kTopLeft).scale;
+  };
+  EXPECT_EQ(scale(full, 640, 480), 1);
+  EXPECT_EQ(scale(full, 320, 240), 0);
+  EXPECT_EQ(scale(plain, 320, 240), 1);
 }
 
 TEST(OverlayText, EachLetterOnItsCellOverTheBackdrop) {
@@ -80,7 +100,7 @@ TEST(OverlayText, EachLetterOnItsCellOverTheBackdrop) {
       ASSERT_EQ(panel.At(x, y), lit ? OverlayImage::kText : OverlayImage::kBackdrop)
           << x << "," << y;
     }
-  for (const auto& line : ControlsCard())
+  for (const auto& line : ControlsCard({{"w", "up"}, {"ctrl-left", "esc"}, {"0x20", "down"}}))
     for (char c : line) EXPECT_TRUE(FontHas(c)) << "'" << c << "' in " << line;
   for (char c : std::string("PAUSED MUTED VOLUME 0123456789")) EXPECT_TRUE(FontHas(c)) << c;
 }

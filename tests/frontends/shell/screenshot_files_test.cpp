@@ -82,6 +82,17 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
   EXPECT_EQ(png->palette.size(), 256u);
 }
 
+// What the window's note says, short enough for its smallest picture.
+TEST_F(ScreenshotSaverTest, TheNoteSaysSavedAndWhereOrWhyNot) {
+  ScreenshotSaver saver(dir_);
+  EXPECT_EQ(saver.SaveAndTell(Screen{}), "SAVED veltribo-0001.png");
+  ScreenshotSaver nowhere(dir_ / "missing");
+  const std::string note = nowhere.SaveAndTell(Screen{});
+  EXPECT_EQ(note.substr(0, 16), "NOT SAVED: the f");
+  EXPECT_LE(note.size(), kNoteLength);
+  EXPECT_EQ(ShortNote(std::string(60, 'x')), std::string(45, 'x') + "...");
+}
+
 TEST_F(ScreenshotSaverTest, AnUnwritableFolderIsReportedAndLeavesNothing) {
 #ifdef _WIN32
   // A folder's permission bits do not stop its owner here.

@@ -17,10 +17,12 @@ export const browserFlags = [
 ];
 
 // The site (or `dir`) on a free port (or `port`); `mounts` serves other
-// folders under a prefix ({'/t': DIR}), `hide` answers 404 for those paths.
-// close() resolves once the server has stopped.
-export async function serve({ dir = site, mounts = {}, hide = [], port = 0 } = {}) {
+// folders under a prefix ({'/t': DIR}), `hide` answers 404 for those paths,
+// `maxAge` lets the browser keep files that many seconds. close() resolves
+// once the server has stopped.
+export async function serve({ dir = site, mounts = {}, hide = [], port = 0, maxAge = null } = {}) {
   const args = [join(root, 'src/frontends/web/serve.mjs'), dir, String(port)];
+  if (maxAge !== null) args.push('--max-age', String(maxAge));
   for (const [prefix, folder] of Object.entries(mounts)) args.push('--mount', `${prefix}=${folder}`);
   for (const path of hide) args.push('--hide', path);
   const server = spawn('node', args, { stdio: ['ignore', 'pipe', 'inherit'] });

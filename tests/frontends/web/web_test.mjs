@@ -5,7 +5,8 @@
 // Needs build/web/site (scripts/web) and build/release (the native build).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { connect } from 'node:net';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -224,6 +225,75 @@ describe('a run that cannot start', () => {
   });
 });
 
+describe('the page\'s parameters follow the desktop\'s rules', () => {
+  // Each refused at once with status 2 and the desktop's first line.
+  const cases = [
+    ['frames=abc', '--frames', 'abc'], ['frames=-5', '--frames', '-5'], ['frames=1.5', '--frames', '1.5'],
+    ['frames=', '--frames', ''], ['seed=abc', '--seed', 'abc'], ['seed=Infinity', '--seed', 'Infinity'],
+    ['seed=1e300', '--seed', '1e300'], ['fps=-1', '--fps', '-1'], ['fps=abc', '--fps', 'abc'],
+  ];
+  test('a bad seed=, frames= or fps= is refused as --seed, --frames or --fps is', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    await Promise.all(cases.map(async ([query, option, value]) => {
+      // frames= asks for the result; the last one given counts.
+      const page = await pageResult(server.address, option === '--frames' ? `${query}&mute=1` : `frames=20&${query}&mute=1`);
+      let desktop;
+      try {
+        runNative(['--headless', '--data', nativeData, '--frames', '20', `${option}=${value}`], { stdio: 'pipe' });
+      } catch (e) {
+        desktop = String(e.stderr).split('\n')[0];
+      }
+      assert.equal(page.status, 2, query);
+      assert.equal(page.report, desktop, query);
+    }));
+  });
+  test('a key script the page cannot have names its address and the reason', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    const [away, dots] = await Promise.all([
+      pageResult(server.address, 'keys=http://127.0.0.1:1/k.keys&frames=20&mute=1'),
+      pageResult(server.address, 'keys=..&frames=20&mute=1'),
+    ]);
+    assert.equal(away.status, 2);
+    assert.equal(away.report, 'veltribo: cannot read key script http://127.0.0.1:1/k.keys: no answer: the server '
+      + 'cannot be reached, or it is another site that does not let this page read it');
+    assert.equal(dots.status, 2);
+    assert.doesNotMatch(dots.report, /FS error/);
+  });
+});
+
+describe('the site\'s server', () => {
+  const serveMjs = join(root, 'src/frontends/web/serve.mjs');
+  test('a malformed request gets 400 and the server goes on', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    for (const path of ['/%', '/%E0%A4%A'])
+      assert.equal((await fetch(server.address.replace(/\/$/, '') + path)).status, 400, path);
+    const { port } = new URL(server.address);
+    const line = await new Promise((ok) => {
+      const socket = connect(Number(port), '127.0.0.1', () => socket.write('GET http://[x/ HTTP/1.1\r\nHost: x\r\n\r\n'));
+      socket.once('data', (data) => { ok(String(data).split('\r\n')[0]); socket.destroy(); });
+    });
+    assert.equal(line, 'HTTP/1.1 400 Bad Request');
+    assert.equal((await fetch(server.address)).status, 200);
+  });
+  test('a bad port is one line, not a stack trace', async (t) => {
+    const server = await serve();
+    t.after(() => server.close());
+    const { port } = new URL(server.address);
+    for (const [given, status, message] of [
+      ['abc', 2, "serve.mjs: the port must be a whole number from 0 to 65535, not 'abc'"],
+      ['99999', 2, "serve.mjs: the port must be a whole number from 0 to 65535, not '99999'"],
+      [port, 1, `serve.mjs: cannot listen on 127.0.0.1:${port}: the port is in use`],
+    ]) {
+      const run = spawnSync('node', [serveMjs, site, given], { encoding: 'utf8', timeout: 10000 });
+      assert.equal(run.status, status, given);
+      assert.equal(run.stderr, message + '\n', given);
+    }
+  });
+});
+
 // ---- as a player meets it ---------------------------------------------------
 describe('in a browser a player drives', () => {
   let server, browser;
@@ -310,8 +380,8 @@ describe('in a browser a player drives', () => {
     const saved = join(downloads, 'veltribo-flight.keys');
     await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === end.record, 'the saved flight');
     const link = await page.$eval('#flight-link:not([hidden])', (e) => e.href);
-    // The flight, replayed from its recording by the headless runner, ends the same.
-    const native = nativeResult({ keys: writeScratch('recorded.keys', end.record), frames: 1000000 });
+    // The saved flight, replayed by the headless runner, ends the same.
+    const native = nativeResult({ keys: saved, frames: 1000000 });
     assert.equal(native.status, 0);
     sameText(end.state, native.state, 'the states');
     sameText(end.screen, native.screen, 'the screens');
@@ -324,6 +394,9 @@ describe('in a browser a player drives', () => {
     await visit(loader, 'frames=1000000&mute=1');
     await (await loader.$('#flight-file')).uploadFile(saved);
     replays['the loaded file'] = await result(loader);
+    await loader.click('#again');  // then the player's own flight, which the kept one's Esc does not end
+    await passesBeyond(loader, Number(read[read.length - 1][0]) + 10);
+    assert.equal(await loader.$('#ended:not([hidden])'), null);
     await loader.close();
     for (const [what, replay] of Object.entries(replays)) {
       assert.equal(replay.status, 0, what);
@@ -601,6 +674,9 @@ describe('in a browser a player drives', () => {
     assert.equal(end.status, 1);
     assert.equal(end.report, native.report);
     assert.equal(await page.$eval('#text', (e) => e.hidden), false);
+    // Under the report, the line that says why, as the desktop's standard error has it.
+    assert.equal(await page.$eval('#text', (e) => e.textContent),
+      `${end.report}Various.sfx: no item for sound line 15\n\nHit any key to return to system\n`);
     await page.waitForSelector('#restore:not([hidden])');
     await page.click('#restore');
     assert.equal(await page.$eval('#sfx-text', (e) => e.value), shipped);
@@ -673,10 +749,11 @@ describe('in a browser a player drives', () => {
 
 // ---- installed, and offline -------------------------------------------------
 describe('installed and offline', () => {
-  test('the site installs with its icons, plays without the network, and a new build replaces the kept one', async (t) => {
+  // A server that lets the browser keep files must not let an old build's file into the new one's.
+  for (const maxAge of [null, 3600]) test(`the site installs with its icons, plays without the network, and a new build replaces the kept one (${maxAge === null ? 'files checked every time' : 'files kept an hour'})`, async (t) => {
     const copy = mkdtempSync(join(scratch, 'site-'));
     cpSync(site, copy, { recursive: true });
-    let local = await serve({ dir: copy });
+    let local = await serve({ dir: copy, maxAge });
     const port = new URL(local.address).port;
     const browser = await launch();
     t.after(async () => { await browser.close(); await local.close(); });
@@ -698,6 +775,10 @@ describe('installed and offline', () => {
       assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size]);
       assert.ok(manifest.icons.some((i) => i.sizes === `${size}x${size}` && i.src === `icon-${size}.png`));
     }
+    // The page names its icons, so no browser asks for /favicon.ico.
+    const icons = await page.$$eval('link[rel~="icon"], link[rel="apple-touch-icon"]', (links) => Promise.all(
+      links.map((l) => fetch(l.href, { cache: 'no-store' }).then((r) => `${r.status} ${r.headers.get('content-type')}`))));
+    assert.deepEqual(icons, ['200 image/svg+xml', '200 image/png', '200 image/png']);
     const kept = () => page.evaluate(() => caches.keys());
     const build = (await kept())[0];
     assert.deepEqual(await kept(), [build]);
@@ -709,7 +790,7 @@ describe('installed and offline', () => {
     // A new build on the same address: its worker takes the new files and drops the old.
     writeFileSync(join(copy, 'page.css'), readFileSync(join(copy, 'page.css'), 'utf8') + '/* the next build */\n');
     const next = `veltribo-${stampWorker(copy)}`;
-    local = await serve({ dir: copy, port });
+    local = await serve({ dir: copy, port, maxAge });
     await page.reload();
     await page.waitForFunction(async (name) => (await caches.keys()).join() === name, {}, next);
     await local.close();

@@ -16,10 +16,11 @@ export function showText(text) {
 
 // `vt` the game's module, `palette32` its palette as canvas pixels; `sound`,
 // `words`, `held`, `sfx` and `result` the page's other parts; `probe` what
-// tests read (window.veltribo); `script` the key script to play ({text, name,
-// own}: keys='s, or a kept flight's, which `own`s its seed; null: none);
-// `errors` the run's lines on standard error.
-export function flights({ vt, palette32, options, sound, words, held, sfx, result, probe, script, errors }) {
+// tests read (window.veltribo); `script` keys='s key script ({text, name};
+// null: none), played by every flight; `kept` a kept flight's (the link's),
+// played by the first flight only, with its own seed; `errors` the run's
+// lines on standard error.
+export function flights({ vt, palette32, options, sound, words, held, sfx, result, probe, script, kept, errors }) {
   const canvas = $('screen');
   const ctx2d = canvas.getContext('2d', { alpha: false });
   const image = ctx2d.createImageData(320, 200);
@@ -76,15 +77,20 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     $('save-flight').hidden = true;
     $('flight-link').hidden = true;
     record = null;
+    try { vt.FS.unlink('/record.keys'); } catch { /* none yet */ }
+    // A kept flight replays once; "Fly again" is then the player's own.
+    const playing = kept ?? script;
+    const ownSeed = kept !== null;
+    kept = null;
     // The script under its own name, which a report of a fault in it gives.
-    const keysPath = script === null ? '' : `/keys/${script.name}`;
-    if (script !== null) vt.FS.writeFile(keysPath, script.text);
+    const keysPath = playing === null ? '' : `/keys/${playing.name}`;
+    if (playing !== null) vt.FS.writeFile(keysPath, playing.text);
     errors.length = 0;
     const pathBytes = vt.lengthBytesUTF8(keysPath) + 1;
     const pathAt = vt._malloc(pathBytes);
     vt.stringToUTF8(keysPath, pathAt, pathBytes);
     // Every flight records its keys, to be kept if the player wants.
-    const seed = script?.own ? NaN : options.seed ?? NaN;
+    const seed = ownSeed ? NaN : options.seed ?? NaN;
     const refused = vt._vt_start(seed, pathAt, options.frames ?? -1, 1) !== 0;
     vt._free(pathAt);
     if (refused) {
@@ -103,7 +109,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
 
   function finish() {
     running = false;
-    held.held.clear();
+    held.releaseAll();
     sound.post();
     draw();
     const status = vt._vt_status();
@@ -112,8 +118,9 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     try { record = vt.FS.readFile('/record.keys', { encoding: 'utf8' }); } catch { record = null; }
     result.publishRun(vt, status, report, options.record ? record ?? undefined : undefined);
     if (status === 1) {
-      // The game's report on its text screen, as the window shows it.
-      showText(report + '\nHit any key to return to system\n');
+      // The game's report on its text screen, as the window shows it, with
+      // the lines that say why under it.
+      showText(`${report}${vt.UTF8ToString(vt._vt_reasons())}\n${vt.UTF8ToString(vt._vt_hit_any_key())}\n`);
       sfx.offerRestore();
       $('text').addEventListener('click', offerAgain, { once: true });
       if (sfx.edited) offerAgain();
@@ -130,9 +137,9 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     padPressWhile(() => !$('ended').hidden, () => $('again').click());
     if (record === null) return;
     $('save-flight').hidden = false;
-    const kept = record;
-    flightLink(kept).then((link) => {
-      if (link === null || record !== kept) return;
+    const flown = record;
+    flightLink(flown).then((link) => {
+      if (link === null || record !== flown) return;
       $('flight-link').href = link;
       $('flight-link').hidden = false;
     });
@@ -142,7 +149,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
 
   // A kept flight, from its file: it replaces the flight under way.
   function replay(text, name) {
-    script = { text, name, own: true };
+    kept = { text, name };
     if (!running) return begin();
     running = false;
     // The running passes see it stop on their next frame; then the replay.

@@ -41,58 +41,46 @@ export function keyPress(vt, e, state) {
   return { action, key };
 }
 
-// Pads and touch buttons held repeat like a held key: one press at once,
+// Pads and touch buttons: the window's own in the module (`vt()`, null
+// until it is loaded), its buttons and their repeat: one press at once,
 // then, after a delay, about thirty a second. `give` hands a key, by its name
-// in key scripts, to the game;
-// while `isPaused()`, a press only ends the pause (`unpause`).
-export function heldInputs({ give, isPaused, unpause }) {
+// in key scripts, to the game; while `isPaused()`, a press only ends the
+// pause (`unpause`).
+export function heldInputs({ vt, give, isPaused, unpause }) {
+  const lines = (at) => vt().UTF8ToString(at).split('\n').filter(Boolean);
+  const pressed = (names) => {
+    if (!names.length) return;
+    if (!isPaused()) names.forEach(give);
+    else unpause();
+  };
   return {
-    delay: 500, interval: 33, held: new Map(),  // input -> {key, next, silent}
-    press(input, key, now, repeat = true) {
-      if (this.held.has(input)) return;
-      this.held.set(input, { key, next: repeat ? now + this.delay : Infinity, silent: false });
-      if (!isPaused()) give(key);
-      else unpause();
-    },
-    release(input) { this.held.delete(input); },
-    // What is held when a pause starts stays silent until pressed anew.
-    hushAll() { for (const h of this.held.values()) h.silent = true; },
-    due(now) {
-      if (isPaused()) return;
-      for (const h of this.held.values()) {
-        if (h.silent) continue;
-        while (h.next <= now) { give(h.key); h.next += this.interval; }
+    // The pads as `navigator.getGamepads()` has them now.
+    poll(pads, now) {
+      if (!vt()) return;
+      for (const pad of pads) {
+        if (!pad || !pad.connected) continue;
+        const buttons = pad.buttons.reduce((bits, b, i) => (b?.pressed ? bits | (1 << i) : bits), 0);
+        pressed(lines(vt()._vt_pad(pad.index, buttons, pad.axes[0] || 0, pad.axes[1] || 0, now)));
       }
+    },
+    // Touch button `code`, whose key is `key`, went down or up.
+    press(code, key, now, repeat = true) {
+      if (vt() && ask(vt(), '_vt_touch_press', key, code, now, repeat ? 1 : 0)) pressed([key]);
+    },
+    release(code) { vt()?._vt_touch_release(code); },
+    releaseDevice(device) { vt()?._vt_held_release_device(device); },
+    releaseAll() { vt()?._vt_held_release_all(); },
+    // What is held when a pause starts stays silent until pressed anew.
+    hushAll() { vt()?._vt_held_hush(); },
+    due(now) {
+      if (isPaused() || !vt()) return;
+      lines(vt()._vt_held_due(now)).forEach(give);
     },
   };
 }
 
-// The standard mapping: d-pad and left stick steer, A fires (Down), B
-// starts the engine (Up), Back ends the game (Esc).
-const kPadButtons = { 12: 'up', 13: 'down', 14: 'left', 15: 'right', 0: 'down', 1: 'up', 8: 'esc' };
-const stickHeld = new Map();
 export function pollPads(held, now) {
-  if (!navigator.getGamepads) return;
-  for (const pad of navigator.getGamepads()) {
-    if (!pad || !pad.connected) continue;
-    for (const [button, name] of Object.entries(kPadButtons)) {
-      const input = `pad${pad.index}:b${button}`;
-      const down = pad.buttons[button] && pad.buttons[button].pressed;
-      if (down) held.press(input, name, now, name !== 'esc');
-      else held.release(input);
-    }
-    // A stick direction is taken at half way and let go below a quarter.
-    const dirs = [[0, -1, 'left'], [0, 1, 'right'], [1, -1, 'up'], [1, 1, 'down']];
-    for (const [axis, sign, name] of dirs) {
-      const input = `pad${pad.index}:s${name}`;
-      const toward = (pad.axes[axis] || 0) * sign;
-      const was = stickHeld.get(input) || false;
-      const now_ = was ? toward > 0.25 : toward >= 0.5;
-      stickHeld.set(input, now_);
-      if (now_ && !was) held.press(input, name, now);
-      else if (!now_ && was) held.release(input);
-    }
-  }
+  if (navigator.getGamepads) held.poll(navigator.getGamepads(), now);
 }
 
 // While `waiting()`, a pad's A or Start pressed anew calls `go()` once:
@@ -117,22 +105,19 @@ export function padPressWhile(waiting, go) {
 // buttons (`touch`, containers of buttons with data-key) are the game keys
 // and Pause (`pause()`, which holds the game or lets it go on).
 export function watchInputs(held, touch, pause) {
-  window.addEventListener('gamepaddisconnected', (e) => {
-    for (const input of [...held.held.keys()]) if (input.startsWith(`pad${e.gamepad.index}:`)) held.release(input);
-  });
+  window.addEventListener('gamepaddisconnected', (e) => held.releaseDevice(e.gamepad.index));
   const showTouch = () => { document.body.classList.add('touch-screen'); };
   if (matchMedia('(pointer: coarse)').matches) showTouch();
   window.addEventListener('touchstart', showTouch, { once: true, passive: true });
-  for (const button of touch.flatMap((box) => [...box.querySelectorAll('button')])) {
+  touch.flatMap((box) => [...box.querySelectorAll('button')]).forEach((button, code) => {
     const name = button.dataset.key;
-    const input = `touch:${name}`;
     button.addEventListener('pointerdown', (e) => {
       e.preventDefault();
       if (name === 'pause') return pause();
       button.setPointerCapture(e.pointerId);
-      held.press(input, name, performance.now(), name !== 'esc');
+      held.press(code, name, performance.now(), name !== 'esc');
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
-      button.addEventListener(type, () => held.release(input));
-  }
+      button.addEventListener(type, () => held.release(code));
+  });
 }

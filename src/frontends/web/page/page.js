@@ -15,12 +15,11 @@ import { pageSound } from './sound.js';
 import { windowWords } from './words.js';
 
 const params = new URLSearchParams(location.search);
-const number = (name) => (params.has(name) && params.get(name) !== '' ? Number(params.get(name)) : null);
 const options = {
-  seed: number('seed'),
+  seed: null,    // seed=, frames= and fps= once the module has taken them (takeParameters)
   keys: params.get('keys'),
-  frames: number('frames'),
-  fps: number('fps'),  // null: the game's own rate, once the module tells it
+  frames: null,
+  fps: null,     // null: the game's own rate
   mute: params.get('mute') === '1',
   record: params.get('record') === '1',
   // Whole pixels, as the desktop's --integer-scale (null: as the player last chose).
@@ -28,14 +27,40 @@ const options = {
 };
 const $ = (id) => document.getElementById(id);
 
-const result = testResult(options.frames !== null);
+const result = testResult(params.has('frames'));
+
+// seed=, frames= and fps= by the desktop's own option parser in the module:
+// the same rules and the same words. Where a parameter is given twice, the
+// last one counts. Throws the desktop's message for a refused one.
+function takeParameters(vt) {
+  for (const [name, option] of [['seed', '--seed'], ['frames', '--frames'], ['fps', '--fps']]) {
+    if (!params.has(name)) continue;
+    const text = (s) => {
+      const bytes = vt.lengthBytesUTF8(s) + 1;
+      const at = vt._malloc(bytes);
+      vt.stringToUTF8(s, at, bytes);
+      return at;
+    };
+    const nameAt = text(option), valueAt = text(params.getAll(name).pop());
+    const taken = vt._vt_parameter(nameAt, valueAt);
+    vt._free(nameAt);
+    vt._free(valueAt);
+    if (!taken) throw new Error(vt.UTF8ToString(vt._vt_refusal()).replace(/^veltribo: /, ''));
+  }
+  const seed = vt._vt_parameter_seed(), frames = vt._vt_parameter_frames();
+  options.seed = Number.isNaN(seed) ? null : seed;
+  options.frames = frames < 0 ? null : frames;
+  options.fps = vt._vt_parameter_fps();
+}
 
 let vt = null;      // the game's module
 let sound = null;   // sound.js, once loaded
 let words = null;   // words.js, once loaded
 let flight = null;  // flight.js, once loaded
 // The key script's file's name, from the end of its address.
-const scriptName = (options.keys ?? '').split(/[?#]/)[0].split('/').filter(Boolean).pop() ?? 'keys';
+// (never '.' or '..', which are no file's name).
+const scriptName = [(options.keys ?? '').split(/[?#]/)[0].split('/').filter(Boolean).pop()]
+  .map((name) => (!name || name === '.' || name === '..' ? 'keys' : name))[0];
 const errors = [];  // the run's lines on standard error
 // What tests and measurements read: when the first picture was drawn, each
 // key-to-sound latency (to the worklet's sample, and to the speaker), the
@@ -45,11 +70,12 @@ window.veltribo = {
   firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
   state: () => (vt ? vt.UTF8ToString(vt._vt_state()) : ''),
   volume: () => (vt ? vt._vt_volume() : null),
-  soundFile: () => (vt ? new TextDecoder().decode(vt.FS.readFile('/data/Various.sfx')) : ''),
+  soundFile: () => sfx.read(),
 };
 
 // ---- keys ---------------------------------------------------------------
 const held = heldInputs({
+  vt: () => vt,
   give: (name) => vt && flight?.give(namedKey(vt, name)),
   isPaused: () => flight?.paused ?? false,
   unpause: () => flight.setPaused(false),
@@ -86,7 +112,7 @@ const kActs = {
   [kAction.quieter]: volumeKey,
   [kAction.louder]: volumeKey,
   [kAction.fullscreen]: () => bar.toggleFullscreen(),
-  [kAction.screenshot]: () => bar.saveScreenshot(),
+  [kAction.screenshot]: () => bar.saveScreenshot(vt),
   [kAction.pause]: () => flight.setPaused(true),
   [kAction.unpause]: () => flight.setPaused(false),
   [kAction.dismiss]: () => flight.offerAgain(),  // "Hit any key to return to system"
@@ -123,7 +149,7 @@ function whyNoSound(chip) {
 async function load() {
   const loaded = await loadGame(options, errors);
   vt = loaded.vt;
-  options.fps ??= vt._vt_passes_per_second();
+  takeParameters(vt);
   words = windowWords(vt, $('screen'), $('overlay'), $('card'));
   sound = pageSound({
     vt, chipBytes: loaded.chip, fps: options.fps > 0 ? options.fps : vt._vt_passes_per_second(),
@@ -132,11 +158,10 @@ async function load() {
   sfx.attach(vt, loaded.soundFile);
   // A flight in the link (#flight=) comes before keys=.
   const linked = await flightFromLink(location.hash);
-  const script = linked !== null ? { text: linked, name: 'flight.keys', own: true }
-    : loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName, own: false } : null;
   flight = flights({
     vt, palette32: canvasPalette(vt), options, sound, words, held, sfx, result, probe: window.veltribo,
-    script, errors,
+    script: loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName } : null,
+    kept: linked !== null ? { text: linked, name: 'flight.keys' } : null, errors,
   });
   flight.begin();
 }
@@ -152,6 +177,7 @@ $('flight-file').addEventListener('change', async () => {
 });
 
 load().catch((error) => {
+  // A refused start is published at once, with the desktop's first line.
   showText('veltribo: ' + error.message + '\n');
-  result.publish({ status: 2, report: error.message, screen: '', state: '' });
+  result.publish({ status: 2, report: 'veltribo: ' + error.message, screen: '', state: '' });
 });

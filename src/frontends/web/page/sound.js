@@ -36,6 +36,9 @@ export function pageSound({ vt, chipBytes, fps, say, latencies, unable = null })
 
   return {
     async start() {
+      // A key that did not count as the player's gesture (Esc, in some
+      // browsers) left the context waiting: the next one lets it play.
+      if (audio && audio.context.state === 'suspended' && !document.hidden) audio.context.resume().catch(() => {});
       if (tried) return;
       tried = true;
       let context = null;
@@ -53,13 +56,14 @@ export function pageSound({ vt, chipBytes, fps, say, latencies, unable = null })
         });
         node.port.onmessage = (e) => noteOnset(context, e.data);
         node.connect(context.destination);
-        await context.resume();
         audio = { context, node };
         node.port.postMessage({ volume: vt._vt_volume() });
         node.port.postMessage({ image: registerImage() });
         pending = [];
+        await context.resume();
         say('');
       } catch (error) {
+        audio = null;
         context?.close().catch(() => {});
         say('no sound: ' + error.message);
       }

@@ -3,8 +3,6 @@
 // note. The window's panels, made by its code in the project's pixel font and
 // placed as it places them, at whole scales clear of the ship, on a canvas
 // of their own so the game's screen (and F12's picture) never has them.
-const kVolumeNoteMs = 1500;
-
 // `vt` the game's module; `screen` the game's canvas; `overlay` the one over
 // it; `htmlCard` the card as text, for touch screens.
 export function windowWords(vt, screen, overlay, htmlCard) {
@@ -19,15 +17,31 @@ export function windowWords(vt, screen, overlay, htmlCard) {
     const cx = c.getContext('2d');
     const img = cx.createImageData(w, h);
     const px = vt.HEAPU8.subarray(at, at + w * h);
-    const text = vt._vt_overlay_text_rgb();
-    // Clear, the window's backdrop (three quarters black), the text's colour.
-    const rgba = [[0, 0, 0, 0], [0, 0, 0, 0xc0], [text >> 16, (text >> 8) & 0xff, text & 0xff, 0xff]];
+    // Clear, the window's backdrop, the text's colour, as the window has them.
+    const rgba = Array.from(vt.HEAPU32.subarray(vt._vt_overlay_argb() >> 2, (vt._vt_overlay_argb() >> 2) + 3),
+      (c) => [(c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, c >>> 24]);
     for (let i = 0; i < px.length; ++i) img.data.set(rgba[px[i]], 4 * i);
     cx.putImageData(img, 0, 0);
     return c;
   }
   const card = panel(0), pausedMark = panel(1);
-  let volumeNote = null, volumeUntil = 0;
+  let volumeNote = null, volumeUntil = 0, notes = 0;
+
+  // The screen's size on the display in device pixels, taken when it
+  // changes: asking for it every frame made the browser lay the page out
+  // every frame.
+  let width = 0, height = 0;
+  function measure() {
+    const box = screen.getBoundingClientRect();
+    const scale = window.devicePixelRatio || 1;
+    width = Math.round(box.width * scale);
+    height = Math.round(box.height * scale);
+  }
+  measure();
+  new ResizeObserver(measure).observe(screen);
+  // What the overlay shows; it is drawn again only when that changes, and
+  // left out of the page's picture while it shows nothing.
+  let shown = '';
 
   const words = {
     card: true,    // shown
@@ -41,21 +55,25 @@ export function windowWords(vt, screen, overlay, htmlCard) {
     // After F8, F9 or F10: the level for a moment.
     noteVolume(level, muted, now) {
       volumeNote = panel(2, level, muted);
-      volumeUntil = now + kVolumeNoteMs;
+      volumeUntil = now + vt._vt_volume_note_ms();
+      ++notes;
     },
-    noteMs: kVolumeNoteMs,
+    noteMs: vt._vt_volume_note_ms(),
     draw(now) {
-      const box = screen.getBoundingClientRect();
-      const scale = window.devicePixelRatio || 1;
-      const w = Math.round(box.width * scale), h = Math.round(box.height * scale);
-      if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
-      ctx.clearRect(0, 0, w, h);
-      ctx.imageSmoothingEnabled = false;
       // On a touch screen the card is the page's text (#card), which names
       // the buttons and stays readable at a phone's size.
       const touch = document.body.classList.contains('touch-screen');
+      const note = now < volumeUntil;
+      const showing = `${this.card} ${touch} ${this.paused} ${note ? notes : ''} ${width}x${height}`;
+      if (showing === shown) return;
+      shown = showing;
+      const w = width, h = height;
       htmlCard.hidden = !(touch && this.card);
-      const pieces = [[this.card && !touch, card, 0], [this.paused, pausedMark, 1], [now < volumeUntil, volumeNote, 2]];
+      overlay.style.display = (this.card && !touch) || this.paused || note ? '' : 'none';
+      if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
+      ctx.clearRect(0, 0, w, h);
+      ctx.imageSmoothingEnabled = false;
+      const pieces = [[this.card && !touch, card, 0], [this.paused, pausedMark, 1], [note, volumeNote, 2]];
       for (const [shown, piece, anchor] of pieces) {
         if (!shown || !piece) continue;
         const at = vt._vt_place(w, h, piece.width, piece.height, anchor) >> 2;
