@@ -48,6 +48,16 @@ inline std::string Worded(std::string text) {
   return text;
 }
 
+// An absolute name as the program under test writes it: under Wine, the
+// Windows build sees the Linux tree as drive Z:.
+inline std::string ProgramsName(const fs::path& path) {
+  if (!ForWindows()) return path.string();
+  std::string name = "Z:" + path.string();
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
 // Skips a test that cannot apply to the Windows build, saying why.
 #define VELTRIBO_NOT_ON_WINDOWS(why) \
   if (::veltribo::testing::ForWindows()) GTEST_SKIP() << "not on Windows: " << (why)

@@ -31,7 +31,7 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
   EXPECT_EQ(Setting("in.conf", "smooth"), "true");
   EXPECT_EQ(Setting("in.conf", "integer-scale"), "false");
   EXPECT_EQ(Setting("in.conf", "volume"), "40");
-  EXPECT_EQ(Setting("in.conf", "screenshots"), Path("shots").string());
+  EXPECT_EQ(Setting("in.conf", "screenshots"), ProgramsName(Path("shots")));
   ASSERT_EQ(Run("--config in.conf --volume 0 --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "volume"), "0");
   ASSERT_EQ(Run("--config in.conf --volume 40 --write-config").status, 0);
