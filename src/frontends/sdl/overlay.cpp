@@ -6,11 +6,6 @@
 #include <vector>
 
 namespace veltribo {
-namespace {
-
-constexpr auto kVolumeNoteFor = std::chrono::milliseconds(1500);
-
-}  // namespace
 
 Overlay::Overlay(SDL_Renderer* renderer,
                  const std::vector<std::pair<std::string, std::string>>& bound)
@@ -35,10 +30,8 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
   piece.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                     image.width, image.height);
   if (!piece.texture) return;  // a comfort: the game goes on without it
-  // The backdrop darkens the stars behind the text; the text is opaque.
-  const std::uint32_t colours[] = {0x00000000u, 0xC0000000u, 0xFF000000u | kTextRgb};
   std::vector<std::uint32_t> argb(image.pixels.size());
-  for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = colours[image.pixels[i]];
+  for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = kOverlayArgb[image.pixels[i]];
   SDL_UpdateTexture(piece.texture, nullptr, argb.data(), image.width * 4);
   SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
   // Whole pixels at whole scales, even under --smooth.

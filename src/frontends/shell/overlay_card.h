@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -22,6 +23,12 @@ struct OverlayImage {
 
 // The text's colour, which the game's palette does not hold.
 inline constexpr std::uint32_t kOverlayTextRgb = 0xFFE070;
+// OverlayImage's three values as 0xAARRGGBB: clear, the backdrop (three
+// quarters black: it darkens the stars behind the text) and the opaque text.
+inline constexpr std::uint32_t kOverlayArgb[] = {0x00000000u, 0xC0000000u,
+                                                 0xFF000000u | kOverlayTextRgb};
+// How long the note of the volume stays after F8, F9 or F10.
+inline constexpr std::chrono::milliseconds kVolumeNoteFor{1500};
 
 inline constexpr int kCellWidth = kGlyphWidth + 1, kCellHeight = kGlyphHeight + 2;
 

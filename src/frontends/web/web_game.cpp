@@ -18,6 +18,7 @@
 #include "formats/key_names.h"
 #include "formats/palette.h"
 #include "frontends/run/exit_status.h"
+#include "frontends/run/report.h"
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
 #include "frontends/shell/key_press.h"
@@ -218,6 +219,8 @@ EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }
 EMSCRIPTEN_KEEPALIVE double vt_pass() { return run ? static_cast<double>(run->passesDone()) : 0; }
 EMSCRIPTEN_KEEPALIVE const char* vt_report() { return report.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* vt_reasons() { return reasons.c_str(); }
+// What the text screen asks under a fault's report, as the window's does.
+EMSCRIPTEN_KEEPALIVE const char* vt_hit_any_key() { return kHitAnyKey; }
 EMSCRIPTEN_KEEPALIVE const char* vt_state() { return state.c_str(); }
 EMSCRIPTEN_KEEPALIVE int vt_graphics() { return run && run->screen().graphicsMode; }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_screen() {

@@ -1,6 +1,7 @@
 // The shell's policies for the page's script, so that it asks rather than
-// repeats them: what a key does, when a pass is due, and how a held pad
-// button or touch button repeats.
+// repeats them: what a key does, when a pass is due, how a pad's buttons and
+// stick and the touch buttons give keys and repeat, and what a screenshot is
+// called.
 #include <emscripten/emscripten.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/pacing.h"
 #include "frontends/shell/pad_buttons.h"
+#include "frontends/shell/screenshot_files.h"
 #include "frontends/web/dom_keys.h"
 
 using namespace veltribo;
@@ -109,6 +111,13 @@ EMSCRIPTEN_KEEPALIVE const char* vt_held_due(double nowMs) {
   std::vector<std::string> keys;
   held.Due(Ms(nowMs), keys);
   return Lines(keys);
+}
+
+// The name of screenshot number `n`, as the window names its files.
+EMSCRIPTEN_KEEPALIVE const char* vt_screenshot_name(int n) {
+  static std::string name;
+  name = NumberedScreenshotName(n);
+  return name.c_str();
 }
 
 }  // extern "C"

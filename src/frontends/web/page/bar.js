@@ -15,9 +15,10 @@ export function pageBar(canvas, toggleCard, wholePixels) {
   $('fullscreen').addEventListener('click', toggleFullscreen);
 
   let screenshotNumber = 0;
-  function saveScreenshot() {
+  // As the window numbers its screenshots: `vt` the game's module.
+  function saveScreenshot(vt) {
     const link = document.createElement('a');
-    link.download = `veltribo-${String(++screenshotNumber).padStart(4, '0')}.png`;
+    link.download = vt.UTF8ToString(vt._vt_screenshot_name(++screenshotNumber));
     link.href = canvas.toDataURL('image/png');
     link.click();
   }

@@ -120,7 +120,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     if (status === 1) {
       // The game's report on its text screen, as the window shows it, with
       // the lines that say why under it.
-      showText(report + vt.UTF8ToString(vt._vt_reasons()) + '\nHit any key to return to system\n');
+      showText(`${report}${vt.UTF8ToString(vt._vt_reasons())}\n${vt.UTF8ToString(vt._vt_hit_any_key())}\n`);
       sfx.offerRestore();
       $('text').addEventListener('click', offerAgain, { once: true });
       if (sfx.edited) offerAgain();

@@ -112,7 +112,7 @@ const kActs = {
   [kAction.quieter]: volumeKey,
   [kAction.louder]: volumeKey,
   [kAction.fullscreen]: () => bar.toggleFullscreen(),
-  [kAction.screenshot]: () => bar.saveScreenshot(),
+  [kAction.screenshot]: () => bar.saveScreenshot(vt),
   [kAction.pause]: () => flight.setPaused(true),
   [kAction.unpause]: () => flight.setPaused(false),
   [kAction.dismiss]: () => flight.offerAgain(),  // "Hit any key to return to system"
