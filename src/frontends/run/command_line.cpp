@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "frontends/run/diagnose.h"
+#include "formats/text.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/settings.h"
 #include "io/atomic_file.h"
@@ -50,7 +51,8 @@ int WriteSettings(const std::string& path, bool named, const Options& options) {
     Diagnose(written.message());
     return kExitFatal;
   }
-  std::printf("%s\n", path.c_str());
+  // Its name as messages show names: a control character in it is escaped.
+  std::printf("%s\n", ShownPath(path).c_str());
   return kExitOk;
 }
 
