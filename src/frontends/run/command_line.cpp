@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "frontends/run/diagnose.h"
 #include "formats/text.h"
+#include "frontends/run/diagnose.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/settings.h"
 #include "io/atomic_file.h"
@@ -78,7 +78,7 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   const std::string path = named ? given.configFile : DefaultSettingsPath();
   Options settings;
   if (!path.empty()) {
-    const SettingsNeed need = !named                ? SettingsNeed::kMayBePassedOver
+    const SettingsNeed need = !named              ? SettingsNeed::kMayBePassedOver
                               : given.writeConfig ? SettingsNeed::kMayBeMissing
                                                   : SettingsNeed::kMustBeRead;
     auto read = ReadSettings(path, need, &settings);
