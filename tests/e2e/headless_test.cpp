@@ -201,8 +201,8 @@ TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
             "veltribo: earths.ani: No such file or directory (in the current folder)\n"
             "veltribo: no folder holds all five data files (looked in " +
                 dir_.string() + ", " + Path("xdg/veltribo/data").string() + ", " +
-                Path("bin/data").string() + ", " +
-                (dir_ / "share/veltribo/data").string() + "); use --data DIR\n");
+                Path("bin/data").string() + ", " + (dir_ / "share/veltribo/data").string() +
+                "); use --data DIR\n");
   const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, "\nPath not found in module VELTRIBO at address 1B07:0042\n");
@@ -254,9 +254,10 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
 TEST_F(Headless, WithNoEndATerminalIsToldItRunsUntilInterrupted) {
   const std::string game = "'" VELTRIBO_BINARY_DIR "/veltribo' --headless --data data";
   const auto endless = RunProgram("script", "-qec \"timeout -s INT 1 " + game + "\" /dev/null");
-  EXPECT_NE(endless.out.find("veltribo: no --frames and no Esc in a key script: the game runs until "
-                             "it is interrupted (Ctrl+C)"),
-            std::string::npos)
+  EXPECT_NE(
+      endless.out.find("veltribo: no --frames and no Esc in a key script: the game runs until "
+                       "it is interrupted (Ctrl+C)"),
+      std::string::npos)
       << endless.out;
   WriteText("esc.keys", "3 esc\n");
   const auto ends = RunProgram("script", "-qec \"" + game + " --keys esc.keys\" /dev/null");

@@ -56,7 +56,8 @@ class Outputs : public BinaryTest {
     return left;
   }
   // Starts the binary in the background; its process id.
-  pid_t Start(const fs::path& folder, const std::string& args, const std::string& before = "") const {
+  pid_t Start(const fs::path& folder, const std::string& args,
+              const std::string& before = "") const {
     const std::string cmd = before + Command(folder, args);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -165,7 +166,8 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
        {}},
       {"a name with a C1 control (CSI) in it",
        [](const fs::path&) {},
-       "--frames 2 --trace 'no/\xC2\x9B" "2J'",
+       "--frames 2 --trace 'no/\xC2\x9B"
+       "2J'",
        2,
        "veltribo: cannot write no/\\xC2\\x9B2J: the folder no does not exist\n",
        {}},
@@ -233,9 +235,10 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   EXPECT_TRUE(fs::is_symlink(folder / "to-fifo"));
   EXPECT_TRUE(fs::is_symlink(folder / "to-real"));
   // A WAV on a pipe cannot have its sizes filled in afterwards: they say "unknown".
-  ASSERT_EQ(Status(std::system(
-                Command(folder, "--frames 10 --wav -", "</dev/null 2>err.txt | cat >out.txt").c_str())),
-            0);
+  ASSERT_EQ(
+      Status(std::system(
+          Command(folder, "--frames 10 --wav -", "</dev/null 2>err.txt | cat >out.txt").c_str())),
+      0);
   const std::string wav = Read(folder / "out.txt");
   ASSERT_GT(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 8), std::string("RIFF\xFF\xFF\xFF\xFF", 8));
@@ -278,9 +281,9 @@ TEST_F(Outputs, AReaderThatGoesEndsTheRunWithTheReason) {
   std::string run = Command(folder, "--trace -", "</dev/null 2>err.txt");
   run.replace(run.find("exec "), 5, "timeout 20 ");
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(Status(std::system(("(" + run + "; echo $? >status.txt) | head -c 100 >/dev/null")
-                                   .c_str())),
-            0);
+  ASSERT_EQ(
+      Status(std::system(("(" + run + "; echo $? >status.txt) | head -c 100 >/dev/null").c_str())),
+      0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_EQ(Read(folder / "status.txt"), "1\n");
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write -: Broken pipe\n");
@@ -362,7 +365,8 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
   // A device that takes nothing fails at the first line, before any pass.
   EXPECT_EQ(Status(std::system(Command(folder, "--frames 5 --trace /dev/full").c_str())), 1);
-  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(Read(folder / "err.txt"),
+            "veltribo: cannot write /dev/full: No space left on device\n");
 }
 
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {

@@ -80,7 +80,8 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
       {"colour = red\n", "s.conf:1: unknown setting 'colour'"},
       {"scale\n", "s.conf:1: expected 'key = value', got 'scale'"},
       {"bind = w\n", "s.conf:1: 'bind' can give up, down, left, right or esc, not ''"},
-      {"bind = nokey up\n", "s.conf:1: 'bind' needs a key and a game key ('bind = w up'), got 'nokey up'"},
+      {"bind = nokey up\n",
+       "s.conf:1: 'bind' needs a key and a game key ('bind = w up'), got 'nokey up'"},
       {"bind = w up\nbind = w down\n", "s.conf:2: 'w' is bound twice"},
       {"data =\n", "s.conf:1: 'data' needs a folder"},
       {"volume = 101\n", "s.conf:1: 'volume' needs a whole number from 0 to 100, not '101'"},
@@ -115,8 +116,8 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
 // A data folder, whatever its name, reads back from the settings file as the
 // same folder, though the file is read from elsewhere.
 TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
-  const std::string names[] = {"dd#1", "maps\nscale = 16", " lead", "trail ", "q\"uote",
-                               "back\\slash"};
+  const std::string names[] = {"dd#1",   "maps\nscale = 16", " lead",
+                               "trail ", "q\"uote",          "back\\slash"};
   fs::create_directories(Path("conf"));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -126,8 +127,9 @@ TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
     for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
     // Named relative to the current folder, not to the settings file's.
-    const auto written = RunProgram(VELTRIBO_BINARY_DIR "/veltribo",
-                                    "--config ../conf/s.conf --data " + quoted + " --write-config", "w");
+    const auto written =
+        RunProgram(VELTRIBO_BINARY_DIR "/veltribo",
+                   "--config ../conf/s.conf --data " + quoted + " --write-config", "w");
     ASSERT_EQ(written.status, 0) << written.err;
     const std::string first = ReadText("conf/s.conf");
     const auto r = Run("--config conf/s.conf --write-config");
@@ -149,7 +151,8 @@ TEST_F(Settings, ADefaultFileOutOfReachIsSaidAndPassedOver) {
   fs::create_directories(Path("cfg/veltribo"));
   fs::create_symlink("veltribo.conf", Path("cfg/veltribo/veltribo.conf"));  // a loop
   const auto r = RunProgram("/usr/bin/env", "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +
-                                                VELTRIBO_BINARY_DIR "/veltribo' --headless --frames 1 --data data");
+                                                VELTRIBO_BINARY_DIR
+                                                "/veltribo' --headless --frames 1 --data data");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "veltribo: cannot read settings " + Path("cfg/veltribo/veltribo.conf").string() +
                        ": Too many levels of symbolic links; going on without them\n");

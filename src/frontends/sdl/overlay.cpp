@@ -72,8 +72,8 @@ void Overlay::Age(Clock::time_point now) {
 template <typename F>
 void Overlay::EachShown(const PixelRect& picture, F&& f) {
   const std::pair<const Piece*, Anchor> pieces[] = {{&Card(picture), Anchor::kTopLeft},
-                                                     {&paused_, Anchor::kTopRight},
-                                                     {&volume_, Anchor::kBottomLeft}};
+                                                    {&paused_, Anchor::kTopRight},
+                                                    {&volume_, Anchor::kBottomLeft}};
   for (const auto& [piece, anchor] : pieces) {
     const bool shown = piece == &shortCard_ ? card_.shown : piece->shown;
     if (!shown || piece->image.pixels.empty()) continue;
