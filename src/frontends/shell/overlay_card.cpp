@@ -45,6 +45,10 @@ OverlayImage TextPanel(const std::vector<std::string>& lines) {
   return image;
 }
 
+std::string VolumeNoteText(int level, bool muted) {
+  return muted ? std::string("MUTED") : "VOLUME " + std::to_string(level);
+}
+
 std::vector<std::string> ControlsCard(
     const std::vector<std::pair<std::string, std::string>>& bound) {
   std::vector<std::string> card = {
