@@ -192,9 +192,9 @@ void OutputFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> byt
   std::size_t done = 0;
   while (done < bytes.size()) {
     Fault f;
-    const long n =
-        TheMachine().WriteAt(fd_, bytes.data() + done, bytes.size() - done,
-                             offset + done + static_cast<std::uint64_t>(std::max<std::int64_t>(base_, 0)), &f);
+    const long n = TheMachine().WriteAt(
+        fd_, bytes.data() + done, bytes.size() - done,
+        offset + done + static_cast<std::uint64_t>(std::max<std::int64_t>(base_, 0)), &f);
     if (n <= 0) return Fail(n < 0 ? f : Fault{EIO, 0});
     done += static_cast<std::size_t>(n);
   }

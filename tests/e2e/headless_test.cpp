@@ -266,9 +266,10 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
 TEST_F(Headless, WithNoEndATerminalIsToldItRunsUntilInterrupted) {
   const std::string game = "'" VELTRIBO_BINARY_DIR "/veltribo' --headless --data data";
   const auto endless = RunProgram("script", "-qec \"timeout -s INT 1 " + game + "\" /dev/null");
-  EXPECT_NE(endless.out.find("veltribo: no --frames and no Esc in a key script: the game runs until "
-                             "it is interrupted (Ctrl+C)"),
-            std::string::npos)
+  EXPECT_NE(
+      endless.out.find("veltribo: no --frames and no Esc in a key script: the game runs until "
+                       "it is interrupted (Ctrl+C)"),
+      std::string::npos)
       << endless.out;
   WriteText("esc.keys", "3 esc\n");
   const auto ends = RunProgram("script", "-qec \"" + game + " --keys esc.keys\" /dev/null");

@@ -397,7 +397,8 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
   // A device that takes nothing fails at the first line, before any pass.
   EXPECT_EQ(Status(std::system(Command(folder, "--frames 5 --trace /dev/full").c_str())), 1);
-  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(Read(folder / "err.txt"),
+            "veltribo: cannot write /dev/full: No space left on device\n");
 }
 
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {

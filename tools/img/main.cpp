@@ -1,9 +1,12 @@
 // veltribo-img: packs the game's pictures into image files and back.
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/data_files.h"
@@ -184,13 +187,16 @@ int Sheet(const std::vector<std::string>& args) {
 int Icon(const std::vector<std::string>& args) {
   if (args.size() != 3)
     return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png, OUTPUT.svg or OUTPUT.ico");
+  // A whole number as strtol reads one (leading blanks, a sign), else 0.
   int size = 0;
-  try {
-    std::size_t used = 0;
-    size = std::stoi(args[1], &used);
-    if (used != args[1].size()) size = 0;
-  } catch (const std::exception&) {
-  }
+  std::string_view text = args[1];
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  if (text.size() > 1 && text[0] == '+' && std::isdigit(static_cast<unsigned char>(text[1])))
+    text.remove_prefix(1);
+  if (auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
+      ec != std::errc() || end != text.data() + text.size())
+    size = 0;
   if (int refused = Refused(args[2], {args[0]})) return refused;
   auto bytes = ReadWholeFile(args[0], kMaxSourceBytes);
   if (!bytes) return Fail(bytes.message());

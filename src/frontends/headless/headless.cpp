@@ -12,7 +12,8 @@ int RunHeadless(const Options& options) {
   if (Status ready = run.Prepare(); !ready) return ShowRefusal(ready.error());
   // A person at a terminal who gave no end may wonder why nothing happens.
   if (!run.endsByItself() && ErrorsReachAPerson())
-    Diagnose("no --frames and no Esc in a key script: the game runs until it is interrupted (Ctrl+C)");
+    Diagnose(
+        "no --frames and no Esc in a key script: the game runs until it is interrupted (Ctrl+C)");
   // No audio device here: the chip is heard only through --wav.
   if (run.Start()) {
     while (run.Step()) {

@@ -13,7 +13,7 @@ Overlay::Overlay(SDL_Renderer* renderer,
   Make(card_, TextPanel(ControlsCard(bound)));
   if (!bound.empty()) Make(shortCard_, TextPanel(ControlsCard()));
   card_.shown = true;  // until the first key the game is given
-  Make(paused_, TextPanel({"PAUSED"}));
+  Make(paused_, TextPanel(kPausedMark));
 }
 
 Overlay::~Overlay() {
@@ -39,7 +39,7 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
 }
 
 void Overlay::ShowVolume(int level, bool muted, Clock::time_point now) {
-  ShowNote(muted ? std::string("MUTED") : "VOLUME " + std::to_string(level), now);
+  ShowNote(VolumeNoteText(level, muted), now);
 }
 
 void Overlay::ShowNote(const std::string& text, Clock::time_point now) {
@@ -72,8 +72,8 @@ void Overlay::Age(Clock::time_point now) {
 template <typename F>
 void Overlay::EachShown(const PixelRect& picture, F&& f) {
   const std::pair<const Piece*, Anchor> pieces[] = {{&Card(picture), Anchor::kTopLeft},
-                                                     {&paused_, Anchor::kTopRight},
-                                                     {&volume_, Anchor::kBottomLeft}};
+                                                    {&paused_, Anchor::kTopRight},
+                                                    {&volume_, Anchor::kBottomLeft}};
   for (const auto& [piece, anchor] : pieces) {
     const bool shown = piece == &shortCard_ ? card_.shown : piece->shown;
     if (!shown || piece->image.pixels.empty()) continue;

@@ -89,8 +89,7 @@ Status Window::Open() {
   presenter_ = std::move(presenter);
   std::vector<std::pair<std::string, std::string>> bound;
   for (const auto& b : options_.bindings) bound.emplace_back(KeyName(b.from), KeyName(b.to));
-  controls_.emplace(presenter_->renderer(), options_.volume.value_or(fm::kDefaultVolume),
-                    bound);
+  controls_.emplace(presenter_->renderer(), options_.volume.value_or(fm::kDefaultVolume), bound);
   // The newest pass is shown once per refresh of the display. Where the
   // present itself waits for the refresh, wake a little early.
   const Clock::duration refresh = RefreshPeriod(window_);

@@ -45,7 +45,12 @@ OverlayImage TextPanel(const std::vector<std::string>& lines) {
   return image;
 }
 
-std::vector<std::string> ControlsCard(const std::vector<std::pair<std::string, std::string>>& bound) {
+std::string VolumeNoteText(int level, bool muted) {
+  return muted ? std::string("MUTED") : "VOLUME " + std::to_string(level);
+}
+
+std::vector<std::string> ControlsCard(
+    const std::vector<std::pair<std::string, std::string>>& bound) {
   std::vector<std::string> card = {
       "UP           START THE ENGINE",
       "LEFT, RIGHT  TURN",
@@ -65,7 +70,8 @@ std::vector<std::string> ControlsCard(const std::vector<std::pair<std::string, s
     card.push_back(key + "ALSO " + bound[i].second);
   }
   if (bound.size() > kMostBound)
-    card.push_back("AND " + std::to_string(bound.size() - kMostBound) + " MORE KEYS OF THE SETTINGS");
+    card.push_back("AND " + std::to_string(bound.size() - kMostBound) +
+                   " MORE KEYS OF THE SETTINGS");
   for (auto& line : card)
     for (char& c : line)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -37,6 +37,10 @@ OverlayImage TextPanel(const std::vector<std::string>& lines);
 // The card of the controls, shown at start and on F1; `bound` the keys the
 // settings file binds, by their key names ({"w", "up"}). Without them it
 // fits the smallest window (320x240).
+// The mark of a pause, and the note of the volume ("VOLUME 70", "MUTED").
+inline const std::vector<std::string> kPausedMark = {"PAUSED"};
+std::string VolumeNoteText(int level, bool muted);
+
 std::vector<std::string> ControlsCard(
     const std::vector<std::pair<std::string, std::string>>& bound = {});
 

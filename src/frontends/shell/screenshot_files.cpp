@@ -49,7 +49,8 @@ std::string ScreenshotSaver::SaveAndTell(const Screen& screen) {
     // The system's words, without the file's name: the note is short.
     const std::string& message = name.message();
     const auto colon = message.rfind(": ");
-    return ShortNote("NOT SAVED: " + (colon == std::string::npos ? message : message.substr(colon + 2)));
+    return ShortNote("NOT SAVED: " +
+                     (colon == std::string::npos ? message : message.substr(colon + 2)));
   }
   const std::string shown = folder_ == "." ? *name : (folder_ / *name).string();
   std::printf("Saved screenshot %s\n", shown.c_str());

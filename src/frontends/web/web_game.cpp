@@ -53,7 +53,7 @@ WritesForPage live;
 std::optional<Run> run;
 int status = 0;
 std::string report;
-std::string reasons;  // the lines under a fault's report that say why, each ending in \n
+std::string reasons;   // the lines under a fault's report that say why, each ending in \n
 std::string state;     // the last trace line, without its line feed
 bool keyRead = false;  // the game has read a key this run
 std::string gameKey;   // vt_game_key's and vt_named_key's answer

@@ -21,8 +21,8 @@ extern "C" {
 // Its pixels (OverlayImage's three values) and size are read with the others.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_panel(int which, int level, int muted) {
   if (which == 0) panel = TextPanel(ControlsCard());
-  else if (which == 1) panel = TextPanel({"PAUSED"});
-  else panel = TextPanel({muted ? std::string("MUTED") : "VOLUME " + std::to_string(level)});
+  else if (which == 1) panel = TextPanel(kPausedMark);
+  else panel = TextPanel({VolumeNoteText(level, muted != 0)});
   return panel.pixels.data();
 }
 // The panels' three values as colours, 0xAARRGGBB, and how long the volume

@@ -76,7 +76,8 @@ TEST(OverlayPlace, TheCardListsTheBoundKeysWhereTheyFit) {
   EXPECT_EQ(lines.back(), "AND 1 MORE KEYS OF THE SETTINGS");
   const OverlayImage full = TextPanel(lines), plain = TextPanel(ControlsCard());
   auto scale = [](const OverlayImage& card, int w, int h) {
-    return PlaceOverlay(PresentationRect(w, h, false), card.width, card.height, Anchor::kTopLeft).scale;
+    return PlaceOverlay(PresentationRect(w, h, false), card.width, card.height, Anchor::kTopLeft)
+        .scale;
   };
   EXPECT_EQ(scale(full, 640, 480), 1);
   EXPECT_EQ(scale(full, 320, 240), 0);
