@@ -205,6 +205,10 @@ void RemoveInHandler(const char* path) { ::unlink(path); }
 
 unsigned ProcessNumber() { return static_cast<unsigned>(::getpid()); }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return argc > 0 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
 std::string ProgramPath() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -14,7 +14,9 @@
 #include "img/art.h"
 #include "img/icon.h"
 #include "img/sheet.h"
+#include "io/machine.h"
 #include "io/output_check.h"
+#include "io/path_text.h"
 #include "io/standard_streams.h"
 
 namespace {
@@ -129,7 +131,7 @@ int Pack(const std::vector<std::string>& args) {
   if (paths.size() != 2) return Usage("pack takes a SOURCE and an OUTPUT");
   const std::string& source = paths[0];
   const std::string& output = paths[1];
-  if (roleName.empty()) roleName = std::filesystem::path(output).filename().string();
+  if (roleName.empty()) roleName = veltribo::TextOf(veltribo::PathOf(output).filename());
   const Role* role = FindRole(roleName);
   if (role == nullptr)
     return Usage("no role for \"" + roleName +
@@ -158,8 +160,7 @@ int Sheet(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("sheet takes a DATA_DIR and an OUTPUT.png");
   const std::filesystem::path dir = args[0];
   std::vector<std::string> inputs;
-  for (const char* name : veltribo::kImageFiles)
-    inputs.push_back((dir / name).string());
+  for (const char* name : veltribo::kImageFiles) inputs.push_back((dir / name).string());
   if (int refused = Refused(args[1], inputs)) return refused;
   GameArt art;
   const struct {
@@ -201,9 +202,8 @@ int Icon(const std::vector<std::string>& args) {
   auto bytes = ReadWholeFile(args[0], kMaxSourceBytes);
   if (!bytes) return Fail(bytes.message());
   // An image file starts with its tag; anything else is a source.
-  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag
-                   ? LoadImageFile(args[0])
-                   : LoadSource(args[0]);
+  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0])
+                                                                         : LoadSource(args[0]);
   if (!strip) return Fail(strip.message());
   const std::string& output = args[2];
   auto endsWith = [&](const char* ext) {
@@ -233,7 +233,7 @@ int Icon(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   if (!veltribo::HoldStandardStreams()) return 1;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = veltribo::ProgramArguments(argc, argv);
   for (const auto& arg : args)
     if (arg == "--help" || arg == "-h") {
       std::fputs((kUsageHead + RoleLines() + kUsageTail).c_str(), stdout);
