@@ -100,7 +100,13 @@ Fault StatHandle(HANDLE h, FileInfo* info) {
       return {};
   }
   BY_HANDLE_FILE_INFORMATION about{};
-  if (!::GetFileInformationByHandle(h, &about)) return Failed();
+  if (!::GetFileInformationByHandle(h, &about)) {
+    // A stream handed over by the starter may not tell (Wine's for a
+    // redirected file does not): a file, of no known identity.
+    info->type = FileInfo::Type::kFile;
+    info->mode = 0666;
+    return {};
+  }
   // A file's identity: the volume's serial number and the file's index on it.
   info->device = about.dwVolumeSerialNumber;
   info->inode = (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;

@@ -31,7 +31,7 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
   EXPECT_EQ(Setting("in.conf", "smooth"), "true");
   EXPECT_EQ(Setting("in.conf", "integer-scale"), "false");
   EXPECT_EQ(Setting("in.conf", "volume"), "40");
-  EXPECT_EQ(Setting("in.conf", "screenshots"), Path("shots").string());
+  EXPECT_EQ(Setting("in.conf", "screenshots"), ProgramsName(Path("shots")));
   ASSERT_EQ(Run("--config in.conf --volume 0 --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "volume"), "0");
   ASSERT_EQ(Run("--config in.conf --volume 40 --write-config").status, 0);
@@ -48,6 +48,7 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
 }
 
 TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
+  VELTRIBO_NOT_ON_WINDOWS("XDG_CONFIG_HOME (scripts/windows --test writes under %APPDATA%)");
   fs::create_directories(Path("cfg/veltribo"));
   WriteText("cfg/veltribo/veltribo.conf", "data = ../../data\n");
   // The data folder is taken from where the file is; the game then finds its
@@ -55,10 +56,11 @@ TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
   fs::create_directories(Path("elsewhere"));
   fs::create_directories(Path("bin"));
   fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path("bin/veltribo"));
-  const auto s = RunProgram("/usr/bin/env", "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +
-                                                Path("bin/veltribo").string() +
-                                                "' --headless --frames 1 --trace t.jsonl",
-                            "elsewhere");
+  const auto s =
+      RunProgram("/usr/bin/env",
+                 "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +
+                     Path("bin/veltribo").string() + "' --headless --frames 1 --trace t.jsonl",
+                 "elsewhere");
   EXPECT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(Lines("elsewhere/t.jsonl").size(), 2u);
   // A relative XDG_CONFIG_HOME is no config folder: the one under HOME is taken.
@@ -110,14 +112,18 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
   EXPECT_NE(noData.err.find("(data = at s.conf:2)"), std::string::npos) << noData.err;
   const auto missing = Run("--headless --frames 1 --config none.conf");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "veltribo: cannot read settings none.conf: No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            Worded("veltribo: cannot read settings none.conf: No such file or directory\n"));
 }
 
 // A data folder, whatever its name, reads back from the settings file as the
 // same folder, though the file is read from elsewhere.
 TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
-  const std::string names[] = {"dd#1",   "maps\nscale = 16", " lead",
-                               "trail ", "q\"uote",          "back\\slash"};
+  // Windows' names hold no line end, no quote, no trailing space; a backslash separates.
+  const std::vector<std::string> names =
+      ForWindows() ? std::vector<std::string>{"dd#1", " lead"}
+                   : std::vector<std::string>{"dd#1",   "maps\nscale = 16", " lead",
+                                              "trail ", "q\"uote",          "back\\slash"};
   fs::create_directories(Path("conf"));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -128,8 +134,7 @@ TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
     quoted += "'";
     // Named relative to the current folder, not to the settings file's.
     const auto written =
-        RunProgram(VELTRIBO_BINARY_DIR "/veltribo",
-                   "--config ../conf/s.conf --data " + quoted + " --write-config", "w");
+        RunProgram(Program(), "--config ../conf/s.conf --data " + quoted + " --write-config", "w");
     ASSERT_EQ(written.status, 0) << written.err;
     const std::string first = ReadText("conf/s.conf");
     const auto r = Run("--config conf/s.conf --write-config");
@@ -148,6 +153,7 @@ TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
 }
 
 TEST_F(Settings, ADefaultFileOutOfReachIsSaidAndPassedOver) {
+  VELTRIBO_NOT_ON_WINDOWS("XDG_CONFIG_HOME and a loop of symlinks");
   fs::create_directories(Path("cfg/veltribo"));
   fs::create_symlink("veltribo.conf", Path("cfg/veltribo/veltribo.conf"));  // a loop
   const auto r = RunProgram("/usr/bin/env", "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +

@@ -57,7 +57,12 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
   EXPECT_EQ(saved(), "veltribo-0006.png");
   // So are a folder and a link that points nowhere (here, to another disk).
   fs::create_directory(dir_ / "veltribo-0007.png");
+#ifdef _WIN32
+  // Links take a privilege to make on Windows: a second folder stands in.
+  fs::create_directory(dir_ / "veltribo-0008.png");
+#else
   fs::create_symlink("/proc/veltribo-none", dir_ / "veltribo-0008.png");
+#endif
   EXPECT_EQ(saved(), "veltribo-0009.png");
   fs::remove(dir_ / "veltribo-0007.png");
   fs::remove(dir_ / "veltribo-0008.png");
