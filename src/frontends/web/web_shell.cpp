@@ -15,6 +15,7 @@
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/pacing.h"
 #include "frontends/shell/pad_buttons.h"
+#include "frontends/shell/presentation.h"
 #include "frontends/shell/screenshot_files.h"
 #include "frontends/web/dom_keys.h"
 
@@ -118,6 +119,12 @@ EMSCRIPTEN_KEEPALIVE const char* vt_screenshot_name(int n) {
   static std::string name;
   name = NumberedScreenshotName(n);
   return name.c_str();
+}
+
+// How wide the picture is on a stage of width x height device pixels at
+// whole multiples of 320x240, as the window's --integer-scale places it.
+EMSCRIPTEN_KEEPALIVE int vt_whole_width(int width, int height) {
+  return PresentationRect(width, height, true).w;
 }
 
 }  // extern "C"

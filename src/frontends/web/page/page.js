@@ -112,7 +112,7 @@ const kActs = {
   [kAction.quieter]: volumeKey,
   [kAction.louder]: volumeKey,
   [kAction.fullscreen]: () => bar.toggleFullscreen(),
-  [kAction.screenshot]: () => bar.saveScreenshot(vt),
+  [kAction.screenshot]: () => bar.saveScreenshot(),
   [kAction.pause]: () => flight.setPaused(true),
   [kAction.unpause]: () => flight.setPaused(false),
   [kAction.dismiss]: () => flight.offerAgain(),  // "Hit any key to return to system"
@@ -149,6 +149,7 @@ function whyNoSound(chip) {
 async function load() {
   const loaded = await loadGame(options, errors);
   vt = loaded.vt;
+  bar.attach(vt);
   takeParameters(vt);
   words = windowWords(vt, $('screen'), $('overlay'), $('card'));
   sound = pageSound({
