@@ -68,7 +68,7 @@ Result<ImageFileView> ParseImageFile(std::span<const std::uint8_t> bytes) {
     return Error{"the header gives a body of " + std::to_string(length) + " bytes but only " +
                  std::to_string(bytes.size() - kImageFileHeader) + " follow"};
   const auto body = bytes.subspan(kImageFileHeader, length);
-  if (Status block = CheckImageBlock(body); !block) return block.error();
+  VELTRIBO_TRY(CheckImageBlock(body));
   const int width = BlockWidth(body), height = BlockHeight(body);
   if (width == 0 || height == 0)
     return Error{"the image block is empty (" + Size(width, height) + ")"};

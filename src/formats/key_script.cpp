@@ -60,7 +60,7 @@ Result<KeyScript> KeyScriptReader::Finish() {
   if (!partial_.empty()) {
     std::string last = std::move(partial_);
     partial_.clear();
-    if (auto done = Line(last); !done) return done.error();
+    VELTRIBO_TRY(Line(last));
   }
   script_.keys.Sort();
   return std::move(script_);
@@ -103,7 +103,7 @@ Status KeyScriptReader::Line(std::string_view line) {
 
 Result<KeyScript> ParseKeyScript(std::string_view text, const std::string& fileName) {
   KeyScriptReader reader(fileName);
-  if (auto fed = reader.Feed(text); !fed) return fed.error();
+  VELTRIBO_TRY(reader.Feed(text));
   return reader.Finish();
 }
 

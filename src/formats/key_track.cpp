@@ -18,6 +18,8 @@ void KeyTrack::Run::Append(std::uint64_t pass, std::string_view key) {
   PutStep(bytes, pass - last);
   if (key[0] == '\0') bytes.push_back(0);
   bytes.push_back(static_cast<std::uint8_t>(key.size() > 1 ? key[1] : key[0]));
+  // NUL NUL says which of the two keys it is: a NUL alone, or NUL and scan code 0.
+  if (key[0] == '\0' && bytes.back() == 0) bytes.push_back(key.size() > 1 ? 1 : 0);
   last = pass;
   ++count;
 }
@@ -34,7 +36,7 @@ bool KeyTrack::Reader::Next() {
   }
   pass += step;
   keyAt = at;
-  at += bytes[at] == 0 ? 2 : 1;
+  at += bytes[at] != 0 ? 1 : bytes[at + 1] != 0 ? 2 : 3;
   keyEnd = at;
   return true;
 }
@@ -111,8 +113,8 @@ std::optional<ScriptedKey> KeyTrack::Cursor::Peek() const {
   if (!has_) return std::nullopt;
   const auto& b = reader_.run->bytes;
   std::string key(1, static_cast<char>(b[reader_.keyAt]));
-  // A NUL alone is stored twice; else the NUL and the scan code.
-  if (key[0] == '\0' && b[reader_.keyAt + 1] != 0) key += static_cast<char>(b[reader_.keyAt + 1]);
+  if (key[0] == '\0' && (b[reader_.keyAt + 1] != 0 || b[reader_.keyAt + 2] != 0))
+    key += static_cast<char>(b[reader_.keyAt + 1]);
   return ScriptedKey{reader_.pass, std::move(key)};
 }
 

@@ -34,7 +34,8 @@ class KeyTrack {
 
  private:
   // Keys in pass order, each the step from the pass before as a varint, then
-  // the key's one or two bytes (a NUL alone written twice).
+  // the key's one or two bytes; NUL NUL is followed by 0 for a NUL alone and
+  // by 1 for NUL and scan code 0.
   struct Run {
     std::vector<std::uint8_t> bytes;
     std::size_t count = 0;

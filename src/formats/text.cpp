@@ -54,12 +54,17 @@ std::string ShownPath(std::string_view path) {
   for (; i < path.size() && i < most;) {
     const auto c = static_cast<unsigned char>(path[i]);
     if (c < 0x80) {
-      if (c >= ' ' && c != 0x7F) out += static_cast<char>(c);
-      else escape(c);
+      if (c >= ' ' && c != 0x7F)
+        out += static_cast<char>(c);
+      else
+        escape(c);
       ++i;
       continue;
     }
-    const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    const std::size_t length = c >= 0xF0 && c <= 0xF4  ? 4
+                               : c >= 0xE0             ? 3
+                               : c >= 0xC2 && c < 0xE0 ? 2
+                                                       : 0;
     bool whole = length > 0 && length <= 4 && i + length <= path.size() && c < 0xF5;
     std::uint32_t code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
     for (std::size_t k = 1; whole && k < length; ++k) {

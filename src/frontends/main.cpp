@@ -4,6 +4,7 @@
 #include "frontends/headless/headless.h"
 #include "frontends/run/command_line.h"
 #include "frontends/run/stop_signals.h"
+#include "io/machine.h"
 #include "io/standard_streams.h"
 
 #ifdef _WIN32
@@ -39,8 +40,8 @@ int Main(const std::vector<std::string>& args) {
 // from the command line itself.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   veltribo::AttachParentConsole();
-  return Main(veltribo::CommandLineArguments());
+  return Main(veltribo::ProgramArguments(0, nullptr));
 }
 #else
-int main(int argc, char** argv) { return Main({argv + 1, argv + argc}); }
+int main(int argc, char** argv) { return Main(veltribo::ProgramArguments(argc, argv)); }
 #endif

@@ -5,10 +5,9 @@
 namespace veltribo {
 
 Status WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  auto out = OutputFile::Open(path);
-  if (!out) return out.error();
-  out->Write(bytes);
-  return out->Commit();
+  VELTRIBO_TRY_KEEP(out, OutputFile::Open(path));
+  out.Write(bytes);
+  return out.Commit();
 }
 
 }  // namespace veltribo

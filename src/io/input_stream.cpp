@@ -29,13 +29,14 @@ Result<InputStream> InputStream::Open(const std::string& path, Kinds allow) {
   const bool devices = allow == Kinds::kFilesPipesAndDevices;
   if (info.type != FileInfo::Type::kFile && info.type != FileInfo::Type::kFifo &&
       !(devices && info.type == FileInfo::Type::kDevice))
-    return Error{ShownPath(path) +
-                 (devices ? ": neither a file, a pipe nor a device" : ": neither a file nor a pipe")};
+    return Error{ShownPath(path) + (devices ? ": neither a file, a pipe nor a device"
+                                            : ": neither a file nor a pipe")};
   // Until a writer comes, a pipe reports nothing at all. A signal ends the
   // wait: the program is being asked to end.
   if (info.type == FileInfo::Type::kFifo) {
     if (const Fault waited = machine.WaitToRead(fd, kWriterWaitMs)) {
-      if (waited.errnum == ETIMEDOUT) return Error{ShownPath(path) + ": nothing writes to this pipe"};
+      if (waited.errnum == ETIMEDOUT)
+        return Error{ShownPath(path) + ": nothing writes to this pipe"};
       return MachineError(ShownPath(path), waited);
     }
   }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -121,5 +122,10 @@ unsigned ProcessNumber();
 
 // The full name of the running program, or empty when it cannot be told.
 std::string ProgramPath();
+
+// The arguments after the program's name, in UTF-8: main's own on POSIX; on
+// Windows those of the command line itself (main's are in the system's code
+// page, which cannot hold every name).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 }  // namespace veltribo

@@ -156,8 +156,7 @@ class PosixMachine final : public Machine {
   Fault CanWriteIn(const std::string& folder) override {
     return Done(::access(folder.c_str(), W_OK | X_OK));
   }
-  Fault CanReplace(const std::string& path, const FileInfo& file,
-                   const FileInfo& folder) override {
+  Fault CanReplace(const std::string& path, const FileInfo& file, const FileInfo& folder) override {
     const uid_t me = ::geteuid();
     if (me == 0) return {};
     if ((folder.mode & S_ISVTX) != 0 && file.owner != me && folder.owner != me)
@@ -205,6 +204,10 @@ bool HoldStandardStreams() {
 void RemoveInHandler(const char* path) { ::unlink(path); }
 
 unsigned ProcessNumber() { return static_cast<unsigned>(::getpid()); }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return argc > 0 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
 
 std::string ProgramPath() {
   std::error_code ec;

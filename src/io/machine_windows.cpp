@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "io/machine.h"
@@ -100,7 +103,13 @@ Fault StatHandle(HANDLE h, FileInfo* info) {
       return {};
   }
   BY_HANDLE_FILE_INFORMATION about{};
-  if (!::GetFileInformationByHandle(h, &about)) return Failed();
+  if (!::GetFileInformationByHandle(h, &about)) {
+    // A stream handed over by the starter may not tell (Wine's for a
+    // redirected file does not): a file, of no known identity.
+    info->type = FileInfo::Type::kFile;
+    info->mode = 0666;
+    return {};
+  }
   // A file's identity: the volume's serial number and the file's index on it.
   info->device = about.dwVolumeSerialNumber;
   info->inode = (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
@@ -352,6 +361,15 @@ void RemoveInHandler(const char* path) {
 }
 
 unsigned ProcessNumber() { return static_cast<unsigned>(::GetCurrentProcessId()); }
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; wide && i < count; ++i) args.push_back(Narrow(wide[i], std::wcslen(wide[i])));
+  if (wide) ::LocalFree(wide);
+  return args;
+}
 
 std::string ProgramPath() {
   std::wstring name(MAX_PATH, L'\0');

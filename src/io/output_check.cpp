@@ -20,9 +20,8 @@ Status CheckOutputs(std::span<const NamedFile> outputs, std::span<const NamedFil
   const std::size_t inputCount = seen.size();
   for (const NamedFile& output : outputs) {
     if (output.path.empty()) continue;
-    auto target = ResolveOutput(output.path);
-    if (!target) return target.error();
-    const std::string id = target->identity();
+    VELTRIBO_TRY_KEEP(target, ResolveOutput(output.path));
+    const std::string id = target.identity();
     for (std::size_t i = 0; i < seen.size(); ++i) {
       if (seen[i].identity != id) continue;
       if (i < inputCount)

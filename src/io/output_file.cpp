@@ -112,13 +112,12 @@ void RemoveOpenTempFiles() {
 }
 
 Result<OutputFile> OutputFile::Open(const std::string& path) {
-  auto target = ResolveOutput(path);
-  if (!target) return target.error();
+  VELTRIBO_TRY_KEEP(target, ResolveOutput(path));
   OutputFile out;
   out.path_ = path;
-  out.target_ = target->path;
+  out.target_ = target.path;
   Fault fault;
-  switch (target->kind) {
+  switch (target.kind) {
     case OutputTarget::Kind::kStdout:
       out.fd_ = StandardOutput();
       out.ownsFd_ = false;
@@ -127,7 +126,7 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
         out.base_ = static_cast<std::int64_t>(at);
       break;
     case OutputTarget::Kind::kStream:
-      out.fd_ = OpenStream(target->path, fault);
+      out.fd_ = OpenStream(target.path, fault);
       if (out.fd_ < 0) {
         if (fault.errnum == ENXIO)
           return Error{"cannot write " + ShownPath(path) + ": nothing reads from this pipe"};
@@ -135,7 +134,7 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
       }
       break;
     case OutputTarget::Kind::kFile:
-      out.fd_ = CreateTemp(FolderOf(target->path), *target, out.temp_, fault);
+      out.fd_ = CreateTemp(FolderOf(target.path), target, out.temp_, fault);
       if (out.fd_ < 0) return MachineError("cannot write " + ShownPath(path), fault);
       break;
   }
@@ -193,9 +192,9 @@ void OutputFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> byt
   std::size_t done = 0;
   while (done < bytes.size()) {
     Fault f;
-    const long n =
-        TheMachine().WriteAt(fd_, bytes.data() + done, bytes.size() - done,
-                             offset + done + static_cast<std::uint64_t>(std::max<std::int64_t>(base_, 0)), &f);
+    const long n = TheMachine().WriteAt(
+        fd_, bytes.data() + done, bytes.size() - done,
+        offset + done + static_cast<std::uint64_t>(std::max<std::int64_t>(base_, 0)), &f);
     if (n <= 0) return Fail(n < 0 ? f : Fault{EIO, 0});
     done += static_cast<std::size_t>(n);
   }

@@ -18,7 +18,7 @@ inline std::filesystem::path PathOf(const std::string& utf8) {
 
 inline std::string TextOf(const std::filesystem::path& path) {
 #ifdef _WIN32
-  const std::u8string text = path.generic_u8string();
+  const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 #else
   return path.string();

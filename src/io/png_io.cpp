@@ -10,6 +10,7 @@
 
 #include "formats/text.h"
 #include "io/atomic_file.h"
+#include "io/path_text.h"
 
 namespace veltribo {
 namespace {
@@ -221,9 +222,22 @@ Status WriteRgbaPng(const std::string& path, int width, int height,
   return WriteEncoded(path, EncodeRgbaPng(width, height, rgba));
 }
 
+namespace {
+
+// A name in UTF-8 opened for reading; on Windows through its wide name.
+std::FILE* OpenToRead(const std::string& path) {
+#ifdef _WIN32
+  return ::_wfopen(PathOf(path).c_str(), L"rb");
+#else
+  return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+}  // namespace
+
 Result<IndexedImage> ReadIndexedPng(const std::string& path) {
   PngJob job;
-  job.file = std::fopen(path.c_str(), "rb");
+  job.file = OpenToRead(path);
   if (job.file == nullptr) {
     return SystemError(ShownPath(path) + ": cannot open", errno);
   }
@@ -253,7 +267,18 @@ Result<IndexedImage> ReadIndexedPng(const std::string& path) {
 Result<ColourImage> ReadColourPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
+#ifdef _WIN32
+  // libpng opens a narrow name in the system's code page: the file is opened here.
+  std::FILE* file = OpenToRead(path);
+  if (!file) return SystemError(ShownPath(path) + ": cannot open", errno);
+  struct Closer {
+    std::FILE* f;
+    ~Closer() { std::fclose(f); }
+  } closer{file};
+  if (!png_image_begin_read_from_stdio(&image, file)) {
+#else
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
+#endif
     Error failed{ShownPath(path) + ": " + image.message};
     png_image_free(&image);
     return failed;

@@ -305,7 +305,7 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
     const auto r = Run(std::string("--headless --seed 1 ") + row.args);
     EXPECT_EQ(r.status, row.status);
     EXPECT_EQ(r.out, row.out);
-    EXPECT_EQ(r.err, row.err);
+    EXPECT_EQ(r.err, Worded(row.err));
     std::set<std::string> after;
     for (const auto& entry : Listing()) {
       const std::string name = entry.substr(0, entry.rfind(' '));

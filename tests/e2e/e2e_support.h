@@ -19,6 +19,49 @@ namespace veltribo::testing {
 
 namespace fs = std::filesystem;
 
+// The program the tests run: this build's own, or the one VELTRIBO_PROGRAM
+// names (scripts/windows --test names the Windows build under Wine).
+inline std::string Program() {
+  const char* other = std::getenv("VELTRIBO_PROGRAM");
+  return other && *other ? other : VELTRIBO_BINARY_DIR "/veltribo";
+}
+
+// Whether that program is the Windows build (VELTRIBO_PROGRAM_IS_WINDOWS=1).
+inline bool ForWindows() {
+  const char* windows = std::getenv("VELTRIBO_PROGRAM_IS_WINDOWS");
+  return windows && std::string(windows) == "1";
+}
+
+// A message as the program under test words it: the Windows build gives
+// the system's own reasons (FormatMessageW's, here Wine's) where the POSIX
+// build gives the C library's.
+inline std::string Worded(std::string text) {
+  if (!ForWindows()) return text;
+  static const std::pair<const char*, const char*> kWindowsWords[] = {
+      {"No such file or directory", "File not found"},
+      {"Permission denied", "Access denied"},
+      {"Broken pipe", "Pipe not connected"},
+  };
+  for (const auto& [posix, windows] : kWindowsWords)
+    if (const auto at = text.find(posix); at != std::string::npos)
+      text.replace(at, std::string(posix).size(), windows);
+  return text;
+}
+
+// An absolute name as the program under test writes it: under Wine, the
+// Windows build sees the Linux tree as drive Z:.
+inline std::string ProgramsName(const fs::path& path) {
+  if (!ForWindows()) return path.string();
+  std::string name = "Z:" + path.string();
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+// Skips a test that cannot apply to the Windows build, saying why.
+#define VELTRIBO_NOT_ON_WINDOWS(why) \
+  if (::veltribo::testing::ForWindows()) GTEST_SKIP() << "not on Windows: " << (why)
+
 struct RunResult {
   int status = -1;
   std::string out, err;
@@ -42,7 +85,8 @@ class BinaryTest : public ::testing::Test {
   }
   void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   std::string ReadText(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
@@ -58,7 +102,7 @@ class BinaryTest : public ::testing::Test {
   }
 
   // Runs the game in the scratch folder with standard input from /dev/null.
-  RunResult Run(const std::string& args) const { return RunProgram(VELTRIBO_BINARY_DIR "/veltribo", args); }
+  RunResult Run(const std::string& args) const { return RunProgram(Program(), args); }
 
   // Runs `program` in the scratch folder's sub-folder `where`.
   RunResult RunProgram(const std::string& program, const std::string& args,
@@ -92,14 +136,20 @@ inline std::string Field(const std::string& line, const std::string& name) {
   for (; end < line.size(); ++end) {
     const char c = line[end];
     if (inString) {
-      if (c == '\\') ++end;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++end;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
-    else if (c == '[') ++depth;
-    else if (c == ']') --depth;
-    else if ((c == ',' || c == '}') && depth == 0) break;
+    if (c == '"')
+      inString = true;
+    else if (c == '[')
+      ++depth;
+    else if (c == ']')
+      --depth;
+    else if ((c == ',' || c == '}') && depth == 0)
+      break;
   }
   return line.substr(start, end - start);
 }
@@ -141,7 +191,8 @@ inline GameState StateFromTrace(const std::string& line) {
     const std::string text = Field(line, name);
     std::istringstream in(text.substr(1, text.size() - 2));
     std::size_t i = 0;
-    for (std::string item; std::getline(in, item, ',') && i < array.size();) array[i++] = single(item);
+    for (std::string item; std::getline(in, item, ',') && i < array.size();)
+      array[i++] = single(item);
   };
   auto strings = [&](const char* name, auto& array) {
     const std::string text = Field(line, name);
@@ -158,20 +209,31 @@ inline GameState StateFromTrace(const std::string& line) {
   number("sfxSelect", s.sfxSelect);
   s.sfxChannel = static_cast<std::int16_t>(std::stoi(Field(line, "sfxChannel")));
   s.lastKey = JsonString(Field(line, "lastKey"));
-  const std::pair<const char*, float*> singles[] = {
-      {"shipHeading", &s.shipHeading},       {"thrustNorth", &s.thrustNorth},
-      {"thrustEast", &s.thrustEast},         {"thrustSouth", &s.thrustSouth},
-      {"thrustWest", &s.thrustWest},         {"throttle", &s.throttle},
-      {"starCount", &s.starCount},           {"fieldHalfSize", &s.fieldHalfSize},
-      {"shipX", &s.shipX},                   {"shipY", &s.shipY},
-      {"energy", &s.energy},                 {"shotCount", &s.shotCount},
-      {"shotCursor", &s.shotCursor},         {"puffSlots", &s.puffSlots},
-      {"puffCount", &s.puffCount},           {"foeX", &s.foeX},
-      {"foeY", &s.foeY},                     {"foeHeading", &s.foeHeading},
-      {"foeThrustNorth", &s.foeThrustNorth}, {"foeThrustEast", &s.foeThrustEast},
-      {"foeThrustSouth", &s.foeThrustSouth}, {"foeThrustWest", &s.foeThrustWest},
-      {"foeClock", &s.foeClock},             {"foeMode", &s.foeMode},
-      {"foeTurnClock", &s.foeTurnClock}};
+  const std::pair<const char*, float*> singles[] = {{"shipHeading", &s.shipHeading},
+                                                    {"thrustNorth", &s.thrustNorth},
+                                                    {"thrustEast", &s.thrustEast},
+                                                    {"thrustSouth", &s.thrustSouth},
+                                                    {"thrustWest", &s.thrustWest},
+                                                    {"throttle", &s.throttle},
+                                                    {"starCount", &s.starCount},
+                                                    {"fieldHalfSize", &s.fieldHalfSize},
+                                                    {"shipX", &s.shipX},
+                                                    {"shipY", &s.shipY},
+                                                    {"energy", &s.energy},
+                                                    {"shotCount", &s.shotCount},
+                                                    {"shotCursor", &s.shotCursor},
+                                                    {"puffSlots", &s.puffSlots},
+                                                    {"puffCount", &s.puffCount},
+                                                    {"foeX", &s.foeX},
+                                                    {"foeY", &s.foeY},
+                                                    {"foeHeading", &s.foeHeading},
+                                                    {"foeThrustNorth", &s.foeThrustNorth},
+                                                    {"foeThrustEast", &s.foeThrustEast},
+                                                    {"foeThrustSouth", &s.foeThrustSouth},
+                                                    {"foeThrustWest", &s.foeThrustWest},
+                                                    {"foeClock", &s.foeClock},
+                                                    {"foeMode", &s.foeMode},
+                                                    {"foeTurnClock", &s.foeTurnClock}};
   for (const auto& [name, v] : singles) number(name, *v);
   numbers("starX", s.starX);
   numbers("starY", s.starY);

@@ -43,7 +43,8 @@ TEST_F(Headless, HoldingUpTraceShowsTheThrustModel) {
   EXPECT_EQ(std::stof(Field(lines[84], "thrustNorth")), 0.49799999594688416f);
   EXPECT_EQ(Field(lines[84], "thrustNorth"), "0.497999996");
   for (const auto& line : lines)
-    for (const char* c : {"thrustEast", "thrustSouth", "thrustWest"}) EXPECT_EQ(Field(line, c), "0");
+    for (const char* c : {"thrustEast", "thrustSouth", "thrustWest"})
+      EXPECT_EQ(Field(line, c), "0");
 
   // The same seed gives the same stars.
   ASSERT_EQ(Run("--headless --seed 7 --frames 0 --trace u.jsonl --data data").status, 0);
@@ -59,7 +60,10 @@ TEST_F(Headless, HoldingUpTraceShowsTheThrustModel) {
 
 TEST_F(Headless, ARecordingReplaysTheSameFlight) {
   WriteText("k.keys", "seed 99\n1 up\n3 left\n3 left\n9 right\n12 x\n20 0x41\n");
-  ASSERT_EQ(Run("--headless --frames 40 --keys k.keys --record rec.keys --trace a.jsonl --data data").status, 0);
+  ASSERT_EQ(
+      Run("--headless --frames 40 --keys k.keys --record rec.keys --trace a.jsonl --data data")
+          .status,
+      0);
   const std::string rec = ReadText("rec.keys");
   EXPECT_NE(rec.find("seed 99\n"), std::string::npos) << rec;
   EXPECT_NE(rec.find("3 left\n4 left\n"), std::string::npos) << rec;  // one key per pass
@@ -108,6 +112,8 @@ TEST_F(Headless, AFaultPrintsTheReportAndFailsWithStatusOne) {
 // data/ beside the program, then the installed data folder found from the
 // program's place; the program is copied into the scratch folder for each.
 TEST_F(Headless, FindsItsDataWithoutBeingTold) {
+  VELTRIBO_NOT_ON_WINDOWS(
+      "it copies the Linux program (scripts/windows --test runs the zip's from elsewhere)");
   struct Case {
     const char* name;
     const char* program;  // where the program is copied
@@ -124,17 +130,21 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& d : {std::string(c.data), std::string(c.from), fs::path(c.program).parent_path().string()})
+    for (const std::string& d :
+         {std::string(c.data), std::string(c.from), fs::path(c.program).parent_path().string()})
       fs::create_directories(Path(d));
-    fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path(c.program), fs::copy_options::overwrite_existing);
-    fs::copy(Path("data"), Path(c.data), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path(c.program),
+                  fs::copy_options::overwrite_existing);
+    fs::copy(Path("data"), Path(c.data),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     WriteText(std::string(c.data) + "/Various.sfx", "\r\n\r\n");
     if (c.decoy) {
       fs::copy(Path(c.data), Path(c.from), fs::copy_options::recursive);
       fs::remove(Path(std::string(c.from) + "/earths.ani"));
       fs::create_directory(Path(std::string(c.from) + "/earths.ani"));
     }
-    const auto r = RunProgram(Path(c.program).string(), "--headless --frames 2 --seed 1 --trace t.jsonl", c.from);
+    const auto r = RunProgram(Path(c.program).string(),
+                              "--headless --frames 2 --seed 1 --trace t.jsonl", c.from);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(Lines(std::string(c.from) + "/t.jsonl").size(), 3u);
     fs::remove_all(Path(c.data));
@@ -146,6 +156,7 @@ TEST_F(Headless, FindsItsDataWithoutBeingTold) {
 // build's or the install's: a folder whose sound file is malformed ends the
 // game with a fault, so the status tells which folder was read.
 TEST_F(Headless, ThePlayersDataFolderComesAfterTheCurrentOneAndBeforeTheInstalledOne) {
+  VELTRIBO_NOT_ON_WINDOWS("XDG_DATA_HOME and an installed tree");
   fs::create_directories(Path("usr/bin"));
   fs::create_directories(Path("home"));
   fs::create_directories(Path("elsewhere"));
@@ -189,6 +200,7 @@ TEST_F(Headless, ThePlayersDataFolderComesAfterTheCurrentOneAndBeforeTheInstalle
 }
 
 TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
+  VELTRIBO_NOT_ON_WINDOWS("it copies the Linux program");
   // A program with no data beside it or in an install around it.
   fs::create_directories(Path("bin"));
   fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path("bin/veltribo"));
@@ -201,8 +213,8 @@ TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
             "veltribo: earths.ani: No such file or directory (in the current folder)\n"
             "veltribo: no folder holds all five data files (looked in " +
                 dir_.string() + ", " + Path("xdg/veltribo/data").string() + ", " +
-                Path("bin/data").string() + ", " +
-                (dir_ / "share/veltribo/data").string() + "); use --data DIR\n");
+                Path("bin/data").string() + ", " + (dir_ / "share/veltribo/data").string() +
+                "); use --data DIR\n");
   const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, "\nPath not found in module VELTRIBO at address 1B07:0042\n");
@@ -250,6 +262,21 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
   }
 }
 
+// Where a person reads standard error, a run with no end says it has none.
+TEST_F(Headless, WithNoEndATerminalIsToldItRunsUntilInterrupted) {
+  const std::string game = "'" VELTRIBO_BINARY_DIR "/veltribo' --headless --data data";
+  const auto endless = RunProgram("script", "-qec \"timeout -s INT 1 " + game + "\" /dev/null");
+  EXPECT_NE(
+      endless.out.find("veltribo: no --frames and no Esc in a key script: the game runs until "
+                       "it is interrupted (Ctrl+C)"),
+      std::string::npos)
+      << endless.out;
+  WriteText("esc.keys", "3 esc\n");
+  const auto ends = RunProgram("script", "-qec \"" + game + " --keys esc.keys\" /dev/null");
+  EXPECT_EQ(ends.status, 0);
+  EXPECT_EQ(ends.out.find("runs until"), std::string::npos) << ends.out;
+}
+
 TEST_F(Headless, HelpAndVersion) {
   const auto h = Run("--help");
   EXPECT_EQ(h.status, 0);
@@ -265,6 +292,7 @@ TEST_F(Headless, HelpAndVersion) {
 // The window's libraries are loaded only with a window: a headless run, looked
 // at while it flies, has mapped nothing of SDL (nor of X, sound or GL).
 TEST_F(Headless, MapsNothingOfTheWindow) {
+  VELTRIBO_NOT_ON_WINDOWS("the window is part of the program there");
   const std::string cmd = "cd '" + dir_.string() +
                           "' && exec '" VELTRIBO_BINARY_DIR
                           "/veltribo' --headless --data data --trace - </dev/null >t.jsonl 2>&1";

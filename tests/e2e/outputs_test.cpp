@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "e2e_support.h"
@@ -30,8 +32,7 @@ class Outputs : public BinaryTest {
   // The binary run in `folder` with standard output and error to files there.
   std::string Command(const fs::path& folder, const std::string& args,
                       const std::string& redirect = "</dev/null >out.txt 2>err.txt") const {
-    return "cd '" + folder.string() +
-           "' && exec '" VELTRIBO_BINARY_DIR "/veltribo' --headless --data '" +
+    return "cd '" + folder.string() + "' && exec '" + Program() + "' --headless --data '" +
            Path("data").string() + "' " + args + " " + redirect;
   }
   static int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
@@ -56,7 +57,8 @@ class Outputs : public BinaryTest {
     return left;
   }
   // Starts the binary in the background; its process id.
-  pid_t Start(const fs::path& folder, const std::string& args, const std::string& before = "") const {
+  pid_t Start(const fs::path& folder, const std::string& args,
+              const std::string& before = "") const {
     const std::string cmd = before + Command(folder, args);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -165,7 +167,8 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
        {}},
       {"a name with a C1 control (CSI) in it",
        [](const fs::path&) {},
-       "--frames 2 --trace 'no/\xC2\x9B" "2J'",
+       "--frames 2 --trace 'no/\xC2\x9B"
+       "2J'",
        2,
        "veltribo: cannot write no/\\xC2\\x9B2J: the folder no does not exist\n",
        {}},
@@ -190,8 +193,16 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
        "",
        {}},
   };
+  // Windows' names hold no control characters, and Wine gives a redirected
+  // standard input no identity to compare.
+  const std::set<std::string> notOnWindows = {"a name with a terminal's escape sequence in it",
+                                              "standard input's file as an output"};
   int n = 0;
   for (const Case& c : cases) {
+    if (ForWindows() && notOnWindows.count(c.what)) {
+      std::printf("not on Windows: %s\n", c.what);
+      continue;
+    }
     SCOPED_TRACE(c.what);
     ScratchFolder folder("veltribo-out-" + std::to_string(n++));
     c.prepare(folder);
@@ -209,6 +220,7 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
 }
 
 TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
+  VELTRIBO_NOT_ON_WINDOWS("FIFOs");
   ScratchFolder folder("veltribo-out-pipes");
   Write(folder / "k.keys", kKeys);
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
@@ -233,9 +245,10 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   EXPECT_TRUE(fs::is_symlink(folder / "to-fifo"));
   EXPECT_TRUE(fs::is_symlink(folder / "to-real"));
   // A WAV on a pipe cannot have its sizes filled in afterwards: they say "unknown".
-  ASSERT_EQ(Status(std::system(
-                Command(folder, "--frames 10 --wav -", "</dev/null 2>err.txt | cat >out.txt").c_str())),
-            0);
+  ASSERT_EQ(
+      Status(std::system(
+          Command(folder, "--frames 10 --wav -", "</dev/null 2>err.txt | cat >out.txt").c_str())),
+      0);
   const std::string wav = Read(folder / "out.txt");
   ASSERT_GT(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 8), std::string("RIFF\xFF\xFF\xFF\xFF", 8));
@@ -272,18 +285,38 @@ TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
 
+// Names are UTF-8 inside; on Windows each is widened at the system's call.
+TEST_F(Outputs, NamesOutsideAsciiAreWrittenAndReadUnderThoseNames) {
+  ScratchFolder folder("veltribo-out-names");
+  const std::string keys = "fl\xC3\xBCg \xE9\xA3\x9B\xE8\xA1\x8C.keys";  // "flüg 飛行.keys"
+  const std::string trace = "\xC3\xA9t\xC3\xA9 \xF0\x9F\x9A\x80.jsonl";  // "été 🚀.jsonl"
+  Write(folder.path() / fs::path(std::u8string(keys.begin(), keys.end())), kKeys);
+  ASSERT_EQ(
+      Status(std::system(
+          Command(folder, "--frames 5 --keys '" + keys + "' --trace '" + trace + "'").c_str())),
+      0)
+      << Read(folder / "err.txt");
+  EXPECT_EQ(Read(folder / "err.txt"), "");
+  EXPECT_EQ(Read(folder.path() / fs::path(std::u8string(trace.begin(), trace.end()))).substr(0, 9),
+            "{\"pass\":0");
+  // A missing one is named as given in the message.
+  EXPECT_EQ(Status(std::system(Command(folder, "--frames 5 --keys 'n\xC3\xA9'").c_str())), 2);
+  EXPECT_EQ(Read(folder / "err.txt").rfind("veltribo: cannot read key script n\xC3\xA9: ", 0), 0u)
+      << Read(folder / "err.txt");
+}
+
 TEST_F(Outputs, AReaderThatGoesEndsTheRunWithTheReason) {
   ScratchFolder folder("veltribo-out-gone");
-  // No --frames: only the reader's going can end it.
+  // No --frames: only the reader's going can end it (or, should it not, the timeout).
   std::string run = Command(folder, "--trace -", "</dev/null 2>err.txt");
-  run.replace(run.find("exec "), 5, "");
+  run.replace(run.find("exec "), 5, "timeout 20 ");
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(Status(std::system(("(" + run + "; echo $? >status.txt) | head -c 100 >/dev/null")
-                                   .c_str())),
-            0);
+  ASSERT_EQ(
+      Status(std::system(("(" + run + "; echo $? >status.txt) | head -c 100 >/dev/null").c_str())),
+      0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_EQ(Read(folder / "status.txt"), "1\n");
-  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write -: Broken pipe\n");
+  EXPECT_EQ(Read(folder / "err.txt"), Worded("veltribo: cannot write -: Broken pipe\n"));
 }
 
 TEST_F(Outputs, ClosedStandardDescriptorsTakeNoOutput) {
@@ -303,6 +336,7 @@ TEST_F(Outputs, ClosedStandardDescriptorsTakeNoOutput) {
 }
 
 TEST_F(Outputs, ADiskThatFillsKeepsTheOldFileAndSaysWhy) {
+  VELTRIBO_NOT_ON_WINDOWS("a private mount namespace");
   ScratchFolder folder("veltribo-out-full");
   const fs::path disk = folder / "disk";
   fs::create_directory(disk);
@@ -331,6 +365,7 @@ TEST_F(Outputs, ADiskThatFillsKeepsTheOldFileAndSaysWhy) {
 }
 
 TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
+  VELTRIBO_NOT_ON_WINDOWS("file size limits and FIFOs");
   ScratchFolder folder("veltribo-out-limit");
   Write(folder / "t", "old");
   // Files may grow to 512 bytes: the messages fit, the help and a trace do not.
@@ -347,7 +382,10 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   // Where the limit would end the program (SIGXFSZ not ignored), it is a
   // write error all the same: no temporary file stays, and the run ends at
   // the pass where it came.
-  EXPECT_EQ(Status(std::system(("ulimit -f 1; " + Command(folder, "--trace t")).c_str())), 1);
+  // No --frames, but an end all the same (timeout), should it not end itself.
+  std::string unbounded = Command(folder, "--trace t");
+  unbounded.replace(unbounded.find("exec "), 5, "exec timeout 20 ");
+  EXPECT_EQ(Status(std::system(("ulimit -f 1; " + unbounded).c_str())), 1);
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write t: File too large\n");
   EXPECT_EQ(Read(folder / "t"), "old");
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
@@ -359,10 +397,12 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
   // A device that takes nothing fails at the first line, before any pass.
   EXPECT_EQ(Status(std::system(Command(folder, "--frames 5 --trace /dev/full").c_str())), 1);
-  EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(Read(folder / "err.txt"),
+            "veltribo: cannot write /dev/full: No space left on device\n");
 }
 
 TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {
+  VELTRIBO_NOT_ON_WINDOWS("POSIX signals");
   // SIGUSR1 for the signals whose default would end the program quietly.
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
     SCOPED_TRACE(strsignal(sig));
@@ -394,6 +434,7 @@ TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {
 }
 
 TEST_F(Outputs, ASecondSignalEndsAtOnceLeavingOldFilesAndNoTemporaryOnes) {
+  VELTRIBO_NOT_ON_WINDOWS("POSIX signals");
   ScratchFolder folder("veltribo-out-second");
   ASSERT_EQ(::mkfifo((folder / "stuck").c_str(), 0600), 0);
   for (const char* f : {"r", "w"}) Write(folder / f, "old");
@@ -413,6 +454,7 @@ TEST_F(Outputs, ASecondSignalEndsAtOnceLeavingOldFilesAndNoTemporaryOnes) {
 }
 
 TEST_F(Outputs, ASignalIgnoredAtTheStartStaysIgnored) {
+  VELTRIBO_NOT_ON_WINDOWS("POSIX signals");
   ScratchFolder folder("veltribo-out-nohup");
   // As nohup leaves it; SIGINT in a background job is the same case.
   const pid_t pid = Start(folder, "--trace t", "trap '' HUP; ");
@@ -426,6 +468,7 @@ TEST_F(Outputs, ASignalIgnoredAtTheStartStaysIgnored) {
 }
 
 TEST_F(Outputs, ASignalWhileAnInputIsAwaitedEndsTheWaitAtOnce) {
+  VELTRIBO_NOT_ON_WINDOWS("POSIX signals");
   ScratchFolder folder("veltribo-out-await");
   ASSERT_EQ(::mkfifo((folder / "k").c_str(), 0600), 0);
   Write(folder / "t", "old");
@@ -443,6 +486,7 @@ TEST_F(Outputs, ASignalWhileAnInputIsAwaitedEndsTheWaitAtOnce) {
 // its owner made read-only, and another's file in a sticky folder (as the
 // usual temporary folder is). Root may replace both.
 TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedFirst) {
+  VELTRIBO_NOT_ON_WINDOWS("owners and sticky folders");
   ScratchFolder folder("veltribo-out-owned");
   const uid_t nobody = 65534;
   ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);

@@ -23,13 +23,15 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
             "smooth = on\n"
             "volume = 40\n"
             "bind = w up\n"
-            "bind = 0x20 down\n");
+            "bind = 0x20 down\n"
+            "screenshots = shots  # from the file's folder\n");
   ASSERT_EQ(Run("--config in.conf --scale 2 --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "scale"), "2");
   EXPECT_EQ(Setting("in.conf", "fullscreen"), "true");
   EXPECT_EQ(Setting("in.conf", "smooth"), "true");
   EXPECT_EQ(Setting("in.conf", "integer-scale"), "false");
   EXPECT_EQ(Setting("in.conf", "volume"), "40");
+  EXPECT_EQ(Setting("in.conf", "screenshots"), ProgramsName(Path("shots")));
   ASSERT_EQ(Run("--config in.conf --volume 0 --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "volume"), "0");
   ASSERT_EQ(Run("--config in.conf --volume 40 --write-config").status, 0);
@@ -46,6 +48,7 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
 }
 
 TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
+  VELTRIBO_NOT_ON_WINDOWS("XDG_CONFIG_HOME (scripts/windows --test writes under %APPDATA%)");
   fs::create_directories(Path("cfg/veltribo"));
   WriteText("cfg/veltribo/veltribo.conf", "data = ../../data\n");
   // The data folder is taken from where the file is; the game then finds its
@@ -53,10 +56,11 @@ TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
   fs::create_directories(Path("elsewhere"));
   fs::create_directories(Path("bin"));
   fs::copy_file(VELTRIBO_BINARY_DIR "/veltribo", Path("bin/veltribo"));
-  const auto s = RunProgram("/usr/bin/env", "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +
-                                                Path("bin/veltribo").string() +
-                                                "' --headless --frames 1 --trace t.jsonl",
-                            "elsewhere");
+  const auto s =
+      RunProgram("/usr/bin/env",
+                 "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +
+                     Path("bin/veltribo").string() + "' --headless --frames 1 --trace t.jsonl",
+                 "elsewhere");
   EXPECT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(Lines("elsewhere/t.jsonl").size(), 2u);
   // A relative XDG_CONFIG_HOME is no config folder: the one under HOME is taken.
@@ -78,7 +82,8 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
       {"colour = red\n", "s.conf:1: unknown setting 'colour'"},
       {"scale\n", "s.conf:1: expected 'key = value', got 'scale'"},
       {"bind = w\n", "s.conf:1: 'bind' can give up, down, left, right or esc, not ''"},
-      {"bind = nokey up\n", "s.conf:1: 'bind' needs a key and a game key ('bind = w up'), got 'nokey up'"},
+      {"bind = nokey up\n",
+       "s.conf:1: 'bind' needs a key and a game key ('bind = w up'), got 'nokey up'"},
       {"bind = w up\nbind = w down\n", "s.conf:2: 'w' is bound twice"},
       {"data =\n", "s.conf:1: 'data' needs a folder"},
       {"volume = 101\n", "s.conf:1: 'volume' needs a whole number from 0 to 100, not '101'"},
@@ -105,16 +110,20 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
   const auto noData = Run("--headless --frames 1 --config s.conf");
   EXPECT_EQ(noData.status, 1);
   EXPECT_NE(noData.err.find("(data = at s.conf:2)"), std::string::npos) << noData.err;
-  const auto missing = Run("--headless --config none.conf");
+  const auto missing = Run("--headless --frames 1 --config none.conf");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "veltribo: cannot read settings none.conf: No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            Worded("veltribo: cannot read settings none.conf: No such file or directory\n"));
 }
 
 // A data folder, whatever its name, reads back from the settings file as the
 // same folder, though the file is read from elsewhere.
 TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
-  const std::string names[] = {"dd#1", "maps\nscale = 16", " lead", "trail ", "q\"uote",
-                               "back\\slash"};
+  // Windows' names hold no line end, no quote, no trailing space; a backslash separates.
+  const std::vector<std::string> names =
+      ForWindows() ? std::vector<std::string>{"dd#1", " lead"}
+                   : std::vector<std::string>{"dd#1",   "maps\nscale = 16", " lead",
+                                              "trail ", "q\"uote",          "back\\slash"};
   fs::create_directories(Path("conf"));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -124,8 +133,8 @@ TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
     for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
     // Named relative to the current folder, not to the settings file's.
-    const auto written = RunProgram(VELTRIBO_BINARY_DIR "/veltribo",
-                                    "--config ../conf/s.conf --data " + quoted + " --write-config", "w");
+    const auto written =
+        RunProgram(Program(), "--config ../conf/s.conf --data " + quoted + " --write-config", "w");
     ASSERT_EQ(written.status, 0) << written.err;
     const std::string first = ReadText("conf/s.conf");
     const auto r = Run("--config conf/s.conf --write-config");
@@ -144,10 +153,12 @@ TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
 }
 
 TEST_F(Settings, ADefaultFileOutOfReachIsSaidAndPassedOver) {
+  VELTRIBO_NOT_ON_WINDOWS("XDG_CONFIG_HOME and a loop of symlinks");
   fs::create_directories(Path("cfg/veltribo"));
   fs::create_symlink("veltribo.conf", Path("cfg/veltribo/veltribo.conf"));  // a loop
   const auto r = RunProgram("/usr/bin/env", "XDG_CONFIG_HOME='" + Path("cfg").string() + "' '" +
-                                                VELTRIBO_BINARY_DIR "/veltribo' --headless --frames 1 --data data");
+                                                VELTRIBO_BINARY_DIR
+                                                "/veltribo' --headless --frames 1 --data data");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "veltribo: cannot read settings " + Path("cfg/veltribo/veltribo.conf").string() +
                        ": Too many levels of symbolic links; going on without them\n");

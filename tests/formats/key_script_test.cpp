@@ -16,13 +16,14 @@ namespace {
 TEST(KeyScript, KeysComeInPassOrderKeepingFileOrderWithinAPass) {
   KeyScriptReader reader("k.keys");
   // Fed in pieces that cut lines and keys apart, as a pipe delivers them.
-  const std::string text = "9 up\n3 left\n3 0x41\n1000000000000 esc\n3 right\n9 0x00\n";
+  const std::string text = "9 up\n3 left\n3 0x41\n1000000000000 esc\n3 right\n9 0x00\n9 0x0000\n";
   for (std::size_t at = 0; at < text.size(); at += 4) ASSERT_TRUE(reader.Feed(text.substr(at, 4)));
   auto script = reader.Finish();
   ASSERT_TRUE(script) << script.message();
   const std::vector<ScriptedKey> want = {{3, std::string{'\0', 'K'}}, {3, "A"},
                                          {3, std::string{'\0', 'M'}}, {9, std::string{'\0', 'H'}},
-                                         {9, std::string(1, '\0')},   {1000000000000, "\x1b"}};
+                                         {9, std::string(1, '\0')},   {9, std::string(2, '\0')},
+                                         {1000000000000, "\x1b"}};
   EXPECT_EQ(script->keys.ToVector(), want);
   KeyScriptPlayer player(script->keys);
   std::vector<std::string> pass3;
@@ -80,7 +81,8 @@ TEST(KeyScript, ALongLineOrAHugeScriptIsRefusedNamingTheFile) {
 
 TEST(KeyScript, AKeyTakesAFewBytesWhateverTheText) {
   KeyTrack track;
-  for (std::uint64_t pass = 1; pass <= 100000; ++pass) track.Add(pass * 3, "\0H");
+  for (std::uint64_t pass = 1; pass <= 100000; ++pass)
+    track.Add(pass * 3, std::string_view("\0H", 2));  // up, NUL and all
   EXPECT_EQ(track.size(), 100000u);
   EXPECT_LE(track.bytesUsed(), 100000u * 3);
 }

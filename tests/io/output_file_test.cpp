@@ -271,7 +271,7 @@ TEST_F(Outputs, AKeyScriptIsAFileButNeverAFolder) {
             "1 up\n");
 }
 #else
-TEST_F(Outputs, AKeyScriptIsAFileOrAPipeButNeverAFolderOrADevice) {
+TEST_F(Outputs, AKeyScriptIsAFileAPipeOrADeviceButNeverAFolder) {
   // Everything a stream gives, or why it was refused or failed.
   auto readAll = [](const std::string& path) -> std::string {
     auto in = InputStream::Open(path);

@@ -28,7 +28,7 @@ class ScratchFolder {
   }
   ~ScratchFolder() {
     if (std::getenv("VELTRIBO_KEEP_SCRATCH") != nullptr && ::testing::Test::HasFailure()) {
-      std::fprintf(stderr, "scratch folder kept: %s\n", path_.c_str());
+      std::fprintf(stderr, "scratch folder kept: %s\n", path_.string().c_str());
       return;
     }
     std::error_code ignored;

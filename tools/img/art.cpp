@@ -17,10 +17,6 @@
 namespace veltribo::art {
 namespace {
 
-void SetError(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-}
-
 std::string RgbText(const Rgb& c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
@@ -48,7 +44,7 @@ std::string NotInPalette(const std::string& where, const std::string& colour) {
 // colours instead: every pixel is matched to the default palette by its
 // colour. An index whose colour is the default one at that index stays as it
 // is, so a file this tool wrote comes back exactly.
-std::optional<Picture> LoadPngSource(const std::string& path, std::string* error) {
+Result<Picture> LoadPngSource(const std::string& path) {
   if (auto image = ReadIndexedPng(path)) {
     const Palette& standard = DefaultPalette();
     std::array<std::optional<std::uint8_t>, 256> map{};
@@ -58,27 +54,20 @@ std::optional<Picture> LoadPngSource(const std::string& path, std::string* error
     for (std::size_t at = 0; at < image->pixels.size(); ++at) {
       const std::uint8_t index = image->pixels[at];
       if (index >= image->palette.size()) {
-        SetError(error, Where(path, at, image->width) + " uses index " + std::to_string(index) +
-                            ", beyond the " + std::to_string(image->palette.size()) +
-                            " entries of the file's palette");
-        return std::nullopt;
+        return Error{Where(path, at, image->width) + " uses index " + std::to_string(index) +
+                     ", beyond the " + std::to_string(image->palette.size()) +
+                     " entries of the file's palette"};
       }
-      if (!map[index]) {
-        SetError(error, NotInPalette(Where(path, at, image->width), RgbText(image->palette[index])));
-        return std::nullopt;
-      }
+      if (!map[index])
+        return Error{NotInPalette(Where(path, at, image->width), RgbText(image->palette[index]))};
       image->pixels[at] = *map[index];
     }
     return Picture{image->width, image->height, std::move(image->pixels)};
   }
-  auto image = ReadColourPng(path);
-  if (!image) {
-    SetError(error, image.message());
-    return std::nullopt;
-  }
-  Picture picture = BlankPicture(image->width, image->height);
-  for (std::size_t at = 0; at < image->pixels.size(); ++at) {
-    const Rgba& c = image->pixels[at];
+  VELTRIBO_TRY_KEEP(image, ReadColourPng(path));
+  Picture picture = BlankPicture(image.width, image.height);
+  for (std::size_t at = 0; at < image.pixels.size(); ++at) {
+    const Rgba& c = image.pixels[at];
     const Rgb rgb{c.r, c.g, c.b};
     const auto index = c.a == 255 ? DefaultIndexOf(rgb) : std::nullopt;
     if (!index) {
@@ -87,8 +76,7 @@ std::optional<Picture> LoadPngSource(const std::string& path, std::string* error
           c.a == 255 ? RgbText(rgb)
                      : "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
                            std::to_string(c.b) + ", alpha " + std::to_string(c.a) + ")";
-      SetError(error, NotInPalette(Where(path, at, image->width), colour));
-      return std::nullopt;
+      return Error{NotInPalette(Where(path, at, image.width), colour)};
     }
     picture.pixels[at] = *index;
   }
@@ -124,60 +112,41 @@ std::vector<std::uint8_t> PackMemoryImage(const Picture& picture) {
   return PackImageFile(PackImageBlock(picture.width, picture.height, picture.pixels));
 }
 
-std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, std::string* error) {
-  const Result<ImageFileView> image = ParseImageFile(bytes);
-  if (!image) {
-    SetError(error, image.message());
-    return std::nullopt;
-  }
-  return Picture{image->width, image->height,
-                 std::vector<std::uint8_t>(image->pixels.begin(), image->pixels.end())};
+Result<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes) {
+  VELTRIBO_TRY_KEEP(image, ParseImageFile(bytes));
+  return Picture{image.width, image.height,
+                 std::vector<std::uint8_t>(image.pixels.begin(), image.pixels.end())};
 }
 
-std::optional<Picture> LoadSource(const std::string& path, std::string* error) {
-  auto bytes = ReadWholeFile(path, error, kMaxSourceBytes);
-  if (!bytes) return std::nullopt;
+Result<Picture> LoadSource(const std::string& path) {
+  VELTRIBO_TRY_KEEP(bytes, ReadWholeFile(path, kMaxSourceBytes));
   static constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P',  'N',  'G',
                                                                 '\r', '\n', 0x1A, '\n'};
-  if (bytes->size() >= kPngSignature.size() &&
-      std::equal(kPngSignature.begin(), kPngSignature.end(), bytes->begin()))
-    return LoadPngSource(path, error);
-  return ParsePixelText(std::string(bytes->begin(), bytes->end()), path, error);
+  if (bytes.size() >= kPngSignature.size() &&
+      std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin()))
+    return LoadPngSource(path);
+  return ParsePixelText(std::string(bytes.begin(), bytes.end()), path);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
-                                                       std::string* error, std::size_t maxBytes) {
+Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   // Only a file or a pipe that brings data in time: a device could bring
   // bytes for ever, and a pipe nobody writes to would be waited on for ever.
-  auto in = InputStream::Open(path, InputStream::Kinds::kFilesAndPipes);
-  if (!in) {
-    SetError(error, in.message());
-    return std::nullopt;
-  }
+  VELTRIBO_TRY_KEEP(in, InputStream::Open(path, InputStream::Kinds::kFilesAndPipes));
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 65536> chunk;
   for (;;) {
     // One byte more than may be read tells a file that is longer.
     const std::size_t room = maxBytes + 1 - bytes.size();
-    auto got = in->Read(std::span(chunk.data(), std::min(chunk.size(), room)));
-    if (!got) {
-      SetError(error, got.message());
-      return std::nullopt;
-    }
-    if (*got == 0) return bytes;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*got));
-    if (bytes.size() > maxBytes) {
-      SetError(error, path + ": longer than " + std::to_string(maxBytes) + " bytes");
-      return std::nullopt;
-    }
+    VELTRIBO_TRY_KEEP(got, in.Read(std::span(chunk.data(), std::min(chunk.size(), room))));
+    if (got == 0) return bytes;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    if (bytes.size() > maxBytes)
+      return Error{path + ": longer than " + std::to_string(maxBytes) + " bytes"};
   }
 }
 
-bool WritePicturePng(const std::string& path, const Picture& picture, std::string* error) {
-  const Status written =
-      WriteIndexedPng(path, picture.width, picture.height, picture.pixels, DefaultPalette());
-  if (!written && error != nullptr) *error = written.message();
-  return written.ok();
+Status WritePicturePng(const std::string& path, const Picture& picture) {
+  return WriteIndexedPng(path, picture.width, picture.height, picture.pixels, DefaultPalette());
 }
 
 }  // namespace veltribo::art

@@ -43,12 +43,12 @@ const Role* FindRole(std::string_view name);
 // 65535 - 4 bytes.
 std::vector<std::uint8_t> PackMemoryImage(const Picture& picture);
 // The picture of an image file; refuses a short or malformed one.
-std::optional<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes, std::string* error);
+Result<Picture> UnpackMemoryImage(std::span<const std::uint8_t> bytes);
 
 // A source: a PNG whose pixels are all opaque colours of the default palette
 // (indexed in any palette order, or RGB/RGBA) or a veltribo-pixels text file
 // (see pixel_text.h), told apart by content.
-std::optional<Picture> LoadSource(const std::string& path, std::string* error);
+Result<Picture> LoadSource(const std::string& path);
 
 // The most an image file can hold: its header and a body of up to 65535 bytes.
 inline constexpr std::size_t kMaxImageFileBytes = 7 + 65535;
@@ -56,11 +56,11 @@ inline constexpr std::size_t kMaxImageFileBytes = 7 + 65535;
 inline constexpr std::size_t kMaxSourceBytes = 16 << 20;
 
 // A regular file or a pipe (that brings data within a few seconds), read
-// whole; refused when longer than maxBytes. "PATH: reason" in *error.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string* error,
-                                                       std::size_t maxBytes = kMaxImageFileBytes);
+// whole; refused ("PATH: reason") when longer than maxBytes.
+Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
+                                                std::size_t maxBytes = kMaxImageFileBytes);
 
 // Writes a picture as an indexed PNG in the default palette.
-bool WritePicturePng(const std::string& path, const Picture& picture, std::string* error);
+Status WritePicturePng(const std::string& path, const Picture& picture);
 
 }  // namespace veltribo::art

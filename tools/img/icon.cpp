@@ -8,21 +8,14 @@
 
 namespace veltribo::art {
 
-std::optional<Picture> IconFromStrip(const Picture& strip, int frame, int size,
-                                     std::string* error) {
-  if (strip.width != kStripFrames * kFrameSize || strip.height != kFrameSize) {
-    *error = "a ship strip is 224x16, not " + std::to_string(strip.width) + "x" +
-             std::to_string(strip.height);
-    return std::nullopt;
-  }
-  if (frame < 1 || frame > kStripFrames) {
-    *error = "the frame is 1 to 14, not " + std::to_string(frame);
-    return std::nullopt;
-  }
-  if (size < kFrameSize || size > 1024 || size % kFrameSize != 0) {
-    *error = "the icon size is a multiple of 16 from 16 to 1024, not " + std::to_string(size);
-    return std::nullopt;
-  }
+Result<Picture> IconFromStrip(const Picture& strip, int frame, int size) {
+  if (strip.width != kStripFrames * kFrameSize || strip.height != kFrameSize)
+    return Error{"a ship strip is 224x16, not " + std::to_string(strip.width) + "x" +
+                 std::to_string(strip.height)};
+  if (frame < 1 || frame > kStripFrames)
+    return Error{"the frame is 1 to 14, not " + std::to_string(frame)};
+  if (size < kFrameSize || size > 1024 || size % kFrameSize != 0)
+    return Error{"the icon size is a multiple of 16 from 16 to 1024, not " + std::to_string(size)};
   const int times = size / kFrameSize;
   Picture icon = BlankPicture(size, size);
   for (int y = 0; y < size; ++y)
@@ -51,26 +44,18 @@ void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> IconIco(const Picture& strip, int size,
-                                                 std::string* error) {
+Result<std::vector<std::uint8_t>> IconIco(const Picture& strip, int size) {
   std::vector<std::vector<std::uint8_t>> images;
   std::vector<int> sizes;
   for (int s : {16, 32, 48, 64, 128, 256}) {
     if (s > size) break;
-    auto icon = IconFromStrip(strip, 1, s, error);
-    if (!icon) return std::nullopt;
-    auto png = EncodeRgbaPng(s, s, IconRgba(*icon));
-    if (!png) {
-      *error = png.message();
-      return std::nullopt;
-    }
-    images.push_back(std::move(*png));
+    VELTRIBO_TRY_KEEP(icon, IconFromStrip(strip, 1, s));
+    VELTRIBO_TRY_KEEP(png, EncodeRgbaPng(s, s, IconRgba(icon)));
+    images.push_back(std::move(png));
     sizes.push_back(s);
   }
-  if (images.empty() || size > 256 || size % kFrameSize != 0) {
-    *error = "a Windows icon is a multiple of 16 from 16 to 256, not " + std::to_string(size);
-    return std::nullopt;
-  }
+  if (images.empty() || size > 256 || size % kFrameSize != 0)
+    return Error{"a Windows icon is a multiple of 16 from 16 to 256, not " + std::to_string(size)};
   // The header, one entry an image (256 is written as 0), then the images.
   std::vector<std::uint8_t> ico;
   PutLittle(ico, 0, 2);
@@ -91,10 +76,8 @@ std::optional<std::vector<std::uint8_t>> IconIco(const Picture& strip, int size,
   return ico;
 }
 
-bool WriteIconPng(const std::string& path, const Picture& picture, std::string* error) {
-  const Status written = WriteRgbaPng(path, picture.width, picture.height, IconRgba(picture));
-  if (!written) *error = written.message();
-  return written.ok();
+Status WriteIconPng(const std::string& path, const Picture& picture) {
+  return WriteRgbaPng(path, picture.width, picture.height, IconRgba(picture));
 }
 
 std::string IconSvg(const Picture& picture, int size) {

@@ -1,9 +1,12 @@
 // veltribo-img: packs the game's pictures into image files and back.
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/data_files.h"
@@ -11,12 +14,17 @@
 #include "img/art.h"
 #include "img/icon.h"
 #include "img/sheet.h"
+#include "io/machine.h"
 #include "io/output_check.h"
+#include "io/path_text.h"
 #include "io/standard_streams.h"
 
 namespace {
 
 using namespace veltribo::art;
+using veltribo::Error;
+using veltribo::Result;
+using veltribo::Status;
 
 constexpr int kBadInput = 1;
 constexpr int kBadUsage = 2;
@@ -102,11 +110,10 @@ int Refused(const std::string& output, std::vector<std::string> inputs) {
   return checked ? 0 : Fail(checked.message());
 }
 
-std::optional<Picture> LoadImageFile(const std::string& path, std::string* error) {
-  auto bytes = ReadWholeFile(path, error);
-  if (!bytes) return std::nullopt;
-  auto picture = UnpackMemoryImage(*bytes, error);
-  if (!picture && error != nullptr) *error = path + ": not a valid image file: " + *error;
+Result<Picture> LoadImageFile(const std::string& path) {
+  VELTRIBO_TRY_KEEP(bytes, ReadWholeFile(path));
+  auto picture = UnpackMemoryImage(bytes);
+  if (!picture) return Error{path + ": not a valid image file: " + picture.message()};
   return picture;
 }
 
@@ -124,16 +131,15 @@ int Pack(const std::vector<std::string>& args) {
   if (paths.size() != 2) return Usage("pack takes a SOURCE and an OUTPUT");
   const std::string& source = paths[0];
   const std::string& output = paths[1];
-  if (roleName.empty()) roleName = std::filesystem::path(output).filename().string();
+  if (roleName.empty()) roleName = veltribo::TextOf(veltribo::PathOf(output).filename());
   const Role* role = FindRole(roleName);
   if (role == nullptr)
     return Usage("no role for \"" + roleName +
                  "\": name the output earths.ani, dglf.ani, dglibi.put or dgbisc.put, or give "
                  "--role (free for any picture)");
   if (int refused = Refused(output, {source})) return refused;
-  std::string error;
-  const auto picture = LoadSource(source, &error);
-  if (!picture) return Fail(error);
+  const auto picture = LoadSource(source);
+  if (!picture) return Fail(picture.message());
   if (const veltribo::Status fits = CheckImageRole(*role, picture->width, picture->height); !fits)
     return Fail(source + ": " + fits.message());
   if (auto written = WriteWholeFile(output, PackMemoryImage(*picture)); !written)
@@ -144,10 +150,9 @@ int Pack(const std::vector<std::string>& args) {
 int Unpack(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("unpack takes an INPUT and an OUTPUT.png");
   if (int refused = Refused(args[1], {args[0]})) return refused;
-  std::string error;
-  const auto picture = LoadImageFile(args[0], &error);
-  if (!picture) return Fail(error);
-  if (!WritePicturePng(args[1], *picture, &error)) return Fail(error);
+  const auto picture = LoadImageFile(args[0]);
+  if (!picture) return Fail(picture.message());
+  if (Status written = WritePicturePng(args[1], *picture); !written) return Fail(written.message());
   return 0;
 }
 
@@ -155,8 +160,7 @@ int Sheet(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("sheet takes a DATA_DIR and an OUTPUT.png");
   const std::filesystem::path dir = args[0];
   std::vector<std::string> inputs;
-  for (const char* name : veltribo::kImageFiles)
-    inputs.push_back((dir / name).string());
+  for (const char* name : veltribo::kImageFiles) inputs.push_back((dir / name).string());
   if (int refused = Refused(args[1], inputs)) return refused;
   GameArt art;
   const struct {
@@ -168,60 +172,60 @@ int Sheet(const std::vector<std::string>& args) {
                {veltribo::kSprite2File, &art.sprite2}};
   for (const auto& file : files) {
     const std::string path = (dir / file.name).string();
-    std::string error;
-    auto picture = LoadImageFile(path, &error);
-    if (!picture) return Fail(error);
+    auto picture = LoadImageFile(path);
+    if (!picture) return Fail(picture.message());
     if (const veltribo::Status fits =
             CheckImageRole(*FindRole(file.name), picture->width, picture->height);
         !fits)
       return Fail(path + ": " + fits.message());
     *file.picture = std::move(*picture);
   }
-  std::string error;
-  if (!WritePicturePng(args[1], MakeContactSheet(art), &error)) return Fail(error);
+  if (Status written = WritePicturePng(args[1], MakeContactSheet(art)); !written)
+    return Fail(written.message());
   return 0;
 }
 
 int Icon(const std::vector<std::string>& args) {
   if (args.size() != 3)
     return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png, OUTPUT.svg or OUTPUT.ico");
+  // A whole number as strtol reads one (leading blanks, a sign), else 0.
   int size = 0;
-  try {
-    std::size_t used = 0;
-    size = std::stoi(args[1], &used);
-    if (used != args[1].size()) size = 0;
-  } catch (const std::exception&) {
-  }
+  std::string_view text = args[1];
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  if (text.size() > 1 && text[0] == '+' && std::isdigit(static_cast<unsigned char>(text[1])))
+    text.remove_prefix(1);
+  if (auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
+      ec != std::errc() || end != text.data() + text.size())
+    size = 0;
   if (int refused = Refused(args[2], {args[0]})) return refused;
-  std::string error;
-  auto bytes = ReadWholeFile(args[0], &error, kMaxSourceBytes);
-  if (!bytes) return Fail(error);
+  auto bytes = ReadWholeFile(args[0], kMaxSourceBytes);
+  if (!bytes) return Fail(bytes.message());
   // An image file starts with its tag; anything else is a source.
-  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag
-                   ? LoadImageFile(args[0], &error)
-                   : LoadSource(args[0], &error);
-  if (!strip) return Fail(error);
+  auto strip = !bytes->empty() && (*bytes)[0] == veltribo::kImageFileTag ? LoadImageFile(args[0])
+                                                                         : LoadSource(args[0]);
+  if (!strip) return Fail(strip.message());
   const std::string& output = args[2];
   auto endsWith = [&](const char* ext) {
     return output.size() > 4 && output.compare(output.size() - 4, 4, ext) == 0;
   };
   const bool svg = endsWith(".svg");
   if (endsWith(".ico")) {
-    auto ico = IconIco(*strip, size, &error);
-    if (!ico) return Fail(args[0] + ": " + error);
+    auto ico = IconIco(*strip, size);
+    if (!ico) return Fail(args[0] + ": " + ico.message());
     if (auto written = WriteWholeFile(output, *ico); !written) return Fail(written.message());
     return 0;
   }
-  auto icon = IconFromStrip(*strip, 1, size, &error);
-  if (!icon) return Fail(args[0] + ": " + error);
+  auto icon = IconFromStrip(*strip, 1, size);
+  if (!icon) return Fail(args[0] + ": " + icon.message());
   if (svg) {
     // The frame's own 16 pixels; SIZE is only the size the file gives itself.
-    const std::string text = IconSvg(*IconFromStrip(*strip, 1, 16, &error), size);
+    const std::string text = IconSvg(*IconFromStrip(*strip, 1, 16), size);
     const std::vector<std::uint8_t> svgBytes(text.begin(), text.end());
     if (auto written = WriteWholeFile(output, svgBytes); !written) return Fail(written.message());
     return 0;
   }
-  if (!WriteIconPng(output, *icon, &error)) return Fail(error);
+  if (Status written = WriteIconPng(output, *icon); !written) return Fail(written.message());
   return 0;
 }
 
@@ -229,7 +233,7 @@ int Icon(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   if (!veltribo::HoldStandardStreams()) return 1;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = veltribo::ProgramArguments(argc, argv);
   for (const auto& arg : args)
     if (arg == "--help" || arg == "-h") {
       std::fputs((kUsageHead + RoleLines() + kUsageTail).c_str(), stdout);

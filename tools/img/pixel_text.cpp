@@ -35,16 +35,14 @@ bool ToInt(std::string_view word, int& value) {
 
 class Parser {
  public:
-  Parser(const std::string& name, std::string* error) : name_(name), error_(error) {
-    legend_.fill(-1);
-  }
+  explicit Parser(const std::string& name) : name_(name) { legend_.fill(-1); }
 
-  std::optional<Picture> Run(std::string_view text) {
+  Result<Picture> Run(std::string_view text) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
       const std::size_t end = std::min(text.find('\n', pos), text.size());
       ++line_;
-      if (!Line(text.substr(pos, end - pos))) return std::nullopt;
+      if (!Line(text.substr(pos, end - pos))) return Error{error_};
       pos = end + 1;
     }
     if (!magicSeen_) return Failed("not a PNG file and not a veltribo-pixels text file");
@@ -181,18 +179,19 @@ class Parser {
            static_cast<std::size_t>(x);
   }
 
-  std::nullopt_t Failed(const std::string& message) {
+  Error Failed(const std::string& message) {
     Fail(message);
-    return std::nullopt;
+    return Error{error_};
   }
 
+  // Keeps the reason for Run; the line's handler then returns false.
   bool Fail(const std::string& message) {
-    if (error_ != nullptr) *error_ = name_ + ":" + std::to_string(line_) + ": " + message;
+    error_ = name_ + ":" + std::to_string(line_) + ": " + message;
     return false;
   }
 
   const std::string& name_;
-  std::string* error_;
+  std::string error_;
   int line_ = 0;
   bool magicSeen_ = false;
   std::array<int, 256> legend_{};
@@ -204,9 +203,8 @@ class Parser {
 
 }  // namespace
 
-std::optional<Picture> ParsePixelText(std::string_view text, const std::string& name,
-                                      std::string* error) {
-  return Parser(name, error).Run(text);
+Result<Picture> ParsePixelText(std::string_view text, const std::string& name) {
+  return Parser(name).Run(text);
 }
 
 }  // namespace veltribo::art

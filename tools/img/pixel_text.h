@@ -22,7 +22,6 @@ namespace veltribo::art {
 // '#' starts a comment outside blocks, and a line starting with '#' is a
 // comment inside one. Blocks and copies apply in order; every pixel must end
 // up drawn. `name` is where the text came from, for the messages.
-std::optional<Picture> ParsePixelText(std::string_view text, const std::string& name,
-                                      std::string* error);
+Result<Picture> ParsePixelText(std::string_view text, const std::string& name);
 
 }  // namespace veltribo::art

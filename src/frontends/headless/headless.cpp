@@ -1,5 +1,6 @@
 #include "frontends/headless/headless.h"
 
+#include "frontends/run/diagnose.h"
 #include "frontends/run/outcome.h"
 #include "frontends/run/report.h"
 #include "frontends/run/run.h"
@@ -9,6 +10,10 @@ namespace veltribo {
 int RunHeadless(const Options& options) {
   Run run(options);
   if (Status ready = run.Prepare(); !ready) return ShowRefusal(ready.error());
+  // A person at a terminal who gave no end may wonder why nothing happens.
+  if (!run.endsByItself() && ErrorsReachAPerson())
+    Diagnose(
+        "no --frames and no Esc in a key script: the game runs until it is interrupted (Ctrl+C)");
   // No audio device here: the chip is heard only through --wav.
   if (run.Start()) {
     while (run.Step()) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "formats/text.h"
 #include "frontends/run/diagnose.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/settings.h"
@@ -50,7 +51,8 @@ int WriteSettings(const std::string& path, bool named, const Options& options) {
     Diagnose(written.message());
     return kExitFatal;
   }
-  std::printf("%s\n", path.c_str());
+  // Its name as messages show names: a control character in it is escaped.
+  std::printf("%s\n", ShownPath(path).c_str());
   return kExitOk;
 }
 
@@ -76,7 +78,7 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   const std::string path = named ? given.configFile : DefaultSettingsPath();
   Options settings;
   if (!path.empty()) {
-    const SettingsNeed need = !named                ? SettingsNeed::kMayBePassedOver
+    const SettingsNeed need = !named              ? SettingsNeed::kMayBePassedOver
                               : given.writeConfig ? SettingsNeed::kMayBeMissing
                                                   : SettingsNeed::kMustBeRead;
     auto read = ReadSettings(path, need, &settings);

@@ -21,7 +21,7 @@ using OptionField = std::variant<bool Options::*,                          // a 
                                  std::string Options::*>;                  // a file or a folder
 
 // The block of the settings file an option is saved in; kNone: command line only.
-enum class SettingGroup { kNone, kWindow, kSound, kData };
+enum class SettingGroup { kNone, kWindow, kSound, kData, kScreenshots };
 
 // One option: the command line, --help, the settings file and the range all
 // come from its row. In `help` and `note`, {low}, {high} and {default} stand

@@ -27,9 +27,10 @@ constexpr const char* kUsageTail =
     "window's own: F1 shows or hides a card of the keys (shown at start until the\n"
     "first key played); F8 mutes and unmutes, F9 and F10 turn the volume down\n"
     "and up by 10; F11 or Alt+Enter switches to the whole screen and back; F12\n"
-    "saves the screen as veltribo-NNNN.png in the current directory; Pause holds\n"
-    "the game until another key is pressed. A gamepad's d-pad or left stick\n"
-    "steers like the arrows, A fires, B starts the engine and Back ends the game.\n";
+    "saves the screen as veltribo-NNNN.png in the current directory (or the\n"
+    "folder of --screenshots) and says so in the window; Pause holds the game\n"
+    "until another key is pressed. A gamepad's d-pad or left stick steers like\n"
+    "the arrows, A fires, B starts the engine and Back ends the game.\n";
 
 // Where the options' explanations start in --help.
 constexpr std::size_t kHelpColumn = 21;

@@ -43,6 +43,7 @@ struct Options {
   bool fullscreen = false;
   bool integerScale = false;
   bool smooth = false;
+  std::string screenshotDir;  // F12's folder; empty: the current one
   std::vector<KeyBinding> bindings;  // from the settings file
   std::string configFile;            // --config: another settings file; then the one read
   bool writeConfig = false;          // --write-config: save the settings and exit

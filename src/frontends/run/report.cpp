@@ -22,6 +22,7 @@ namespace veltribo {
 
 // The console's keys come one at a time without echo here already.
 bool ConsoleIsInteractive() { return ::_isatty(0) && ::_isatty(1); }
+bool ErrorsReachAPerson() { return ::_isatty(2); }
 
 struct ConsoleKeyWait::Saved {};
 
@@ -50,6 +51,7 @@ void ConsoleKeyWait::Wait() {
 #else
 
 bool ConsoleIsInteractive() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+bool ErrorsReachAPerson() { return ::isatty(STDERR_FILENO); }
 
 struct ConsoleKeyWait::Saved {
   termios mode{};

@@ -8,6 +8,8 @@ namespace veltribo {
 
 // True when the report can ask for a key: standard input and output both a terminal.
 bool ConsoleIsInteractive();
+// True when standard error is a terminal: a person reads it as it comes.
+bool ErrorsReachAPerson();
 
 // The console's "Hit any key": the terminal in raw mode for as long as this
 // lives, keys typed before it dropped after a short pause.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "formats/key_names.h"
 #include "frontends/run/data_folder.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/stop_signals.h"
@@ -62,6 +63,12 @@ Status Run::ReadKeyScript() {
     }
     VELTRIBO_TRY_KEEP(script, reader.Finish());
     scriptSeed = script.seed;
+    if (!options_.frames)
+      for (KeyTrack::Cursor at(script.keys); auto key = at.Peek(); at.Next())
+        if (key->key == keys::kEsc) {
+          scriptEnds_ = true;
+          break;
+        }
     script_.emplace(std::move(script.keys));
   }
   if (options_.seed)

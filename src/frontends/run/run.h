@@ -54,6 +54,8 @@ class Run {
   Outcome Finish();
 
   bool ended() const { return ended_; }
+  // Whether the run has an end of its own: --frames, or Esc in the key script.
+  bool endsByItself() const { return options_.frames.has_value() || scriptEnds_; }
   std::uint64_t passesDone() const { return pass_; }
   const std::optional<FatalError>& fatal() const { return fatal_; }
   KeyboardQueue& keyboard() { return game_.services().keyboard(); }
@@ -83,6 +85,7 @@ class Run {
   bool ended_ = false;
   bool startedUp_ = false;  // the game's start-up done
   bool stepped_ = false;    // a pass begun
+  bool scriptEnds_ = false;  // the key script gives Esc
   std::optional<FatalError> fatal_;
   int signal_ = 0;                      // the signal that ended the run
   std::vector<std::string> dataTried_;  // the folders searched in vain for the data

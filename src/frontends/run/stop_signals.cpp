@@ -22,10 +22,10 @@ void OnStopSignal(int signal) {
 
 // Every signal whose default ends the program without a core dump of a
 // fault in it: each ends a run as Esc does, so none leaves a temporary file.
-constexpr int kStopSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                                SIGALRM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+constexpr int kStopSignals[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
 #ifdef SIGPWR
-                                SIGPWR,
+    SIGPWR,
 #endif
 };
 

@@ -9,9 +9,13 @@
 namespace veltribo {
 
 void ShowFatalScreen(SDL_Window* window, Presenter& presenter, const FatalError& error,
-                     bool interactive) {
+                     const std::vector<std::string>& reasons, bool interactive) {
   TextScreen text;
-  text.Print(FatalErrorReportText(error) + "\n" + kHitAnyKey + "\n");
+  // Below the game's report, the lines that say why: a player who started
+  // the game from a menu never sees standard error.
+  std::string why;
+  for (const auto& reason : reasons) why += reason + "\n";
+  text.Print(FatalErrorReportText(error) + why + "\n" + kHitAnyKey + "\n");
   if (interactive) {
     std::fprintf(stdout, "\n%s", kHitAnyKey);
     std::fflush(stdout);

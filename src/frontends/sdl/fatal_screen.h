@@ -2,15 +2,19 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "frontends/sdl/presenter.h"
 #include "platform/errors.h"
 
 namespace veltribo {
 
-// The game's error report as the console showed it, in the window, until a
+// The game's error report as the console showed it, and under it the
+// reasons (the file and the system's words), in the window, until a
 // key is pressed there (or on the console, when it is interactive) or the
 // window is closed.
 void ShowFatalScreen(SDL_Window* window, Presenter& presenter, const FatalError& error,
-                     bool interactive);
+                     const std::vector<std::string>& reasons, bool interactive);
 
 }  // namespace veltribo

@@ -3,33 +3,36 @@
 #include <optional>
 
 #include "formats/key_names.h"
+#include "frontends/shell/pad_buttons.h"
 
 namespace veltribo {
 namespace {
 
-// Codes of the inputs in the repeater: buttons by their SDL number, the four
-// stick directions above them.
-constexpr int kStickBase = 100;
-enum StickDirection { kStickLeft, kStickRight, kStickUp, kStickDown };
+// The repeater holds the keys by their names; the game gets their codes.
+void GiveCodes(const std::vector<std::string>& names, std::vector<std::string>& keys) {
+  for (const auto& name : names) keys.push_back(*KeyFromName(name));
+}
 
-std::optional<std::string> KeyForButton(int button) {
+PadButton PadButtonOf(int button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return keys::kUp;
+      return PadButton::kDpadUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return keys::kDown;
+      return PadButton::kDpadDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return keys::kLeft;
+      return PadButton::kDpadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return keys::kRight;
+      return PadButton::kDpadRight;
     case SDL_CONTROLLER_BUTTON_A:
-      return keys::kDown;
+      return PadButton::kSouth;
     case SDL_CONTROLLER_BUTTON_B:
-      return keys::kUp;
+      return PadButton::kEast;
     case SDL_CONTROLLER_BUTTON_BACK:
-      return keys::kEsc;
+      return PadButton::kBack;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::kStart;
     default:
-      return std::nullopt;
+      return PadButton::kOther;
   }
 }
 
@@ -55,28 +58,6 @@ void Gamepads::Removed(SDL_JoystickID id) {
   }
 }
 
-void Gamepads::Stick(SDL_JoystickID id, int axis, int value, Time now,
-                     std::vector<std::string>& keys, bool* pressed) {
-  struct Direction {
-    int code, sign;
-    const std::string* key;
-  };
-  const Direction horizontal[] = {{kStickLeft, -1, &keys::kLeft}, {kStickRight, 1, &keys::kRight}};
-  const Direction vertical[] = {{kStickUp, -1, &keys::kUp}, {kStickDown, 1, &keys::kDown}};
-  const Direction* directions = axis == SDL_CONTROLLER_AXIS_LEFTX ? horizontal : vertical;
-  for (int i = 0; i < 2; ++i) {
-    const HeldKeyRepeat::Input input{id, kStickBase + directions[i].code};
-    const bool was = repeat_.Held(input);
-    const bool heldNow = StickHeld(value, directions[i].sign, was);
-    if (heldNow && !was) {
-      if (auto key = repeat_.Press(input, *directions[i].key, now)) keys.push_back(*key);
-      *pressed = true;
-    } else if (!heldNow && was) {
-      repeat_.Release(input);
-    }
-  }
-}
-
 Gamepads::Result Gamepads::Handle(const SDL_Event& e, Time now, std::vector<std::string>& keys) {
   Result result;
   switch (e.type) {
@@ -88,10 +69,12 @@ Gamepads::Result Gamepads::Handle(const SDL_Event& e, Time now, std::vector<std:
       break;
     case SDL_CONTROLLERBUTTONDOWN: {
       result.pressed = true;
-      if (auto key = KeyForButton(e.cbutton.button)) {
-        const bool repeats = e.cbutton.button != SDL_CONTROLLER_BUTTON_BACK;
-        if (auto given = repeat_.Press({e.cbutton.which, e.cbutton.button}, *key, now, repeats))
-          keys.push_back(*given);
+      // Buttons by their SDL number in the repeater.
+      const PadButton button = PadButtonOf(e.cbutton.button);
+      if (auto name = PadKeyName(button)) {
+        if (repeat_.Press({e.cbutton.which, e.cbutton.button}, std::string(*name), now,
+                          PadButtonRepeats(button)))
+          keys.push_back(*KeyFromName(*name));
       }
       break;
     }
@@ -99,14 +82,25 @@ Gamepads::Result Gamepads::Handle(const SDL_Event& e, Time now, std::vector<std:
       repeat_.Release({e.cbutton.which, e.cbutton.button});
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-        Stick(e.caxis.which, e.caxis.axis, e.caxis.value, now, keys, &result.pressed);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        std::vector<std::string> given;
+        result.pressed =
+            MoveStick(repeat_, e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1,
+                      e.caxis.value, now, given);
+        GiveCodes(given, keys);
+      }
       break;
     default:
       return result;
   }
   result.handled = true;
   return result;
+}
+
+void Gamepads::Repeat(Time now, std::vector<std::string>& keys) {
+  std::vector<std::string> names;
+  repeat_.Due(now, names);
+  GiveCodes(names, keys);
 }
 
 }  // namespace veltribo

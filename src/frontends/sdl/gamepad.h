@@ -32,7 +32,7 @@ class Gamepads {
   // Takes a controller event; appends the keys it gives.
   Result Handle(const SDL_Event& event, Time now, std::vector<std::string>& keys);
   // Appends the repeats due by `now`.
-  void Repeat(Time now, std::vector<std::string>& keys) { repeat_.Due(now, keys); }
+  void Repeat(Time now, std::vector<std::string>& keys);
   std::optional<Time> NextRepeat() const { return repeat_.NextDue(); }
   // What is held stays silent until let go (the game is paused).
   void Hush() { repeat_.HushAll(); }
@@ -41,8 +41,6 @@ class Gamepads {
  private:
   void Added(int deviceIndex);
   void Removed(SDL_JoystickID id);
-  void Stick(SDL_JoystickID id, int axis, int value, Time now, std::vector<std::string>& keys,
-             bool* pressed);
 
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   HeldKeyRepeat repeat_;

@@ -6,20 +6,18 @@
 #include <vector>
 
 namespace veltribo {
-namespace {
 
-constexpr auto kVolumeNoteFor = std::chrono::milliseconds(1500);
-
-}  // namespace
-
-Overlay::Overlay(SDL_Renderer* renderer) : renderer_(renderer) {
-  Make(card_, TextPanel(ControlsCard()));
+Overlay::Overlay(SDL_Renderer* renderer,
+                 const std::vector<std::pair<std::string, std::string>>& bound)
+    : renderer_(renderer) {
+  Make(card_, TextPanel(ControlsCard(bound)));
+  if (!bound.empty()) Make(shortCard_, TextPanel(ControlsCard()));
   card_.shown = true;  // until the first key the game is given
-  Make(paused_, TextPanel({"PAUSED"}));
+  Make(paused_, TextPanel(kPausedMark));
 }
 
 Overlay::~Overlay() {
-  for (Piece* p : {&card_, &paused_, &volume_})
+  for (Piece* p : {&card_, &shortCard_, &paused_, &volume_})
     if (p->texture) SDL_DestroyTexture(p->texture);
 }
 
@@ -32,10 +30,8 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
   piece.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                     image.width, image.height);
   if (!piece.texture) return;  // a comfort: the game goes on without it
-  // The backdrop darkens the stars behind the text; the text is opaque.
-  const std::uint32_t colours[] = {0x00000000u, 0xC0000000u, 0xFF000000u | kTextRgb};
   std::vector<std::uint32_t> argb(image.pixels.size());
-  for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = colours[image.pixels[i]];
+  for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = kOverlayArgb[image.pixels[i]];
   SDL_UpdateTexture(piece.texture, nullptr, argb.data(), image.width * 4);
   SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
   // Whole pixels at whole scales, even under --smooth.
@@ -43,7 +39,11 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
 }
 
 void Overlay::ShowVolume(int level, bool muted, Clock::time_point now) {
-  Make(volume_, TextPanel({muted ? std::string("MUTED") : "VOLUME " + std::to_string(level)}));
+  ShowNote(VolumeNoteText(level, muted), now);
+}
+
+void Overlay::ShowNote(const std::string& text, Clock::time_point now) {
+  Make(volume_, TextPanel({text}));
   volumeUntil_ = now + kVolumeNoteFor;
 }
 
@@ -57,6 +57,13 @@ void Overlay::DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anc
   SDL_RenderCopy(renderer_, piece.texture, nullptr, &dest);
 }
 
+const Overlay::Piece& Overlay::Card(const PixelRect& picture) const {
+  if (shortCard_.image.pixels.empty() ||
+      PlaceOverlay(picture, card_.width, card_.height, Anchor::kTopLeft).scale > 0)
+    return card_;
+  return shortCard_;
+}
+
 void Overlay::Age(Clock::time_point now) {
   if (volumeUntil_ && now >= *volumeUntil_) volumeUntil_.reset();
   volume_.shown = volumeUntil_.has_value();
@@ -64,10 +71,12 @@ void Overlay::Age(Clock::time_point now) {
 
 template <typename F>
 void Overlay::EachShown(const PixelRect& picture, F&& f) {
-  const std::pair<const Piece*, Anchor> pieces[] = {
-      {&card_, Anchor::kTopLeft}, {&paused_, Anchor::kTopRight}, {&volume_, Anchor::kBottomLeft}};
+  const std::pair<const Piece*, Anchor> pieces[] = {{&Card(picture), Anchor::kTopLeft},
+                                                    {&paused_, Anchor::kTopRight},
+                                                    {&volume_, Anchor::kBottomLeft}};
   for (const auto& [piece, anchor] : pieces) {
-    if (!piece->shown || piece->image.pixels.empty()) continue;
+    const bool shown = piece == &shortCard_ ? card_.shown : piece->shown;
+    if (!shown || piece->image.pixels.empty()) continue;
     const OverlayPlace place = PlaceOverlay(picture, piece->width, piece->height, anchor);
     if (place.scale > 0) f(*piece, place);
   }
@@ -75,7 +84,14 @@ void Overlay::EachShown(const PixelRect& picture, F&& f) {
 
 void Overlay::Draw(const PixelRect& picture, Clock::time_point now) {
   Age(now);
-  DrawPiece(card_, picture, Anchor::kTopLeft);
+  if (card_.shown) {
+    const Piece& card = Card(picture);
+    if (card.texture) {
+      const OverlayPlace place = PlaceOverlay(picture, card.width, card.height, Anchor::kTopLeft);
+      const SDL_Rect dest{place.rect.x, place.rect.y, place.rect.w, place.rect.h};
+      if (place.scale > 0) SDL_RenderCopy(renderer_, card.texture, nullptr, &dest);
+    }
+  }
   DrawPiece(paused_, picture, Anchor::kTopRight);
   DrawPiece(volume_, picture, Anchor::kBottomLeft);
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/shell/overlay_card.h"
@@ -22,7 +24,9 @@ class Overlay {
   static constexpr std::uint32_t kTextRgb = kOverlayTextRgb;
 
   // Without a renderer the overlay is drawn into a window surface instead.
-  explicit Overlay(SDL_Renderer* renderer);
+  // `bound`: the keys the settings file binds, which the card lists where
+  // the window has room for them.
+  Overlay(SDL_Renderer* renderer, const std::vector<std::pair<std::string, std::string>>& bound);
   ~Overlay();
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
@@ -33,6 +37,8 @@ class Overlay {
   void SetPaused(bool paused) { paused_.shown = paused; }
   // "VOLUME 70" or "MUTED" for a moment.
   void ShowVolume(int level, bool muted, Clock::time_point now);
+  // A short note for a moment in the same place (F12's "SAVED ...").
+  void ShowNote(const std::string& text, Clock::time_point now);
 
   // Over the picture at `picture`, in the renderer's pixels.
   void Draw(const PixelRect& picture, Clock::time_point now);
@@ -54,12 +60,14 @@ class Overlay {
   };
   void Make(Piece& piece, const OverlayImage& image);
   void DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anchor);
+  // The card with the bound keys where it fits, else the one without.
+  const Piece& Card(const PixelRect& picture) const;
   void Age(Clock::time_point now);
   template <typename F>
   void EachShown(const PixelRect& picture, F&& f);
 
   SDL_Renderer* renderer_;
-  Piece card_, paused_, volume_;
+  Piece card_, shortCard_, paused_, volume_;
   std::optional<Clock::time_point> volumeUntil_;
 };
 

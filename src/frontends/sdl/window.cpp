@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fm/volume.h"
+#include "formats/key_names.h"
 #include "frontends/run/diagnose.h"
 #include "frontends/run/exit_status.h"
 #include "frontends/run/report.h"
@@ -61,7 +62,8 @@ class Window {
   bool paused_ = false;
   bool dropText_ = false;  // the text of a key already dealt with
   bool fresh_ = true;      // a pass has changed the screen since the last present
-  ScreenshotSaver screenshots_{"."};
+  // F12's folder: the current one unless the settings name one.
+  ScreenshotSaver screenshots_{options_.screenshotDir.empty() ? "." : options_.screenshotDir};
   std::optional<Gamepads> pads_;
   std::optional<veltribo::Run> run_;
   std::unique_ptr<SdlAudio> audio_;
@@ -85,7 +87,9 @@ Status Window::Open() {
   window_ = window;
   VELTRIBO_TRY_KEEP(presenter, Presenter::Open(window_, options_));
   presenter_ = std::move(presenter);
-  controls_.emplace(presenter_->renderer(), options_.volume.value_or(fm::kDefaultVolume));
+  std::vector<std::pair<std::string, std::string>> bound;
+  for (const auto& b : options_.bindings) bound.emplace_back(KeyName(b.from), KeyName(b.to));
+  controls_.emplace(presenter_->renderer(), options_.volume.value_or(fm::kDefaultVolume), bound);
   // The newest pass is shown once per refresh of the display. Where the
   // present itself waits for the refresh, wake a little early.
   const Clock::duration refresh = RefreshPeriod(window_);
@@ -142,7 +146,7 @@ void Window::HandleKey(const SDL_KeyboardEvent& k) {
     case KeyAction::kScreenshot: {
       Screen screen = run_->screen();
       screen.graphicsMode = true;
-      screenshots_.SaveAndTell(screen);
+      if (controls_->Note(screenshots_.SaveAndTell(screen))) fresh_ = true;
       return;
     }
     case KeyAction::kPause:
@@ -275,7 +279,8 @@ int Window::Run() {
   const Outcome outcome = run_->Finish();
   // The report is printed too; the window then shows it on its own screen.
   ShowOutcome(outcome, false);
-  if (outcome.fault) ShowFatalScreen(window_, *presenter_, *outcome.fault, ConsoleIsInteractive());
+  if (outcome.fault)
+    ShowFatalScreen(window_, *presenter_, *outcome.fault, outcome.notes, ConsoleIsInteractive());
   return outcome.status;
 }
 

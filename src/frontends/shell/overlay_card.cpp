@@ -45,18 +45,36 @@ OverlayImage TextPanel(const std::vector<std::string>& lines) {
   return image;
 }
 
-const std::vector<std::string>& ControlsCard() {
-  static const std::vector<std::string> card = {
+std::string VolumeNoteText(int level, bool muted) {
+  return muted ? std::string("MUTED") : "VOLUME " + std::to_string(level);
+}
+
+std::vector<std::string> ControlsCard(
+    const std::vector<std::pair<std::string, std::string>>& bound) {
+  std::vector<std::string> card = {
       "UP           START THE ENGINE",
       "LEFT, RIGHT  TURN",
       "DOWN         FIRE",
       "ESC          END THE GAME",
       "BAR AT BOTTOM RIGHT: WEAPON ENERGY",
-      "F1           THESE KEYS",
+      "F1, PAUSE    THESE KEYS, HOLD THE GAME",
       "F8, F9, F10  MUTE, QUIETER, LOUDER",
-      "F11, F12     FULL SCREEN, PICTURE",
-      "PAUSE        HOLD THE GAME",
+      "F11, F12     FULL SCREEN, SCREENSHOT",
+      "ALT+ENTER    FULL SCREEN TOO",
   };
+  // The player's own keys, a few: the card must still fit a window of 640x480.
+  constexpr std::size_t kMostBound = 6;
+  for (std::size_t i = 0; i < bound.size() && i < kMostBound; ++i) {
+    std::string key = bound[i].first;
+    key.resize(std::max<std::size_t>(key.size() + 1, 13), ' ');
+    card.push_back(key + "ALSO " + bound[i].second);
+  }
+  if (bound.size() > kMostBound)
+    card.push_back("AND " + std::to_string(bound.size() - kMostBound) +
+                   " MORE KEYS OF THE SETTINGS");
+  for (auto& line : card)
+    for (char& c : line)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return card;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/pixel_font.h"
@@ -21,13 +23,26 @@ struct OverlayImage {
 
 // The text's colour, which the game's palette does not hold.
 inline constexpr std::uint32_t kOverlayTextRgb = 0xFFE070;
+// OverlayImage's three values as 0xAARRGGBB: clear, the backdrop (three
+// quarters black: it darkens the stars behind the text) and the opaque text.
+inline constexpr std::uint32_t kOverlayArgb[] = {0x00000000u, 0xC0000000u,
+                                                 0xFF000000u | kOverlayTextRgb};
+// How long the note of the volume stays after F8, F9 or F10.
+inline constexpr std::chrono::milliseconds kVolumeNoteFor{1500};
 
 inline constexpr int kCellWidth = kGlyphWidth + 1, kCellHeight = kGlyphHeight + 2;
 
 OverlayImage TextPanel(const std::vector<std::string>& lines);
 
-// The card of the controls, shown at start and on F1.
-const std::vector<std::string>& ControlsCard();
+// The card of the controls, shown at start and on F1; `bound` the keys the
+// settings file binds, by their key names ({"w", "up"}). Without them it
+// fits the smallest window (320x240).
+// The mark of a pause, and the note of the volume ("VOLUME 70", "MUTED").
+inline const std::vector<std::string> kPausedMark = {"PAUSED"};
+std::string VolumeNoteText(int level, bool muted);
+
+std::vector<std::string> ControlsCard(
+    const std::vector<std::pair<std::string, std::string>>& bound = {});
 
 // Where on the drawable an overlay goes, and how many drawable pixels each of
 // its pixels takes (a whole number, so the font stays crisp at every size).

@@ -42,13 +42,25 @@ Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
   return Error{"every screenshot number up to 99999 is taken"};
 }
 
-void ScreenshotSaver::SaveAndTell(const Screen& screen) {
-  if (auto name = Save(screen)) {
-    std::printf("Saved screenshot %s\n", name->c_str());
-    std::fflush(stdout);
-  } else {
+std::string ScreenshotSaver::SaveAndTell(const Screen& screen) {
+  auto name = Save(screen);
+  if (!name) {
     Diagnose(name.message());
+    // The system's words, without the file's name: the note is short.
+    const std::string& message = name.message();
+    const auto colon = message.rfind(": ");
+    return ShortNote("NOT SAVED: " +
+                     (colon == std::string::npos ? message : message.substr(colon + 2)));
   }
+  const std::string shown = folder_ == "." ? *name : (folder_ / *name).string();
+  std::printf("Saved screenshot %s\n", shown.c_str());
+  std::fflush(stdout);
+  return ShortNote("SAVED " + *name);
+}
+
+std::string ShortNote(std::string text) {
+  if (text.size() > kNoteLength) text = text.substr(0, kNoteLength - 3) + "...";
+  return text;
 }
 
 }  // namespace veltribo

@@ -9,6 +9,11 @@
 
 namespace veltribo {
 
+// A note in the window fits its smallest picture: at most this many characters.
+inline constexpr std::size_t kNoteLength = 48;
+// `text` cut to kNoteLength, with "..." where it was cut.
+std::string ShortNote(std::string text);
+
 // "veltribo-0001.png" for 1: four digits, more once they run out.
 std::string NumberedScreenshotName(int number);
 
@@ -24,8 +29,10 @@ class ScreenshotSaver {
 
   // The file name saved to.
   Result<std::string> Save(const Screen& screen);
-  // Saves and says so: the name on standard output, a failure on standard error.
-  void SaveAndTell(const Screen& screen);
+  // Saves and says so: the name on standard output, a failure on standard
+  // error; returns the window's short note of it ("SAVED veltribo-0003.png",
+  // "NOT SAVED: Permission denied").
+  std::string SaveAndTell(const Screen& screen);
 
   static constexpr int kLastNumber = 99999;
 

@@ -81,4 +81,27 @@ KeyPress PressFromDom(std::string_view code, int modifiers) {
   return p;
 }
 
+PadButton PadButtonFromDom(int index) {
+  switch (index) {
+    case 0:
+      return PadButton::kSouth;
+    case 1:
+      return PadButton::kEast;
+    case 8:
+      return PadButton::kBack;
+    case 9:
+      return PadButton::kStart;
+    case 12:
+      return PadButton::kDpadUp;
+    case 13:
+      return PadButton::kDpadDown;
+    case 14:
+      return PadButton::kDpadLeft;
+    case 15:
+      return PadButton::kDpadRight;
+    default:
+      return PadButton::kOther;
+  }
+}
+
 }  // namespace veltribo

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "frontends/shell/key_press.h"
+#include "frontends/shell/pad_buttons.h"
 
 namespace veltribo {
 
@@ -20,5 +21,8 @@ enum DomModifier {
 // A key press as the browser names its physical key, in the window's terms,
 // so that the page gives the game what the window gives for the same key.
 KeyPress PressFromDom(std::string_view code, int modifiers);
+
+// A button of the browser's standard gamepad, by its index there.
+PadButton PadButtonFromDom(int index);
 
 }  // namespace veltribo

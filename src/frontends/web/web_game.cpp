@@ -18,6 +18,7 @@
 #include "formats/key_names.h"
 #include "formats/palette.h"
 #include "frontends/run/exit_status.h"
+#include "frontends/run/report.h"
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
 #include "frontends/shell/key_press.h"
@@ -52,6 +53,7 @@ WritesForPage live;
 std::optional<Run> run;
 int status = 0;
 std::string report;
+std::string reasons;   // the lines under a fault's report that say why, each ending in \n
 std::string state;     // the last trace line, without its line feed
 bool keyRead = false;  // the game has read a key this run
 std::string gameKey;   // vt_game_key's and vt_named_key's answer
@@ -62,13 +64,18 @@ VolumeKnob knob(fm::kDefaultVolume);
 Options parameters;
 std::string refusal;
 
-// As the run's --trace: a line after start-up and after each pass that ran
-// to its end, none for a pass a fault or Esc broke off.
-void Trace() {
-  state.clear();
-  AppendTraceLine(state, run->passesDone(), run->state());
-  if (!state.empty() && state.back() == '\n') state.pop_back();
-}
+// The last line the run's --trace would write: told as every recorder is,
+// after start-up and after each pass that ran to its end.
+class LastTraceLine : public PassObserver {
+ public:
+  void AfterPass(const PassEnd& end) override {
+    if (!end.completed) return;
+    state.clear();
+    AppendTraceLine(state, end.pass, end.game.state);
+    if (!state.empty() && state.back() == '\n') state.pop_back();
+  }
+};
+LastTraceLine lastTrace;
 
 void Finish() {
   // The report goes to the console too; the page shows it on its text screen.
@@ -76,6 +83,8 @@ void Finish() {
   ShowOutcome(outcome, false);
   status = outcome.status;
   report = outcome.fault ? FatalErrorReportText(*outcome.fault) : std::string();
+  reasons.clear();
+  for (const auto& note : outcome.notes) reasons += note + "\n";
 }
 
 }  // namespace
@@ -100,6 +109,7 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   run.emplace(options);
   live.writes.clear();
   report.clear();
+  reasons.clear();
   status = 0;
   if (Status ready = run->Prepare(); !ready) {
     status = ShowRefusal(ready.error());
@@ -109,9 +119,9 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   keyRead = false;
   run->SetLiveSound(&live);
   run->SetVolume(knob.heard());
-  const bool started = run->Start();
+  run->AddObserver(&lastTrace);
   state.clear();
-  if (!run->fatal()) Trace();
+  const bool started = run->Start();
   if (!started) Finish();
   return 0;
 }
@@ -119,9 +129,7 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
 // One pass; 0 once the run has ended.
 EMSCRIPTEN_KEEPALIVE int vt_step() {
   if (!run || run->ended()) return 0;
-  const std::uint64_t before = run->passesDone();
   const bool more = run->Step();
-  if (run->passesDone() != before) Trace();
   if (!run->state().lastKey.empty()) keyRead = true;
   if (!more) Finish();
   return more;
@@ -210,6 +218,9 @@ EMSCRIPTEN_KEEPALIVE int vt_ended() { return !run || run->ended(); }
 EMSCRIPTEN_KEEPALIVE int vt_status() { return status; }
 EMSCRIPTEN_KEEPALIVE double vt_pass() { return run ? static_cast<double>(run->passesDone()) : 0; }
 EMSCRIPTEN_KEEPALIVE const char* vt_report() { return report.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* vt_reasons() { return reasons.c_str(); }
+// What the text screen asks under a fault's report, as the window's does.
+EMSCRIPTEN_KEEPALIVE const char* vt_hit_any_key() { return kHitAnyKey; }
 EMSCRIPTEN_KEEPALIVE const char* vt_state() { return state.c_str(); }
 EMSCRIPTEN_KEEPALIVE int vt_graphics() { return run && run->screen().graphicsMode; }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_screen() {

@@ -21,11 +21,14 @@ extern "C" {
 // Its pixels (OverlayImage's three values) and size are read with the others.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_panel(int which, int level, int muted) {
   if (which == 0) panel = TextPanel(ControlsCard());
-  else if (which == 1) panel = TextPanel({"PAUSED"});
-  else panel = TextPanel({muted ? std::string("MUTED") : "VOLUME " + std::to_string(level)});
+  else if (which == 1) panel = TextPanel(kPausedMark);
+  else panel = TextPanel({VolumeNoteText(level, muted != 0)});
   return panel.pixels.data();
 }
-EMSCRIPTEN_KEEPALIVE int vt_overlay_text_rgb() { return static_cast<int>(kOverlayTextRgb); }
+// The panels' three values as colours, 0xAARRGGBB, and how long the volume
+// note stays, as the window has them.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vt_overlay_argb() { return kOverlayArgb; }
+EMSCRIPTEN_KEEPALIVE int vt_volume_note_ms() { return static_cast<int>(kVolumeNoteFor.count()); }
 EMSCRIPTEN_KEEPALIVE int vt_panel_width() { return panel.width; }
 EMSCRIPTEN_KEEPALIVE int vt_panel_height() { return panel.height; }
 

@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
+#include <initializer_list>
 
 namespace veltribo {
 namespace {
@@ -42,20 +40,6 @@ void AttachParentConsole() {
   // written to a file or pipe is the same bytes everywhere.
   for (FILE* stream : {stdin, stdout, stderr})
     if (::_get_osfhandle(_fileno(stream)) >= 0) ::_setmode(_fileno(stream), _O_BINARY);
-}
-
-std::vector<std::string> CommandLineArguments() {
-  int count = 0;
-  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  std::vector<std::string> args;
-  for (int i = 1; wide && i < count; ++i) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string arg(n > 0 ? static_cast<std::size_t>(n - 1) : 0, '\0');
-    if (n > 1) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
-    args.push_back(std::move(arg));
-  }
-  if (wide) ::LocalFree(wide);
-  return args;
 }
 
 }  // namespace veltribo

@@ -146,5 +146,23 @@ TEST(Keyboard, TheKeysThatOnlyModifyAnother) {
   }
 }
 
+// The browser's standard gamepad gives the game what SDL's pad gives (the
+// window's own mapping is held in GamepadTest).
+TEST(Keyboard, TheBrowsersPadButtonsAreTheWindows) {
+  const struct {
+    int index;  // in the standard gamepad
+    const char* key;
+    bool repeats;
+  } cases[] = {{0, "down", true},  {1, "up", true},    {8, "esc", false},  {12, "up", true},
+               {13, "down", true}, {14, "left", true}, {15, "right", true}};
+  for (const auto& c : cases) {
+    const PadButton button = PadButtonFromDom(c.index);
+    EXPECT_EQ(PadKeyName(button), c.key) << c.index;
+    EXPECT_EQ(PadButtonRepeats(button), c.repeats) << c.index;
+  }
+  for (int index : {2, 3, 4, 5, 6, 7, 9, 10, 11, 16})
+    EXPECT_EQ(PadKeyName(PadButtonFromDom(index)), std::nullopt) << index;
+}
+
 }  // namespace
 }  // namespace veltribo

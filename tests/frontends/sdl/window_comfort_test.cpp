@@ -219,8 +219,9 @@ TEST_F(Comforts, FullscreenFillsTheScreenUnderAWindowManager) {
   std::this_thread::sleep_for(500ms);
   const std::string w = Launch("--seed 5 --fullscreen --integer-scale");
   ASSERT_FALSE(w.empty()) << "no window";
-  std::this_thread::sleep_for(800ms);
-  auto shot = Grab(w);
+  auto shot = GrabUntil(w, [](const Capture& c) {
+    return c.width == 1280 && c.height == 1024 && c.At(1237, 950) == kGaugeFrame;
+  });
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 1280);
   EXPECT_EQ(shot->height, 1024);
@@ -231,8 +232,7 @@ TEST_F(Comforts, FullscreenFillsTheScreenUnderAWindowManager) {
     EXPECT_EQ(shot->At(1237, 950), kGaugeFrame);
   }
   X("xdotool windowfocus --sync " + w + " key F11");  // and back to a window
-  std::this_thread::sleep_for(500ms);
-  shot = Grab(w);
+  shot = GrabUntil(w, [](const Capture& c) { return c.width == 960; });
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 960);
   X("xdotool windowfocus --sync " + w + " key Escape");

@@ -150,6 +150,18 @@ TEST_F(Window, AFaultShowsTheReportUntilAKeyIsPressed) {
   int lit = 0;
   for (std::uint32_t p : shot->pixels) lit += p == 0xAAAAAA;  // text in light grey
   EXPECT_GT(lit, 100);
+  // The report, the line under it that says why (a player who started the
+  // game from a menu sees no standard error), and the prompt: three lines
+  // of text at least, apart.
+  int lines = 0;
+  bool inLine = false;
+  for (int y = 0; y < shot->height; ++y) {
+    bool any = false;
+    for (int x = 0; x < shot->width && !any; ++x) any = shot->At(x, y) == 0xAAAAAA;
+    lines += any && !inLine;
+    inLine = any;
+  }
+  EXPECT_GE(lines, 3);
   EXPECT_FALSE(Ended()) << "ended without a key";
   X("xdotool windowfocus --sync " + w + " key space");
   EXPECT_EQ(WaitForExit(), 1);

@@ -65,6 +65,25 @@ TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
   }
 }
 
+// The keys the settings file binds are listed where the window has room:
+// a few, from 640x480 on; the smallest window shows the card without them.
+TEST(OverlayPlace, TheCardListsTheBoundKeysWhereTheyFit) {
+  std::vector<std::pair<std::string, std::string>> bound;
+  for (const char* key : {"w", "a", "s", "d", "q", "e", "z"}) bound.emplace_back(key, "up");
+  const std::vector<std::string> lines = ControlsCard(bound);
+  ASSERT_EQ(lines.size(), ControlsCard().size() + 7);
+  EXPECT_EQ(lines[ControlsCard().size()], "W            ALSO UP");
+  EXPECT_EQ(lines.back(), "AND 1 MORE KEYS OF THE SETTINGS");
+  const OverlayImage full = TextPanel(lines), plain = TextPanel(ControlsCard());
+  auto scale = [](const OverlayImage& card, int w, int h) {
+    return PlaceOverlay(PresentationRect(w, h, false), card.width, card.height, Anchor::kTopLeft)
+        .scale;
+  };
+  EXPECT_EQ(scale(full, 640, 480), 1);
+  EXPECT_EQ(scale(full, 320, 240), 0);
+  EXPECT_EQ(scale(plain, 320, 240), 1);
+}
+
 TEST(OverlayText, EachLetterOnItsCellOverTheBackdrop) {
   const OverlayImage panel = TextPanel({"F1", "Ok"});
   // Three pixels of backdrop around two lines of 6x9 cells, less the last
@@ -82,7 +101,7 @@ TEST(OverlayText, EachLetterOnItsCellOverTheBackdrop) {
       ASSERT_EQ(panel.At(x, y), lit ? OverlayImage::kText : OverlayImage::kBackdrop)
           << x << "," << y;
     }
-  for (const auto& line : ControlsCard())
+  for (const auto& line : ControlsCard({{"w", "up"}, {"ctrl-left", "esc"}, {"0x20", "down"}}))
     for (char c : line) EXPECT_TRUE(FontHas(c)) << "'" << c << "' in " << line;
   for (char c : std::string("PAUSED MUTED VOLUME 0123456789")) EXPECT_TRUE(FontHas(c)) << c;
 }

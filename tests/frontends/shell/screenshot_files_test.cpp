@@ -57,7 +57,12 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
   EXPECT_EQ(saved(), "veltribo-0006.png");
   // So are a folder and a link that points nowhere (here, to another disk).
   fs::create_directory(dir_ / "veltribo-0007.png");
+#ifdef _WIN32
+  // Links take a privilege to make on Windows: a second folder stands in.
+  fs::create_directory(dir_ / "veltribo-0008.png");
+#else
   fs::create_symlink("/proc/veltribo-none", dir_ / "veltribo-0008.png");
+#endif
   EXPECT_EQ(saved(), "veltribo-0009.png");
   fs::remove(dir_ / "veltribo-0007.png");
   fs::remove(dir_ / "veltribo-0008.png");
@@ -75,6 +80,17 @@ TEST_F(ScreenshotSaverTest, NumbersOnPastTakenNamesAndNeverReplacesAFile) {
   EXPECT_EQ(png->height, 200);
   EXPECT_EQ(png->pixels[5], 40);
   EXPECT_EQ(png->palette.size(), 256u);
+}
+
+// What the window's note says, short enough for its smallest picture.
+TEST_F(ScreenshotSaverTest, TheNoteSaysSavedAndWhereOrWhyNot) {
+  ScreenshotSaver saver(dir_);
+  EXPECT_EQ(saver.SaveAndTell(Screen{}), "SAVED veltribo-0001.png");
+  ScreenshotSaver nowhere(dir_ / "missing");
+  const std::string note = nowhere.SaveAndTell(Screen{});
+  EXPECT_EQ(note.substr(0, 16), "NOT SAVED: the f");
+  EXPECT_LE(note.size(), kNoteLength);
+  EXPECT_EQ(ShortNote(std::string(60, 'x')), std::string(45, 'x') + "...");
 }
 
 TEST_F(ScreenshotSaverTest, AnUnwritableFolderIsReportedAndLeavesNothing) {

@@ -674,6 +674,9 @@ describe('in a browser a player drives', () => {
     assert.equal(end.status, 1);
     assert.equal(end.report, native.report);
     assert.equal(await page.$eval('#text', (e) => e.hidden), false);
+    // Under the report, the line that says why, as the desktop's standard error has it.
+    assert.equal(await page.$eval('#text', (e) => e.textContent),
+      `${end.report}Various.sfx: no item for sound line 15\n\nHit any key to return to system\n`);
     await page.waitForSelector('#restore:not([hidden])');
     await page.click('#restore');
     assert.equal(await page.$eval('#sfx-text', (e) => e.value), shipped);

@@ -32,9 +32,8 @@ constexpr Asset kAssets[] = {{"earths.ani", "earths.ani.txt"},
                              {"dgbisc.put", "dgbisc.put.txt"}};
 
 Picture Source(const Asset& asset) {
-  std::string error;
-  auto picture = LoadSource(std::string(VELTRIBO_SOURCE_DIR "/assets/") + asset.source, &error);
-  EXPECT_TRUE(picture) << error;
+  auto picture = LoadSource(std::string(VELTRIBO_SOURCE_DIR "/assets/") + asset.source);
+  EXPECT_TRUE(picture) << (picture ? "" : picture.message());
   return picture ? *picture : Picture{};
 }
 
@@ -64,9 +63,8 @@ TEST(Art, EverySourcePacksAndUnpacksLosslessly) {
   const testing::ScratchFolder dir("veltribo-art");
   for (const Asset& asset : kAssets) {
     const Picture source = Source(asset);
-    std::string error;
-    const auto direct = UnpackMemoryImage(PackMemoryImage(source), &error);
-    ASSERT_TRUE(direct) << error;
+    const auto direct = UnpackMemoryImage(PackMemoryImage(source));
+    ASSERT_TRUE(direct) << direct.message();
     EXPECT_EQ(*direct, source) << asset.source;
 
     // Through the tool and a PNG, as a person editing in a paint program would.
@@ -90,12 +88,11 @@ TEST(Art, EverySourcePacksAndUnpacksLosslessly) {
 
 TEST(Art, GeneratedDataFilesMatchTheirSourcesAndLimits) {
   for (const Asset& asset : kAssets) {
-    std::string error;
-    const auto bytes = ReadWholeFile(std::string(VELTRIBO_DATA_DIR "/") + asset.dataFile, &error);
-    ASSERT_TRUE(bytes) << error;
+    const auto bytes = ReadWholeFile(std::string(VELTRIBO_DATA_DIR "/") + asset.dataFile);
+    ASSERT_TRUE(bytes) << bytes.message();
     EXPECT_EQ((*bytes)[0], 0xFD);
-    const auto picture = UnpackMemoryImage(*bytes, &error);
-    ASSERT_TRUE(picture) << asset.dataFile << ": " << error;
+    const auto picture = UnpackMemoryImage(*bytes);
+    ASSERT_TRUE(picture) << asset.dataFile << ": " << picture.message();
     EXPECT_EQ(*picture, Source(asset)) << asset.dataFile << " is stale or differs from its source";
     EXPECT_TRUE(CheckImageRole(*FindRole(asset.dataFile), picture->width, picture->height));
     EXPECT_EQ(bytes->size(), 7u + 4u + picture->pixels.size());
@@ -325,7 +322,7 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   writePng("trimmed-off.png", PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 1, 3, 0}, trimmedOff);
 
   ASSERT_EQ(Tool("pack " + Quoted(dir / "lowest.png") + " " + Quoted(dir / "want.put") + " --role free", dir).status, 0);
-  const auto want = ReadWholeFile((dir / "want.put").string(), nullptr);
+  const auto want = ReadWholeFile((dir / "want.put").string());
   ASSERT_TRUE(want);
   const std::string offText = "(" + std::to_string(standard[7].r) + ", " +
                               std::to_string(standard[7].g) + ", " + std::to_string(standard[7].b ^ 1) + ")";
@@ -348,7 +345,9 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     const ToolRun run = Tool("pack " + Quoted(dir / c.file) + " " + Quoted(dir / "out.put") + " --role free", dir);
     if (c.message.empty()) {
       EXPECT_EQ(run.status, 0) << c.file << "\n" << run.errors;
-      EXPECT_EQ(ReadWholeFile((dir / "out.put").string(), nullptr), want) << c.file;
+      const auto packed = ReadWholeFile((dir / "out.put").string());
+      ASSERT_TRUE(packed) << c.file;
+      EXPECT_EQ(*packed, *want) << c.file;
     } else {
       EXPECT_EQ(run.status, 1) << c.file;
       EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.file << "\n" << run.errors;
@@ -393,9 +392,8 @@ TEST(PixelText, CopiesRepeatWhatIsDrawnAndCommentsAreIgnored) {
   const std::string text =
       "# a picture\nveltribo-pixels 1\nsize 4 2\ncolour . 0  # space\ncolour a 7\n"
       "block 0 0\n# a row comment\na.\n.a\nend\ncopy 0 0 2 2 to 2 0\n";
-  std::string error;
-  const auto p = ParsePixelText(text, "t", &error);
-  ASSERT_TRUE(p) << error;
+  const auto p = ParsePixelText(text, "t");
+  ASSERT_TRUE(p) << p.message();
   EXPECT_EQ(p->pixels, (std::vector<std::uint8_t>{7, 0, 7, 0, 0, 7, 0, 7}));
 }
 

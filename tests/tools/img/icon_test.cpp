@@ -15,9 +15,8 @@ TEST(IconFromStrip, BlowsUpFrameOneInWholeSquares) {
   strip.Set(0, 0, 31);
   strip.Set(15, 15, 2);
   strip.Set(16, 0, 40);  // frame 2: not in the icon
-  std::string error;
-  auto icon = IconFromStrip(strip, 1, 64, &error);
-  ASSERT_TRUE(icon) << error;
+  auto icon = IconFromStrip(strip, 1, 64);
+  ASSERT_TRUE(icon) << icon.message();
   ASSERT_EQ(icon->width, 64);
   ASSERT_EQ(icon->height, 64);
   EXPECT_EQ(icon->At(0, 0), 31);
@@ -33,20 +32,19 @@ TEST(IconFromStrip, BlowsUpFrameOneInWholeSquares) {
 
 TEST(IconFromStrip, RefusesWhatIsNoStripOrNoWholeSize) {
   const Picture strip = BlankPicture(224, 16);
-  std::string error;
-  for (int size : {0, 8, 40, 2048}) EXPECT_FALSE(IconFromStrip(strip, 1, size, &error)) << size;
-  EXPECT_FALSE(IconFromStrip(strip, 15, 64, &error));
-  EXPECT_FALSE(IconFromStrip(BlankPicture(61, 50), 1, 64, &error));
-  EXPECT_NE(error.find("224x16"), std::string::npos) << error;
+  for (int size : {0, 8, 40, 2048}) EXPECT_FALSE(IconFromStrip(strip, 1, size)) << size;
+  EXPECT_FALSE(IconFromStrip(strip, 15, 64));
+  const auto notAStrip = IconFromStrip(BlankPicture(61, 50), 1, 64);
+  ASSERT_FALSE(notAStrip);
+  EXPECT_NE(notAStrip.message().find("224x16"), std::string::npos) << notAStrip.message();
 }
 
 // A Windows icon: its directory names each size up to the one asked, and
 // each entry is a PNG of that size where the directory says it is.
 TEST(IconIco, HoldsEachUsualSizeUpToTheOneAskedAsAPng) {
   const Picture strip = BlankPicture(224, 16);
-  std::string error;
-  auto ico = IconIco(strip, 48, &error);
-  ASSERT_TRUE(ico) << error;
+  auto ico = IconIco(strip, 48);
+  ASSERT_TRUE(ico) << ico.message();
   const auto& b = *ico;
   auto little = [&](std::size_t at, int bytes) {
     std::uint32_t v = 0;
@@ -73,8 +71,8 @@ TEST(IconIco, HoldsEachUsualSizeUpToTheOneAskedAsAPng) {
     next = at + length;
   }
   EXPECT_EQ(next, b.size());
-  EXPECT_EQ(IconIco(strip, 256, &error)->at(6 + 16 * 5), 0) << "the sixth, 256, is written as 0";
-  for (int size : {8, 40, 512}) EXPECT_FALSE(IconIco(strip, size, &error)) << size;
+  EXPECT_EQ(IconIco(strip, 256)->at(6 + 16 * 5), 0) << "the sixth, 256, is written as 0";
+  for (int size : {8, 40, 512}) EXPECT_FALSE(IconIco(strip, size)) << size;
 }
 
 // The SVG drawn back, rectangle by rectangle, is the picture: every pixel in

@@ -8,6 +8,7 @@ const kWholePixelsKey = 'veltribo.wholePixels';
 // (once the game is loaded); `wholePixels` the page's integer-scale= (null:
 // as the player last chose).
 export function pageBar(canvas, toggleCard, wholePixels) {
+  let vt = null;  // the game's module, once loaded
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen?.().catch(() => {});
@@ -15,9 +16,10 @@ export function pageBar(canvas, toggleCard, wholePixels) {
   $('fullscreen').addEventListener('click', toggleFullscreen);
 
   let screenshotNumber = 0;
+  // Named as the window names its screenshots.
   function saveScreenshot() {
     const link = document.createElement('a');
-    link.download = `veltribo-${String(++screenshotNumber).padStart(4, '0')}.png`;
+    link.download = vt.UTF8ToString(vt._vt_screenshot_name(++screenshotNumber));
     link.href = canvas.toDataURL('image/png');
     link.click();
   }
@@ -35,14 +37,15 @@ export function pageBar(canvas, toggleCard, wholePixels) {
 
   // Whole pixels, as the desktop's --integer-scale: the picture at the
   // largest whole multiple of 320x240 device pixels the stage holds, so every
-  // column is equally wide.
+  // column is equally wide: the window's own rule, asked of the module once
+  // it is loaded.
   const stage = $('stage');
   let whole = false;
   function fit() {
-    if (!whole) return stage.style.removeProperty('--whole-width');
+    if (!whole || !vt) return stage.style.removeProperty('--whole-width');
     const scale = window.devicePixelRatio || 1;
-    const times = Math.max(1, Math.floor(Math.min(stage.clientWidth * scale / 320, stage.clientHeight * scale / 240)));
-    stage.style.setProperty('--whole-width', `${(320 * times) / scale}px`);
+    const width = vt._vt_whole_width(Math.floor(stage.clientWidth * scale), Math.floor(stage.clientHeight * scale));
+    stage.style.setProperty('--whole-width', `${width / scale}px`);
   }
   function setWhole(on) {
     whole = on;
@@ -60,6 +63,8 @@ export function pageBar(canvas, toggleCard, wholePixels) {
   });
 
   return {
+    // The game's module, loaded.
+    attach(module) { vt = module; fit(); },
     toggleFullscreen,
     saveScreenshot,
     setSoundText(text) { $('sound').textContent = text; },

@@ -57,7 +57,7 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
   }
   const passes = pacer({
     vt, step, running: () => running, paused: () => paused,
-    frame: (now) => { held.due(now); pollPads(vt, held, now); },
+    frame: (now) => { held.due(now); pollPads(held, now); },
     drawn: () => { sound.post(); draw(); },
   });
 
@@ -118,8 +118,9 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
     try { record = vt.FS.readFile('/record.keys', { encoding: 'utf8' }); } catch { record = null; }
     result.publishRun(vt, status, report, options.record ? record ?? undefined : undefined);
     if (status === 1) {
-      // The game's report on its text screen, as the window shows it.
-      showText(report + '\nHit any key to return to system\n');
+      // The game's report on its text screen, as the window shows it, with
+      // the lines that say why under it.
+      showText(`${report}${vt.UTF8ToString(vt._vt_reasons())}\n${vt.UTF8ToString(vt._vt_hit_any_key())}\n`);
       sfx.offerRestore();
       $('text').addEventListener('click', offerAgain, { once: true });
       if (sfx.edited) offerAgain();

@@ -41,57 +41,46 @@ export function keyPress(vt, e, state) {
   return { action, key };
 }
 
-// Pads and touch buttons held repeat like a held key, by the window's own
-// repeat in the module (`vt()`, null until it is loaded): one press at once,
-// then, after a delay, about thirty a second. An input is a device (a pad's
-// index, kTouch for the touch screen) and a code on it. `give` hands a key,
-// by its name in key scripts, to the game; while `isPaused()`, a press only
-// ends the pause (`unpause`).
-export const kTouch = -1;
+// Pads and touch buttons: the window's own in the module (`vt()`, null
+// until it is loaded), its buttons and their repeat: one press at once,
+// then, after a delay, about thirty a second. `give` hands a key, by its name
+// in key scripts, to the game; while `isPaused()`, a press only ends the
+// pause (`unpause`).
 export function heldInputs({ vt, give, isPaused, unpause }) {
+  const lines = (at) => vt().UTF8ToString(at).split('\n').filter(Boolean);
+  const pressed = (names) => {
+    if (!names.length) return;
+    if (!isPaused()) names.forEach(give);
+    else unpause();
+  };
   return {
-    press(device, code, key, now, repeat = true) {
-      if (!vt() || !ask(vt(), '_vt_held_press', key, device, code, now, repeat ? 1 : 0)) return;
-      if (!isPaused()) give(key);
-      else unpause();
+    // The pads as `navigator.getGamepads()` has them now.
+    poll(pads, now) {
+      if (!vt()) return;
+      for (const pad of pads) {
+        if (!pad || !pad.connected) continue;
+        const buttons = pad.buttons.reduce((bits, b, i) => (b?.pressed ? bits | (1 << i) : bits), 0);
+        pressed(lines(vt()._vt_pad(pad.index, buttons, pad.axes[0] || 0, pad.axes[1] || 0, now)));
+      }
     },
-    release(device, code) { vt()?._vt_held_release(device, code); },
+    // Touch button `code`, whose key is `key`, went down or up.
+    press(code, key, now, repeat = true) {
+      if (vt() && ask(vt(), '_vt_touch_press', key, code, now, repeat ? 1 : 0)) pressed([key]);
+    },
+    release(code) { vt()?._vt_touch_release(code); },
     releaseDevice(device) { vt()?._vt_held_release_device(device); },
     releaseAll() { vt()?._vt_held_release_all(); },
     // What is held when a pause starts stays silent until pressed anew.
     hushAll() { vt()?._vt_held_hush(); },
     due(now) {
       if (isPaused() || !vt()) return;
-      for (const key of vt().UTF8ToString(vt()._vt_held_due(now)).split('\n')) if (key) give(key);
+      lines(vt()._vt_held_due(now)).forEach(give);
     },
   };
 }
 
-// The standard mapping: d-pad and left stick steer, A fires (Down), B
-// starts the engine (Up), Back ends the game (Esc).
-const kPadButtons = { 12: 'up', 13: 'down', 14: 'left', 15: 'right', 0: 'down', 1: 'up', 8: 'esc' };
-// The stick's directions: axis, sign, key; their codes follow the buttons'.
-const kStick = [[0, -1, 'left'], [0, 1, 'right'], [1, -1, 'up'], [1, 1, 'down']];
-const kStickCodes = 100;
-const stickHeld = new Map();
-export function pollPads(vt, held, now) {
-  if (!navigator.getGamepads) return;
-  for (const pad of navigator.getGamepads()) {
-    if (!pad || !pad.connected) continue;
-    for (const [button, name] of Object.entries(kPadButtons)) {
-      const down = pad.buttons[button] && pad.buttons[button].pressed;
-      if (down) held.press(pad.index, Number(button), name, now, name !== 'esc');
-      else held.release(pad.index, Number(button));
-    }
-    kStick.forEach(([axis, sign, name], i) => {
-      const input = `${pad.index}:${i}`;
-      const was = stickHeld.get(input) || false;
-      const is = vt._vt_stick_held(pad.axes[axis] || 0, sign, was ? 1 : 0) !== 0;
-      stickHeld.set(input, is);
-      if (is && !was) held.press(pad.index, kStickCodes + i, name, now);
-      else if (!is && was) held.release(pad.index, kStickCodes + i);
-    });
-  }
+export function pollPads(held, now) {
+  if (navigator.getGamepads) held.poll(navigator.getGamepads(), now);
 }
 
 // While `waiting()`, a pad's A or Start pressed anew calls `go()` once:
@@ -126,9 +115,9 @@ export function watchInputs(held, touch, pause) {
       e.preventDefault();
       if (name === 'pause') return pause();
       button.setPointerCapture(e.pointerId);
-      held.press(kTouch, code, name, performance.now(), name !== 'esc');
+      held.press(code, name, performance.now(), name !== 'esc');
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
-      button.addEventListener(type, () => held.release(kTouch, code));
+      button.addEventListener(type, () => held.release(code));
   });
 }

@@ -149,6 +149,7 @@ function whyNoSound(chip) {
 async function load() {
   const loaded = await loadGame(options, errors);
   vt = loaded.vt;
+  bar.attach(vt);
   takeParameters(vt);
   words = windowWords(vt, $('screen'), $('overlay'), $('card'));
   sound = pageSound({

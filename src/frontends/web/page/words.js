@@ -3,8 +3,6 @@
 // note. The window's panels, made by its code in the project's pixel font and
 // placed as it places them, at whole scales clear of the ship, on a canvas
 // of their own so the game's screen (and F12's picture) never has them.
-const kVolumeNoteMs = 1500;
-
 // `vt` the game's module; `screen` the game's canvas; `overlay` the one over
 // it; `htmlCard` the card as text, for touch screens.
 export function windowWords(vt, screen, overlay, htmlCard) {
@@ -19,9 +17,9 @@ export function windowWords(vt, screen, overlay, htmlCard) {
     const cx = c.getContext('2d');
     const img = cx.createImageData(w, h);
     const px = vt.HEAPU8.subarray(at, at + w * h);
-    const text = vt._vt_overlay_text_rgb();
-    // Clear, the window's backdrop (three quarters black), the text's colour.
-    const rgba = [[0, 0, 0, 0], [0, 0, 0, 0xc0], [text >> 16, (text >> 8) & 0xff, text & 0xff, 0xff]];
+    // Clear, the window's backdrop, the text's colour, as the window has them.
+    const rgba = Array.from(vt.HEAPU32.subarray(vt._vt_overlay_argb() >> 2, (vt._vt_overlay_argb() >> 2) + 3),
+      (c) => [(c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, c >>> 24]);
     for (let i = 0; i < px.length; ++i) img.data.set(rgba[px[i]], 4 * i);
     cx.putImageData(img, 0, 0);
     return c;
@@ -57,10 +55,10 @@ export function windowWords(vt, screen, overlay, htmlCard) {
     // After F8, F9 or F10: the level for a moment.
     noteVolume(level, muted, now) {
       volumeNote = panel(2, level, muted);
-      volumeUntil = now + kVolumeNoteMs;
+      volumeUntil = now + vt._vt_volume_note_ms();
       ++notes;
     },
-    noteMs: kVolumeNoteMs,
+    noteMs: vt._vt_volume_note_ms(),
     draw(now) {
       // On a touch screen the card is the page's text (#card), which names
       // the buttons and stays readable at a phone's size.
