@@ -66,7 +66,7 @@ try {
 }
 
 // CPU time of a browser's every process (the browser, its renderers, GPU and
-// utility processes), in clock ticks, from /proc.
+// utility processes), in clock ticks, from /proc, by the kind of process.
 const hz = 100;
 function ticks(root) {
   const parents = new Map();
@@ -74,16 +74,17 @@ function ticks(root) {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(pid), { ppid: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) });
+      const kind = readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/)?.[1] ?? 'browser';
+      parents.set(Number(pid), { ppid: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]), kind });
     } catch { /* gone meanwhile */ }
   }
   const inTree = (pid) => {
     for (let p = pid; p > 1; p = parents.get(p)?.ppid ?? 0) if (p === root) return true;
     return false;
   };
-  let sum = 0;
-  for (const [pid, { cpu }] of parents) if (inTree(pid)) sum += cpu;
-  return sum;
+  const byKind = {};
+  for (const [pid, { cpu, kind }] of parents) if (inTree(pid)) byKind[kind] = (byKind[kind] ?? 0) + cpu;
+  return byKind;
 }
 
 // Each page in a browser of its own, in turn: settled for two seconds, then
@@ -98,8 +99,11 @@ async function cpuOf(url, ready) {
     const root = b.process().pid;
     const before = ticks(root), t0 = performance.now();
     await new Promise((ok) => setTimeout(ok, seconds * 1000));
-    const spent = ticks(root) - before;
-    return (100 * spent / hz) / ((performance.now() - t0) / 1000);
+    const after = ticks(root), elapsed = (performance.now() - t0) / 1000;
+    const share = {};
+    for (const kind of Object.keys(after)) share[kind] = (100 * (after[kind] - (before[kind] ?? 0)) / hz) / elapsed;
+    share.all = Object.values(share).reduce((a, b) => a + b, 0);
+    return share;
   } finally {
     await b.close();
   }
@@ -112,9 +116,14 @@ try {
     bare: [`${address}bench/bare.html`, () => window.frames_ > 10],
     pads: [`${address}bench/bare.html?pads=poll`, () => window.frames_ > 10],
   };
-  const cpu = { game: [], bare: [], pads: [] }, ratios = [], padRatios = [];
+  const cpu = { game: [], bare: [], pads: [] }, kinds = { game: [], bare: [], pads: [] };
+  const ratios = [], padRatios = [];
   for (let r = 0; r < rounds; ++r) {
-    for (const [name, [url, ready]] of Object.entries(pages)) cpu[name].push(await cpuOf(url, ready));
+    for (const [name, [url, ready]] of Object.entries(pages)) {
+      const share = await cpuOf(url, ready);
+      cpu[name].push(share.all);
+      kinds[name].push(share);
+    }
     ratios.push(cpu.game[r] / cpu.bare[r]);
     padRatios.push(cpu.game[r] / cpu.pads[r]);
   }
@@ -125,6 +134,11 @@ try {
     `median ${median(ratios).toFixed(2)} (${list(ratios)}); target <= 1.15`);
   console.log(`  the bare page polling the pads every frame: ${list(cpu.pads)} %; the page / that: ` +
     `median ${median(padRatios).toFixed(2)} (${list(padRatios)})`);
+  for (const name of Object.keys(pages)) {
+    const of = (kind) => median(kinds[name].map((k) => k[kind] ?? 0)).toFixed(2);
+    console.log(`  ${name}, medians by process: browser ${of('browser')}, renderer ${of('renderer')}, ` +
+      `GPU ${of('gpu-process')}, utility ${of('utility')} %`);
+  }
 } finally {
   server.close();
   rmSync(flightDir, { recursive: true, force: true });

@@ -20,7 +20,8 @@ namespace veltribo {
 // software (SDL's own renderer, or a GL that is a software rasteriser), that
 // path costs more than the game by far, so the picture is scaled by our own
 // code straight into the window's surface and only the rows that changed
-// are sent to the display.
+// are sent to the display. Where software is certain from the environment
+// or the X server (no direct rendering), no renderer is made at all.
 class Presenter {
  public:
   // The reason, pointing to --headless, when the window cannot be drawn in.
