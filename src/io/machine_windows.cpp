@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,65 +12,10 @@
 #include <string>
 
 #include "io/machine.h"
-#include "io/standard_streams.h"
+#include "io/windows_text.h"
 
 namespace veltribo {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
-
-std::string Narrow(const wchar_t* wide, std::size_t size) {
-  if (size == 0) return {};
-  const int n =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), text.data(), n, nullptr, nullptr);
-  return text;
-}
-
-// The C library's number for a system code, by which callers tell cases apart.
-int ErrnoOf(DWORD code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_DRIVE:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EACCES;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-      return EPIPE;
-    case ERROR_NOT_SAME_DEVICE:
-      return EXDEV;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    case ERROR_INVALID_NAME:
-      return EINVAL;
-    default:
-      return EIO;
-  }
-}
 
 Fault Failed(DWORD code = ::GetLastError()) { return Fault{ErrnoOf(code), code}; }
 
@@ -322,63 +265,11 @@ class WindowsMachine final : public Machine {
   }
 };
 
-int Binary(int fd) {
-  ::_setmode(fd, _O_BINARY);
-  return fd;
-}
-
 }  // namespace
 
 Machine& SystemMachine() {
   static WindowsMachine machine;
   return machine;
-}
-
-int StandardInput() {
-  static const int fd = Binary(0);
-  return fd;
-}
-
-int StandardOutput() {
-  static const int fd = Binary(1);
-  return fd;
-}
-
-bool HoldStandardStreams() {
-  // A program started without a console, or with a stream closed, has no
-  // handle there: the stream is put on NUL, as a closed one on /dev/null.
-  FILE* const streams[] = {stdin, stdout, stderr};
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::_get_osfhandle(fd) >= 0) continue;
-    if (!std::freopen("NUL", fd == 0 ? "rb" : "wb", streams[fd])) return false;
-  }
-  return true;
-}
-
-void RemoveInHandler(const char* path) {
-  wchar_t wide[4096];
-  if (::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) > 0) ::DeleteFileW(wide);
-}
-
-unsigned ProcessNumber() { return static_cast<unsigned>(::GetCurrentProcessId()); }
-
-std::vector<std::string> ProgramArguments(int, char**) {
-  int count = 0;
-  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  std::vector<std::string> args;
-  for (int i = 1; wide && i < count; ++i) args.push_back(Narrow(wide[i], std::wcslen(wide[i])));
-  if (wide) ::LocalFree(wide);
-  return args;
-}
-
-std::string ProgramPath() {
-  std::wstring name(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (n == 0) return {};
-    if (n < name.size()) return Narrow(name.data(), n);
-    name.resize(name.size() * 2);
-  }
 }
 
 }  // namespace veltribo

@@ -1,0 +1,17 @@
+// Windows' text and codes as the rest of the program takes them: names are
+// UTF-8 inside and wide at the system's calls; a system code becomes the C
+// library's number by which callers tell cases apart.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+namespace veltribo {
+
+std::wstring Wide(const std::string& utf8);
+std::string Narrow(const wchar_t* wide, std::size_t size);
+int ErrnoOf(DWORD code);
+
+}  // namespace veltribo
