@@ -494,7 +494,10 @@ TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedFirst) {
   ASSERT_EQ(::chmod((folder / "mine").c_str(), 0444), 0);
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
   ASSERT_EQ(::chown((folder / "mine").c_str(), nobody, nobody), 0);
-  const std::string as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  // The other user's settings folder is the scratch folder: the build's own
+  // may lie where that user cannot look (a checkout in /root).
+  const std::string as = "env XDG_CONFIG_HOME='" + folder.path().string() +
+                         "' setpriv --reuid=65534 --regid=65534 --clear-groups ";
   auto run = [&](const std::string& who, const std::string& out) {
     std::string cmd = Command(folder, "--frames 2 --trace " + out);
     cmd.replace(cmd.find("exec "), 5, "exec " + who);
