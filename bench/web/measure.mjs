@@ -87,52 +87,58 @@ function ticks(root) {
   return byKind;
 }
 
-// Each page in a browser of its own, in turn: settled for two seconds, then
-// every process's CPU over `seconds`.
-async function cpuOf(url, ready) {
-  const b = await launch();
-  try {
+// Each page in a browser of its own, all at once: loaded and settled for two
+// seconds, then every process's CPU over the same `seconds`, so that what
+// else the machine does weighs on the page and its references alike.
+async function cpuOfAll(pages) {
+  const open = await Promise.all(pages.map(async ([url, ready]) => {
+    const b = await launch();
     const page = await b.newPage();
     await page.goto(url);
     await page.waitForFunction(ready);
+    return b;
+  }));
+  try {
     await new Promise((ok) => setTimeout(ok, 2000));
-    const root = b.process().pid;
-    const before = ticks(root), t0 = performance.now();
+    const roots = open.map((b) => b.process().pid);
+    const before = roots.map(ticks), t0 = performance.now();
     await new Promise((ok) => setTimeout(ok, seconds * 1000));
-    const after = ticks(root), elapsed = (performance.now() - t0) / 1000;
-    const share = {};
-    for (const kind of Object.keys(after)) share[kind] = (100 * (after[kind] - (before[kind] ?? 0)) / hz) / elapsed;
-    share.all = Object.values(share).reduce((a, b) => a + b, 0);
-    return share;
+    const after = roots.map(ticks), elapsed = (performance.now() - t0) / 1000;
+    return after.map((a, i) => {
+      const share = {};
+      for (const kind of Object.keys(a)) share[kind] = (100 * (a[kind] - (before[i][kind] ?? 0)) / hz) / elapsed;
+      share.all = Object.values(share).reduce((x, y) => x + y, 0);
+      return share;
+    });
   } finally {
-    await b.close();
+    await Promise.all(open.map((b) => b.close()));
   }
 }
 try {
-  // The bare page, and the bare page polling the pads every frame as the
-  // game's page does (Chromium then polls the pads in its browser process).
+  // The bare page, and the bare page listening for pads as a page that
+  // always listens would (Chromium then polls the pads in its browser process).
   const pages = {
     game: [`${address}?seed=7&keys=flight/fly.keys`, () => window.veltribo && window.veltribo.passes > 10],
     bare: [`${address}bench/bare.html`, () => window.frames_ > 10],
-    pads: [`${address}bench/bare.html?pads=poll`, () => window.frames_ > 10],
+    pads: [`${address}bench/bare.html?pads=listen`, () => window.frames_ > 10],
   };
   const cpu = { game: [], bare: [], pads: [] }, kinds = { game: [], bare: [], pads: [] };
   const ratios = [], padRatios = [];
   for (let r = 0; r < rounds; ++r) {
-    for (const [name, [url, ready]] of Object.entries(pages)) {
-      const share = await cpuOf(url, ready);
-      cpu[name].push(share.all);
-      kinds[name].push(share);
-    }
+    const shares = await cpuOfAll(Object.values(pages));
+    Object.keys(pages).forEach((name, i) => {
+      cpu[name].push(shares[i].all);
+      kinds[name].push(shares[i]);
+    });
     ratios.push(cpu.game[r] / cpu.bare[r]);
     padRatios.push(cpu.game[r] / cpu.pads[r]);
   }
   const list = (xs) => xs.map((x) => x.toFixed(2)).join(', ');
   console.log(`the page in flight, all of chromium's processes, ${rounds} rounds of ${seconds} s: ` +
     `${list(cpu.game)} % of a core`);
-  console.log(`  the bare canvas page in turn: ${list(cpu.bare)} %; the page / the bare page: ` +
+  console.log(`  the bare canvas page at the same time: ${list(cpu.bare)} %; the page / the bare page: ` +
     `median ${median(ratios).toFixed(2)} (${list(ratios)}); target <= 1.15`);
-  console.log(`  the bare page polling the pads every frame: ${list(cpu.pads)} %; the page / that: ` +
+  console.log(`  the bare page listening for pads, at the same time: ${list(cpu.pads)} %; the page / that: ` +
     `median ${median(padRatios).toFixed(2)} (${list(padRatios)})`);
   for (const name of Object.keys(pages)) {
     const of = (kind) => median(kinds[name].map((k) => k[kind] ?? 0)).toFixed(2);

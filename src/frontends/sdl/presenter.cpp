@@ -3,10 +3,10 @@
 #include <SDL_opengl.h>
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "formats/palette.h"
+#include "frontends/shell/paletted_screen.h"
 #include "frontends/shell/presentation.h"
 #include "frontends/shell/surface_scaler.h"
 #include "platform/services.h"
@@ -83,7 +83,7 @@ bool SurelyInSoftware(SDL_Window* window) {
 class RendererPresenter : public Presenter {
  public:
   RendererPresenter(SDL_Window* window, SDL_Renderer* renderer, const Options& options)
-      : window_(window), renderer_(renderer), options_(options), palette_(DefaultPaletteArgb()) {
+      : window_(window), renderer_(renderer), options_(options), screen_(DefaultPaletteArgb()) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
   }
@@ -93,7 +93,6 @@ class RendererPresenter : public Presenter {
   }
 
   void Show(const std::uint8_t* pixels, int w, int h, Overlay* overlay) override {
-    const std::size_t n = static_cast<std::size_t>(w) * h;
     if (!texture_ || w != width_ || h != height_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ =
@@ -103,23 +102,9 @@ class RendererPresenter : public Presenter {
       if (options_.smooth && w == kScreenWidth)
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
       width_ = w, height_ = h;
-      argb_.assign(n, palette_[0]);
-      shown_.assign(n, 0);
     }
-    // From one pass to the next only a few hundred pixels change: compare
-    // eight at a time and expand through the palette only those that did.
-    std::uint8_t* shown = shown_.data();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t now, was;
-      std::memcpy(&now, pixels + i, 8);
-      std::memcpy(&was, shown + i, 8);
-      if (now == was) continue;
-      for (std::size_t j = i; j < i + 8; ++j) argb_[j] = palette_[pixels[j]];
-      std::memcpy(shown + i, &now, 8);
-    }
-    for (; i < n; ++i) argb_[i] = palette_[shown[i] = pixels[i]];
-    SDL_UpdateTexture(texture_, nullptr, argb_.data(), w * 4);
+    screen_.Update(pixels, w, h);
+    SDL_UpdateTexture(texture_, nullptr, screen_.pixels(), w * 4);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const PixelRect r = PresentationRect(ow, oh, options_.integerScale);
@@ -139,12 +124,10 @@ class RendererPresenter : public Presenter {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   const Options& options_;
-  std::array<std::uint32_t, 256> palette_;
+  PalettedScreen screen_;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
   bool vsync_ = false;
-  std::vector<std::uint32_t> argb_;
-  std::vector<std::uint8_t> shown_;  // the indexed picture argb_ holds
 };
 
 // Straight into the window's surface, which the display takes without a GPU.

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "frontends/run/run.h"
 #include "frontends/run/trace.h"
 #include "frontends/shell/key_press.h"
+#include "frontends/shell/paletted_screen.h"
 #include "frontends/shell/volume_knob.h"
 #include "frontends/web/dom_keys.h"
 #include "platform/pass_rate.h"
@@ -57,6 +59,16 @@ std::string reasons;   // the lines under a fault's report that say why, each en
 std::string state;     // the last trace line, without its line feed
 bool keyRead = false;  // the game has read a key this run
 std::string gameKey;   // vt_game_key's and vt_named_key's answer
+// The canvas's pixels: the module's 0xAARRGGBB palette with red and blue
+// swapped, as a canvas's bytes run red, green, blue, alpha.
+PalettedScreen canvas([] {
+  std::array<std::uint32_t, 256> rgba{};
+  const auto& argb = DefaultPaletteArgb();
+  for (std::size_t i = 0; i < rgba.size(); ++i)
+    rgba[i] = (argb[i] & 0xff00ff00) | (argb[i] & 0xff) << 16 | (argb[i] >> 16 & 0xff);
+  return rgba;
+}());
+RowSpan canvasRows;
 // The window's F8, F9 and F10, kept from one flight to the next.
 VolumeKnob knob(fm::kDefaultVolume);
 // The page's parameters (seed=, frames=, fps=) as the desktop's options,
@@ -232,7 +244,17 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_writes() { return live.writes.data()
 EMSCRIPTEN_KEEPALIVE int vt_write_bytes() { return static_cast<int>(live.writes.size()); }
 EMSCRIPTEN_KEEPALIVE void vt_clear_writes() { live.writes.clear(); }
 
-// The palette as 256 pixels, 0xAARRGGBB.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* vt_palette() { return DefaultPaletteArgb().data(); }
+// The screen as a canvas's pixels (red, green, blue, alpha in memory), for
+// the page to put as an ImageData over the module's memory: brought up to the
+// game's screen, the number of rows that changed from vt_canvas_first_row()
+// on (0: none, nothing to put).
+EMSCRIPTEN_KEEPALIVE int vt_canvas_update() {
+  if (!run) return 0;
+  const Screen& screen = run->screen();
+  canvasRows = canvas.Update(screen.pixels.data(), kScreenWidth, kScreenHeight);
+  return canvasRows.count;
+}
+EMSCRIPTEN_KEEPALIVE int vt_canvas_first_row() { return canvasRows.first; }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vt_canvas_pixels() { return canvas.pixels(); }
 
 }  // extern "C"

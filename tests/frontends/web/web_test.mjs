@@ -531,14 +531,24 @@ describe('in a browser a player drives', () => {
   });
 
   test('a gamepad drives the game as on the desktop: B the engine, the d-pad and stick steer, A fires, Back ends', async () => {
-    const page = await browser.newPage();
-    // A standard-mapping pad the page polls: the test moves its buttons and stick.
+    // A browser of its own: what the page keeps of pads starts empty.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    // A standard-mapping pad the page polls: the test moves its buttons and
+    // stick, and says when the browser connects it.
     await page.evaluateOnNewDocument(() => {
       window.testPad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
         buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
-      Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => [window.testPad] });
+      window.padReads = 0;
+      Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => { ++window.padReads; return [window.testPad]; } });
+      window.connectPad = () => dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: window.testPad }));
     });
     await visit(page, 'seed=7&frames=1000000&mute=1');
+    await passesBeyond(page, 20);
+    assert.equal(await page.evaluate(() => window.padReads), 0, 'no pad is read before one is connected');
+    // Until a pad is seen the page listens for one now and then: a pad keeps
+    // saying it is there (as a held button does) and is heard within seconds.
+    await page.waitForFunction(() => { window.connectPad(); return window.padReads > 0; }, { polling: 100, timeout: 8000 });
     // Held for a few passes, well short of the repeat's delay: one key each.
     const tap = async (change, undo) => {
       await page.evaluate(change);
@@ -565,7 +575,18 @@ describe('in a browser a player drives', () => {
     await page.evaluate(button(9, true));  // Start: fly again
     await page.waitForSelector('#ended', { hidden: true });
     await passesBeyond(page, 5);
-    await page.close();
+    // A browser that has had a pad here listens from the start: one word of
+    // a pad, past the first moments, is heard.
+    const next = await context.newPage();
+    await next.evaluateOnNewDocument(() => {
+      window.padReads = 0;
+      Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => { ++window.padReads; return []; } });
+    });
+    await visit(next, 'seed=7&frames=1000000&mute=1');
+    await passesBeyond(next, 100);
+    await next.evaluate(() => dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: { index: 0 } })));
+    await next.waitForFunction(() => window.padReads > 0, { timeout: 2000 });
+    await context.close();
   });
 
   test('the passes never catch up: a stalled frame runs a few, a hidden tab none', async () => {

@@ -14,17 +14,24 @@ export function showText(text) {
   $('screen').hidden = true;
 }
 
-// `vt` the game's module, `palette32` its palette as canvas pixels; `sound`,
-// `words`, `held`, `sfx` and `result` the page's other parts; `probe` what
-// tests read (window.veltribo); `script` keys='s key script ({text, name};
+// `vt` the game's module; `sound`, `words`, `held`, `sfx` and `result` the
+// page's other parts; `probe` what tests read (window.veltribo); `script`
+// keys='s key script ({text, name};
 // null: none), played by every flight; `kept` a kept flight's (the link's),
 // played by the first flight only, with its own seed; `errors` the run's
 // lines on standard error.
-export function flights({ vt, palette32, options, sound, words, held, sfx, result, probe, script, kept, errors }) {
+export function flights({ vt, options, sound, words, held, sfx, result, probe, script, kept, errors }) {
   const canvas = $('screen');
   const ctx2d = canvas.getContext('2d', { alpha: false });
-  const image = ctx2d.createImageData(320, 200);
-  const pixels32 = new Uint32Array(image.data.buffer);
+  // The module keeps the screen as canvas pixels, and says which rows
+  // changed: the picture is put straight from its memory, and only where it
+  // changed. A module whose memory grew has a new buffer, and the picture a new view.
+  let image = null;
+  const canvasImage = () => {
+    if (image?.data.buffer !== vt.HEAPU8.buffer)
+      image = new ImageData(new Uint8ClampedArray(vt.HEAPU8.buffer, vt._vt_canvas_pixels(), 320 * 200 * 4), 320, 200);
+    return image;
+  };
   let running = false;  // passes are being run
   let paused = false;
   let firstPictureShown = false;
@@ -32,9 +39,8 @@ export function flights({ vt, palette32, options, sound, words, held, sfx, resul
 
   function draw() {
     if (!vt._vt_screen()) return;
-    const screen = vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000);
-    for (let i = 0; i < 64000; ++i) pixels32[i] = palette32[screen[i]];
-    ctx2d.putImageData(image, 0, 0);
+    const rows = vt._vt_canvas_update();
+    if (rows) ctx2d.putImageData(canvasImage(), 0, 0, 0, vt._vt_canvas_first_row(), 320, rows);
     if (!words.taken && vt._vt_key_read()) words.take();
     words.draw(performance.now());
     if (!firstPictureShown && vt._vt_graphics()) {

@@ -47,7 +47,8 @@ export function keyPress(vt, e, state) {
 // in key scripts, to the game; while `isPaused()`, a press only ends the
 // pause (`unpause`).
 export function heldInputs({ vt, give, isPaused, unpause }) {
-  const lines = (at) => vt().UTF8ToString(at).split('\n').filter(Boolean);
+  const none = [];
+  const lines = (at) => (vt().HEAPU8[at] ? vt().UTF8ToString(at).split('\n').filter(Boolean) : none);
   const pressed = (names) => {
     if (!names.length) return;
     if (!isPaused()) names.forEach(give);
@@ -79,15 +80,52 @@ export function heldInputs({ vt, give, isPaused, unpause }) {
   };
 }
 
+// The pads connected, by index. Chromium samples the pads in its browser
+// process at the display's rate for as long as a page listens for them, and
+// from its first read of them on: about a hundredth of a core, more than the
+// game's passes cost. So the page reads them only while one is connected, and
+// until one is, listens for a pad in spells of a second every three (a
+// pad's press, or a button held, is seen within a few seconds); all the time
+// in a browser that has had a pad on this site before.
+const padsConnected = new Set();
+const kPadsKey = 'veltribo.pads';
+const kSpellMs = 1000, kSpellEveryMs = 3000;
+
 export function pollPads(held, now) {
-  if (navigator.getGamepads) held.poll(navigator.getGamepads(), now);
+  if (padsConnected.size && navigator.getGamepads) held.poll(navigator.getGamepads(), now);
+}
+
+function watchPads(held) {
+  if (!navigator.getGamepads) return;
+  let seen = false;  // a pad has been connected: listen from now on
+  let spells = 0;
+  const connected = (e) => {
+    padsConnected.add(e.gamepad.index);
+    if (seen) return;
+    seen = true;
+    clearInterval(spells);
+    window.addEventListener('gamepaddisconnected', (lost) => {
+      padsConnected.delete(lost.gamepad.index);
+      held.releaseDevice(lost.gamepad.index);
+    });
+    try { localStorage.setItem(kPadsKey, '1'); } catch { /* storage refused: not kept */ }
+  };
+  const spell = () => {
+    window.addEventListener('gamepadconnected', connected);
+    setTimeout(() => { if (!seen) window.removeEventListener('gamepadconnected', connected); }, kSpellMs);
+  };
+  let hadPads = false;
+  try { hadPads = localStorage.getItem(kPadsKey) === '1'; } catch { /* storage refused */ }
+  if (hadPads) return window.addEventListener('gamepadconnected', connected);
+  spell();
+  spells = setInterval(spell, kSpellEveryMs);
 }
 
 // While `waiting()`, a pad's A or Start pressed anew calls `go()` once:
 // "Fly again" from the pad.
 const kAgainButtons = [0, 9];
 export function padPressWhile(waiting, go) {
-  if (!navigator.getGamepads) return;
+  if (!padsConnected.size || !navigator.getGamepads) return;
   const down = () => new Set([...navigator.getGamepads()]
     .filter((pad) => pad?.connected && kAgainButtons.some((b) => pad.buttons[b]?.pressed)).map((pad) => pad.index));
   let before = down();  // a button already held when the offer came is not a press
@@ -105,7 +143,7 @@ export function padPressWhile(waiting, go) {
 // buttons (`touch`, containers of buttons with data-key) are the game keys
 // and Pause (`pause()`, which holds the game or lets it go on).
 export function watchInputs(held, touch, pause) {
-  window.addEventListener('gamepaddisconnected', (e) => held.releaseDevice(e.gamepad.index));
+  watchPads(held);
   const showTouch = () => { document.body.classList.add('touch-screen'); };
   if (matchMedia('(pointer: coarse)').matches) showTouch();
   window.addEventListener('touchstart', showTouch, { once: true, passive: true });

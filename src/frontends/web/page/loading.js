@@ -54,9 +54,3 @@ export async function loadGame(options, errors) {
   return { vt, keyScript, chip, soundFile: { path: `${dir}/${sound}`, bytes: files[names.indexOf(sound)] } };
 }
 
-// The game's palette as the canvas's 32-bit pixels: the module's 0xAARRGGBB
-// with red and blue swapped, as the canvas's bytes run red, green, blue, alpha.
-export function canvasPalette(vt) {
-  const argb = vt.HEAPU32.subarray(vt._vt_palette() >> 2, (vt._vt_palette() >> 2) + 256);
-  return argb.map((c) => (c & 0xff00ff00) | ((c & 0xff) << 16) | ((c >> 16) & 0xff));
-}

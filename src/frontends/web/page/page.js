@@ -7,7 +7,7 @@ import { pageBar } from './bar.js';
 import { flights, showText } from './flight.js';
 import { heldInputs, kAction, keyPress, kFlight, namedKey, watchInputs } from './input.js';
 import { flightFromLink } from './kept.js';
-import { canvasPalette, loadGame } from './loading.js';
+import { loadGame } from './loading.js';
 import { keepForOffline } from './offline.js';
 import { testResult } from './result.js';
 import { soundFile } from './sfx.js';
@@ -160,7 +160,7 @@ async function load() {
   // A flight in the link (#flight=) comes before keys=.
   const linked = await flightFromLink(location.hash);
   flight = flights({
-    vt, palette32: canvasPalette(vt), options, sound, words, held, sfx, result, probe: window.veltribo,
+    vt, options, sound, words, held, sfx, result, probe: window.veltribo,
     script: loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName } : null,
     kept: linked !== null ? { text: linked, name: 'flight.keys' } : null, errors,
   });

@@ -41,7 +41,8 @@ export function windowWords(vt, screen, overlay, htmlCard) {
   new ResizeObserver(measure).observe(screen);
   // What the overlay shows; it is drawn again only when that changes, and
   // left out of the page's picture while it shows nothing.
-  let shown = '';
+  const shown = { card: null, touch: null, paused: null, note: null, width: 0, height: 0 };
+  const bodyClasses = document.body.classList;
 
   const words = {
     card: true,    // shown
@@ -62,11 +63,12 @@ export function windowWords(vt, screen, overlay, htmlCard) {
     draw(now) {
       // On a touch screen the card is the page's text (#card), which names
       // the buttons and stays readable at a phone's size.
-      const touch = document.body.classList.contains('touch-screen');
+      const touch = bodyClasses.contains('touch-screen');
       const note = now < volumeUntil;
-      const showing = `${this.card} ${touch} ${this.paused} ${note ? notes : ''} ${width}x${height}`;
-      if (showing === shown) return;
-      shown = showing;
+      const noted = note ? notes : 0;
+      if (shown.card === this.card && shown.touch === touch && shown.paused === this.paused &&
+          shown.note === noted && shown.width === width && shown.height === height) return;
+      Object.assign(shown, { card: this.card, touch, paused: this.paused, note: noted, width, height });
       const w = width, h = height;
       htmlCard.hidden = !(touch && this.card);
       overlay.style.display = (this.card && !touch) || this.paused || note ? '' : 'none';
