@@ -1,7 +1,7 @@
 // The page's figures: the size of its code, the time from loading the page
 // to its first picture, from a key to the sound it starts, and the CPU of
-// the page in flight against a bare canvas page (bench/web/bare.html) in the
-// same run.
+// the page in flight against a bare canvas page (bench/web/bare.html)
+// measured at the same time.
 //   node bench/web/measure.mjs [LOADS] [SHOTS] [SECONDS] [ROUNDS]
 // (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
 // Runs Debian's chromium headless against the site on 127.0.0.1.
@@ -14,8 +14,8 @@ import { launch, serve, site } from '../../tests/frontends/web/harness.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const shots = Number(process.argv[3] ?? 10);
-const seconds = Number(process.argv[4] ?? 10);
-const rounds = Number(process.argv[5] ?? 3);
+const seconds = Number(process.argv[4] ?? 15);
+const rounds = Number(process.argv[5] ?? 10);
 
 // Sizes: raw, and each file gzipped on its own (as a server would send it), as scripts/web prints them.
 for (const line of sizeLines(site)) console.log(line);
