@@ -50,9 +50,12 @@ if { [ -n "${BENCH_DISPLAY:-}" ] || { command -v Xvfb && command -v openbox; } >
   window=1
 fi
 
+# The table says which figures missed and why; its status 1 is the script's
+# own, not a failure of a command for the ERR trap to echo.
+table=0
 VELTRIBO=$build/veltribo DATA=$build/data PROBE_SO=$build/bench/present_probe.so TMP=$tmp \
   BARE=$build/bench/bench_bare_window \
-  SECS=$secs PASSES=$passes WINDOW=$window python3 - <<'PY'
+  SECS=$secs PASSES=$passes WINDOW=$window python3 - <<'PY' || table=$?
 import json, os, statistics, subprocess, time
 
 tmp, secs, passes = os.environ["TMP"], float(os.environ["SECS"]), int(os.environ["PASSES"])
@@ -278,3 +281,4 @@ if missed:
           ".\nWhy: docs/performance.md (Targets missed, and why).")
     raise SystemExit(1)
 PY
+exit "$table"

@@ -6,7 +6,8 @@ namespace veltribo {
 // volume, heard at once and recorded from the next pass.
 bool Controls::Act(KeyAction action, veltribo::Run& run) {
   if (action == KeyAction::kCard) {
-    overlay_.ToggleCard();
+    card_.Toggle();
+    overlay_.ShowCard(card_.shown());
     return true;
   }
   if (!knob_.Turn(action)) return false;
@@ -15,12 +16,9 @@ bool Controls::Act(KeyAction action, veltribo::Run& run) {
   return true;
 }
 
-// The card of the controls stays until the game is given a key.
 bool Controls::GameGotKey() {
-  if (cardTaken_) return false;
-  cardTaken_ = true;
-  if (!overlay_.cardShown()) return false;
-  overlay_.HideCard();
+  if (!card_.GameGotKey()) return false;
+  overlay_.ShowCard(false);
   return true;
 }
 

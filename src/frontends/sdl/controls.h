@@ -42,7 +42,7 @@ class Controls {
  private:
   Overlay overlay_;
   VolumeKnob knob_;
-  bool cardTaken_ = false;
+  CardOfControls card_;
 };
 
 }  // namespace veltribo

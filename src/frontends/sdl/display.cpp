@@ -7,6 +7,7 @@
 
 #include "formats/text.h"
 #include "frontends/sdl/quiet_stderr.h"
+#include "frontends/shell/presentation.h"
 
 namespace veltribo {
 namespace {
@@ -43,7 +44,7 @@ Status StartVideo() {
 Result<SDL_Window*> OpenWindow(const Options& options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow("veltribo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  SDL_Window* window = SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         320 * options.scale, 240 * options.scale, flags);
   if (!window)
     return Error{std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)"};

@@ -31,9 +31,8 @@ class Overlay {
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
 
-  void ToggleCard() { card_.shown = !card_.shown; }
-  void HideCard() { card_.shown = false; }
-  bool cardShown() const { return card_.shown; }
+  // The card of the controls (shown from the start: CardOfControls says when).
+  void ShowCard(bool shown) { card_.shown = shown; }
   void SetPaused(bool paused) { paused_.shown = paused; }
   // "VOLUME 70" or "MUTED" for a moment.
   void ShowVolume(int level, bool muted, Clock::time_point now);

@@ -28,6 +28,7 @@
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/key_bindings.h"
 #include "frontends/shell/pacing.h"
+#include "frontends/shell/presentation.h"
 #include "frontends/shell/screenshot_files.h"
 
 namespace veltribo {
@@ -105,7 +106,7 @@ void Window::SetPaused(bool paused) {
   // After a pause the timetable starts afresh: no catching up.
   if (!paused) schedule_.Restart(Clock::now());
   // Plain ASCII: SDL drops a title it cannot convert in the C locale the game runs in.
-  SDL_SetWindowTitle(window_, paused ? "veltribo - paused" : "veltribo");
+  SDL_SetWindowTitle(window_, WindowTitle(paused));
   // Whatever is held while paused stays silent until it is pressed anew.
   if (paused && pads_) pads_->Hush();
   if (controls_->SetPaused(paused)) fresh_ = true;

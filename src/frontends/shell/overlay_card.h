@@ -44,6 +44,27 @@ std::string VolumeNoteText(int level, bool muted);
 std::vector<std::string> ControlsCard(
     const std::vector<std::pair<std::string, std::string>>& bound = {});
 
+// When the card of the controls shows: from the start of a flight until the
+// game is given its first key (by the player or a key script), and as F1
+// turns it on and off; a key after the first leaves it as it is.
+class CardOfControls {
+ public:
+  bool shown() const { return shown_; }
+  void Toggle() { shown_ = !shown_; }
+  // The game was given a key: whether that took the card away.
+  bool GameGotKey() {
+    if (taken_) return false;
+    taken_ = true;
+    const bool was = shown_;
+    shown_ = false;
+    return was;
+  }
+
+ private:
+  bool shown_ = true;
+  bool taken_ = false;
+};
+
 // Where on the drawable an overlay goes, and how many drawable pixels each of
 // its pixels takes (a whole number, so the font stays crisp at every size).
 struct OverlayPlace {

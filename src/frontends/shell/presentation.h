@@ -13,4 +13,7 @@ struct PixelRect {
 // 4:3 fit when not even 320x240 fits).
 PixelRect PresentationRect(int width, int height, bool wholeMultiples);
 
+// The window's title (the page's too), which says when the game is paused.
+inline const char* WindowTitle(bool paused) { return paused ? "veltribo - paused" : "veltribo"; }
+
 }  // namespace veltribo

@@ -1,5 +1,5 @@
 // The window's own words over the picture, for the page: the card of the
-// controls, PAUSED and the volume note, made by the window's code in the
+// controls (and when it shows), PAUSED and the volume note, made by the window's code in the
 // project's pixel font and placed as the window places them. The page draws
 // them into a canvas over the game's, so the game's screen never holds them.
 #include <emscripten/emscripten.h>
@@ -7,12 +7,14 @@
 #include <string>
 
 #include "frontends/shell/overlay_card.h"
+#include "frontends/shell/presentation.h"
 
 using namespace veltribo;
 
 namespace {
 OverlayImage panel;
 int place[5];  // x, y, w, h, scale
+CardOfControls card;
 }  // namespace
 
 extern "C" {
@@ -25,6 +27,16 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_panel(int which, int level, int mute
   else panel = TextPanel({VolumeNoteText(level, muted != 0)});
   return panel.pixels.data();
 }
+// The card of the controls, by the window's rule: a new flight shows it, the
+// game's first key takes it away (1 when that did), F1 turns it on and off.
+EMSCRIPTEN_KEEPALIVE void vt_card_new_flight() { card = CardOfControls(); }
+EMSCRIPTEN_KEEPALIVE int vt_card_game_got_key() { return card.GameGotKey(); }
+EMSCRIPTEN_KEEPALIVE void vt_card_toggle() { card.Toggle(); }
+EMSCRIPTEN_KEEPALIVE int vt_card_shown() { return card.shown(); }
+
+// The window's title, which says when the game is paused.
+EMSCRIPTEN_KEEPALIVE const char* vt_window_title(int paused) { return WindowTitle(paused != 0); }
+
 // The panels' three values as colours, 0xAARRGGBB, and how long the volume
 // note stays, as the window has them.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vt_overlay_argb() { return kOverlayArgb; }

@@ -84,6 +84,22 @@ TEST(OverlayPlace, TheCardListsTheBoundKeysWhereTheyFit) {
   EXPECT_EQ(scale(plain, 320, 240), 1);
 }
 
+TEST(CardOfControls, ShownUntilTheFirstKeyAndAsF1Says) {
+  CardOfControls card;
+  EXPECT_TRUE(card.shown());
+  EXPECT_TRUE(card.GameGotKey()) << "the first key takes it away";
+  EXPECT_FALSE(card.shown());
+  card.Toggle();
+  EXPECT_FALSE(card.GameGotKey()) << "a later key leaves what F1 showed";
+  EXPECT_TRUE(card.shown());
+  // Hidden by F1 before any key: the first key then has nothing to take.
+  CardOfControls hidden;
+  hidden.Toggle();
+  EXPECT_FALSE(hidden.GameGotKey());
+  hidden.Toggle();
+  EXPECT_TRUE(hidden.shown());
+}
+
 TEST(OverlayText, EachLetterOnItsCellOverTheBackdrop) {
   const OverlayImage panel = TextPanel({"F1", "Ok"});
   // Three pixels of backdrop around two lines of 6x9 cells, less the last

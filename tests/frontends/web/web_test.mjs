@@ -510,6 +510,8 @@ describe('in a browser a player drives', () => {
     assert.equal(await words(), 0, 'the first key takes it away');
     await page.keyboard.press('F1');
     assert.equal(await words(), card, 'F1 brings it back');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await words(), card, 'and a key after the first leaves it, as in the window');
     await page.keyboard.press('F1');
     await page.keyboard.press('Pause');
     const pausedMark = await words();

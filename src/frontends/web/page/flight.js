@@ -41,7 +41,7 @@ export function flights({ vt, options, sound, words, held, sfx, result, probe, s
     if (!vt._vt_screen()) return;
     const rows = vt._vt_canvas_update();
     if (rows) ctx2d.putImageData(canvasImage(), 0, 0, 0, vt._vt_canvas_first_row(), 320, rows);
-    if (!words.taken && vt._vt_key_read()) words.take();
+    if (vt._vt_key_read()) words.take();
     words.draw(performance.now());
     if (!firstPictureShown && vt._vt_graphics()) {
       firstPictureShown = true;
@@ -70,7 +70,7 @@ export function flights({ vt, options, sound, words, held, sfx, result, probe, s
   function setPaused(on) {
     paused = on;
     words.paused = on;
-    document.title = on ? 'veltribo - paused' : 'veltribo';
+    document.title = vt.UTF8ToString(vt._vt_window_title(on ? 1 : 0));
     if (on) held.hushAll();
   }
 

@@ -45,14 +45,14 @@ export function windowWords(vt, screen, overlay, htmlCard) {
   const bodyClasses = document.body.classList;
 
   const words = {
-    card: true,    // shown
-    taken: false,  // the game has had a key this flight
+    // The card of the controls, by the window's rule in the module.
+    get card() { return vt._vt_card_shown() !== 0; },
     paused: false,
     // A new flight: the card again.
-    reset() { this.card = true; this.taken = false; },
-    // A key given to the game takes the card away, as does a key script's first.
-    take() { this.taken = true; this.card = false; },
-    toggle() { this.card = !this.card; },
+    reset() { vt._vt_card_new_flight(); },
+    // The game was given a key (by the player, or read from a key script).
+    take() { vt._vt_card_game_got_key(); },
+    toggle() { vt._vt_card_toggle(); },
     // After F8, F9 or F10: the level for a moment.
     noteVolume(level, muted, now) {
       volumeNote = panel(2, level, muted);
@@ -64,18 +64,19 @@ export function windowWords(vt, screen, overlay, htmlCard) {
       // On a touch screen the card is the page's text (#card), which names
       // the buttons and stays readable at a phone's size.
       const touch = bodyClasses.contains('touch-screen');
+      const cardOn = this.card;
       const note = now < volumeUntil;
       const noted = note ? notes : 0;
-      if (shown.card === this.card && shown.touch === touch && shown.paused === this.paused &&
+      if (shown.card === cardOn && shown.touch === touch && shown.paused === this.paused &&
           shown.note === noted && shown.width === width && shown.height === height) return;
-      Object.assign(shown, { card: this.card, touch, paused: this.paused, note: noted, width, height });
+      Object.assign(shown, { card: cardOn, touch, paused: this.paused, note: noted, width, height });
       const w = width, h = height;
-      htmlCard.hidden = !(touch && this.card);
-      overlay.style.display = (this.card && !touch) || this.paused || note ? '' : 'none';
+      htmlCard.hidden = !(touch && cardOn);
+      overlay.style.display = (cardOn && !touch) || this.paused || note ? '' : 'none';
       if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
       ctx.clearRect(0, 0, w, h);
       ctx.imageSmoothingEnabled = false;
-      const pieces = [[this.card && !touch, card, 0], [this.paused, pausedMark, 1], [note, volumeNote, 2]];
+      const pieces = [[cardOn && !touch, card, 0], [this.paused, pausedMark, 1], [note, volumeNote, 2]];
       for (const [shown, piece, anchor] of pieces) {
         if (!shown || !piece) continue;
         const at = vt._vt_place(w, h, piece.width, piece.height, anchor) >> 2;
