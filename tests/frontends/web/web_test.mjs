@@ -578,16 +578,18 @@ describe('in a browser a player drives', () => {
     await page.waitForSelector('#ended', { hidden: true });
     await passesBeyond(page, 5);
     // A browser that has had a pad here listens from the start: one word of
-    // a pad, past the first moments, is heard.
+    // a pad, past the first moments, is heard; and a pad first heard when
+    // "Fly again" is offered (its A held) flies again.
     const next = await context.newPage();
     await next.evaluateOnNewDocument(() => {
-      window.padReads = 0;
-      Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => { ++window.padReads; return []; } });
+      window.testPad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: i === 0, value: 0 })) };
+      Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => [window.testPad] });
     });
-    await visit(next, 'seed=7&frames=1000000&mute=1');
-    await passesBeyond(next, 100);
-    await next.evaluate(() => dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: { index: 0 } })));
-    await next.waitForFunction(() => window.padReads > 0, { timeout: 2000 });
+    await visit(next, 'seed=7&frames=150&mute=1');
+    await next.waitForSelector('#ended:not([hidden])');
+    await next.evaluate(() => dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: window.testPad })));
+    await next.waitForSelector('#ended', { hidden: true, timeout: 2000 });
     await context.close();
   });
 

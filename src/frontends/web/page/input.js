@@ -125,9 +125,10 @@ function watchPads(held) {
 // "Fly again" from the pad.
 const kAgainButtons = [0, 9];
 export function padPressWhile(waiting, go) {
-  if (!padsConnected.size || !navigator.getGamepads) return;
-  const down = () => new Set([...navigator.getGamepads()]
-    .filter((pad) => pad?.connected && kAgainButtons.some((b) => pad.buttons[b]?.pressed)).map((pad) => pad.index));
+  if (!navigator.getGamepads) return;
+  // No pad is read before one is connected (watchPads): then none is down.
+  const down = () => new Set(padsConnected.size ? [...navigator.getGamepads()]
+    .filter((pad) => pad?.connected && kAgainButtons.some((b) => pad.buttons[b]?.pressed)).map((pad) => pad.index) : []);
   let before = down();  // a button already held when the offer came is not a press
   const poll = () => {
     if (!waiting()) return;
