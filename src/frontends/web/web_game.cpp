@@ -56,7 +56,7 @@ std::optional<Run> run;
 int status = 0;
 std::string report;
 std::string reasons;   // the lines under a fault's report that say why, each ending in \n
-std::string state;     // the last trace line, without its line feed
+std::string state;     // vt_state's answer: the last trace line, without its line feed
 bool keyRead = false;  // the game has read a key this run
 std::string gameKey;   // vt_game_key's and vt_named_key's answer
 // The canvas's pixels: the module's 0xAARRGGBB palette with red and blue
@@ -77,15 +77,29 @@ Options parameters;
 std::string refusal;
 
 // The last line the run's --trace would write: told as every recorder is,
-// after start-up and after each pass that ran to its end.
+// after start-up and after each pass that ran to its end. The state is kept
+// and the line written only when asked for: the page asks at the end and in
+// tests, and writing it every pass cost more than the pass.
 class LastTraceLine : public PassObserver {
  public:
   void AfterPass(const PassEnd& end) override {
     if (!end.completed) return;
-    state.clear();
-    AppendTraceLine(state, end.pass, end.game.state);
-    if (!state.empty() && state.back() == '\n') state.pop_back();
+    pass_ = end.pass;
+    kept_ = end.game.state;  // assigned in place: no allocation after the first
+    have_ = true;
   }
+  void Forget() { have_ = false; }
+  const char* Line() {
+    state.clear();
+    if (have_) AppendTraceLine(state, pass_, kept_);
+    if (!state.empty() && state.back() == '\n') state.pop_back();
+    return state.c_str();
+  }
+
+ private:
+  std::uint64_t pass_ = 0;
+  GameState kept_;
+  bool have_ = false;
 };
 LastTraceLine lastTrace;
 
@@ -132,7 +146,7 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   run->SetLiveSound(&live);
   run->SetVolume(knob.heard());
   run->AddObserver(&lastTrace);
-  state.clear();
+  lastTrace.Forget();
   const bool started = run->Start();
   if (!started) Finish();
   return 0;
@@ -233,7 +247,7 @@ EMSCRIPTEN_KEEPALIVE const char* vt_report() { return report.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* vt_reasons() { return reasons.c_str(); }
 // What the text screen asks under a fault's report, as the window's does.
 EMSCRIPTEN_KEEPALIVE const char* vt_hit_any_key() { return kHitAnyKey; }
-EMSCRIPTEN_KEEPALIVE const char* vt_state() { return state.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* vt_state() { return lastTrace.Line(); }
 EMSCRIPTEN_KEEPALIVE int vt_graphics() { return run && run->screen().graphicsMode; }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vt_screen() {
   return run ? run->screen().pixels.data() : nullptr;
