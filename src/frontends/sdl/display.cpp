@@ -44,8 +44,9 @@ Status StartVideo() {
 Result<SDL_Window*> OpenWindow(const Options& options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        320 * options.scale, 240 * options.scale, flags);
+  SDL_Window* window =
+      SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       320 * options.scale, 240 * options.scale, flags);
   if (!window)
     return Error{std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)"};
   return window;

@@ -40,9 +40,9 @@ TEST(PalettedScreen, LooksUpWhatChangedAndSaysWhichRows) {
   };
   for (const Case& c : std::vector<Case>{
            {{0}, 0, 1},
-           {{kW * kH - 1}, kH - 1, 1},          // the tail
-           {{kW * 2 - 1, kW * 2}, 1, 2},         // the two sides of a row's end
-           {{kW + 3, kW * 3 + 12}, 1, 3},        // rows between the changes count
+           {{kW * kH - 1}, kH - 1, 1},     // the tail
+           {{kW * 2 - 1, kW * 2}, 1, 2},   // the two sides of a row's end
+           {{kW + 3, kW * 3 + 12}, 1, 3},  // rows between the changes count
        }) {
     for (int i : c.changed) indexed[i] = static_cast<std::uint8_t>(indexed[i] + 77);
     rows = s.Update(indexed.data(), kW, kH);

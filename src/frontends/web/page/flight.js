@@ -16,16 +16,15 @@ export function showText(text) {
 
 // `vt` the game's module; `sound`, `words`, `held`, `sfx` and `result` the
 // page's other parts; `probe` what tests read (window.veltribo); `script`
-// keys='s key script ({text, name};
-// null: none), played by every flight; `kept` a kept flight's (the link's),
-// played by the first flight only, with its own seed; `errors` the run's
-// lines on standard error.
+// keys='s key script ({text, name}; null: none), played by every flight;
+// `kept` a kept flight's (the link's), played by the first flight only, with
+// its own seed; `errors` the run's lines on standard error.
 export function flights({ vt, options, sound, words, held, sfx, result, probe, script, kept, errors }) {
   const canvas = $('screen');
   const ctx2d = canvas.getContext('2d', { alpha: false });
-  // The module keeps the screen as canvas pixels, and says which rows
-  // changed: the picture is put straight from its memory, and only where it
-  // changed. A module whose memory grew has a new buffer, and the picture a new view.
+  // The module keeps the screen as canvas pixels and says which rows
+  // changed: the picture is put straight from its memory, only where it
+  // changed. Memory that grew is a new buffer, which needs a new view.
   let image = null;
   const canvasImage = () => {
     if (image?.data.buffer !== vt.HEAPU8.buffer)

@@ -82,11 +82,11 @@ export function heldInputs({ vt, give, isPaused, unpause }) {
 
 // The pads connected, by index. Chromium samples the pads in its browser
 // process at the display's rate for as long as a page listens for them, and
-// from its first read of them on: about a hundredth of a core, more than the
-// game's passes cost. So the page reads them only while one is connected, and
-// until one is, listens for a pad in spells of a second every three (a
-// pad's press, or a button held, is seen within a few seconds); all the time
-// in a browser that has had a pad on this site before.
+// for good from its first read of them: about 1 % of a core where we
+// measured, more than the game's passes cost. So the page reads them only
+// while one is connected, and until one is, listens for a pad in spells of a
+// second every three (a press during one, or a button held, is seen); all
+// the time in a browser that has had a pad on this site before.
 const padsConnected = new Set();
 const kPadsKey = 'veltribo.pads';
 const kSpellMs = 1000, kSpellEveryMs = 3000;

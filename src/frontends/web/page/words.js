@@ -77,8 +77,8 @@ export function windowWords(vt, screen, overlay, htmlCard) {
       ctx.clearRect(0, 0, w, h);
       ctx.imageSmoothingEnabled = false;
       const pieces = [[cardOn && !touch, card, 0], [this.paused, pausedMark, 1], [note, volumeNote, 2]];
-      for (const [shown, piece, anchor] of pieces) {
-        if (!shown || !piece) continue;
+      for (const [on, piece, anchor] of pieces) {
+        if (!on || !piece) continue;
         const at = vt._vt_place(w, h, piece.width, piece.height, anchor) >> 2;
         const [x, y, pw, ph, fits] = vt.HEAP32.subarray(at, at + 5);
         if (fits) ctx.drawImage(piece, x, y, pw, ph);
