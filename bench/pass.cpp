@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "frontends/run/desktop_host.h"
-#include "frontends/run/trace.h"
+#include "frontends/trace/trace.h"
 #include "game/game.h"
 
 namespace {

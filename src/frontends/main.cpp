@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/config/command_line.h"
 #include "frontends/headless/headless.h"
-#include "frontends/run/command_line.h"
 #include "frontends/run/stop_signals.h"
 #include "io/machine.h"
 #include "io/standard_streams.h"

@@ -1,6 +1,6 @@
 #include "frontends/headless/headless.h"
 
-#include "frontends/run/diagnose.h"
+#include "frontends/config/diagnose.h"
 #include "frontends/run/outcome.h"
 #include "frontends/run/report.h"
 #include "frontends/run/run.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 
 namespace veltribo {
 

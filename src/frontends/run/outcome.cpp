@@ -1,7 +1,7 @@
 #include "frontends/run/outcome.h"
 
-#include "frontends/run/diagnose.h"
-#include "frontends/run/exit_status.h"
+#include "frontends/config/diagnose.h"
+#include "frontends/config/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/stop_signals.h"
 

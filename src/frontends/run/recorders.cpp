@@ -4,7 +4,7 @@
 
 #include "formats/key_names.h"
 #include "formats/palette.h"
-#include "frontends/run/trace.h"
+#include "frontends/trace/trace.h"
 #include "io/image_outputs.h"
 
 namespace veltribo {

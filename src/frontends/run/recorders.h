@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 #include "frontends/run/pass_observer.h"
 #include "io/output_file.h"
 #include "platform/byte_sink.h"

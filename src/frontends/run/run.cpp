@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "formats/key_names.h"
-#include "frontends/run/data_folder.h"
-#include "frontends/run/exit_status.h"
+#include "frontends/config/data_folder.h"
+#include "frontends/config/exit_status.h"
 #include "frontends/run/stop_signals.h"
 #include "io/input_stream.h"
 #include "io/output_check.h"

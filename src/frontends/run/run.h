@@ -7,8 +7,8 @@
 
 #include "fm/adlib_card.h"
 #include "formats/key_script.h"
+#include "frontends/config/options.h"
 #include "frontends/run/desktop_host.h"
-#include "frontends/run/options.h"
 #include "frontends/run/outcome.h"
 #include "frontends/run/pass_observer.h"
 #include "frontends/run/recorders.h"

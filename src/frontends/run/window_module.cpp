@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "frontends/run/diagnose.h"
-#include "frontends/run/exit_status.h"
+#include "frontends/config/diagnose.h"
+#include "frontends/config/exit_status.h"
 
 #define VELTRIBO_STR2(x) #x
 #define VELTRIBO_STR(x) VELTRIBO_STR2(x)

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 
 // The entry point of the window module (veltribo-window.so).
 #define VELTRIBO_WINDOW_ENTRY veltribo_window_main_v1

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 #include "platform/result.h"
 
 struct SDL_Window;

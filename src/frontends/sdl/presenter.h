@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 #include "frontends/sdl/overlay.h"
 #include "platform/result.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frontends/run/diagnose.h"
+#include "frontends/config/diagnose.h"
 #include "frontends/sdl/quiet_stderr.h"
 
 namespace veltribo {

@@ -12,8 +12,8 @@
 
 #include "fm/volume.h"
 #include "formats/key_names.h"
-#include "frontends/run/diagnose.h"
-#include "frontends/run/exit_status.h"
+#include "frontends/config/diagnose.h"
+#include "frontends/config/exit_status.h"
 #include "frontends/run/report.h"
 #include "frontends/run/run.h"
 #include "frontends/run/stop_signals.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 
 namespace veltribo {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "frontends/run/diagnose.h"
+#include "frontends/config/diagnose.h"
 #include "io/image_outputs.h"
 #include "io/output_file.h"
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "frontends/run/exit_status.h"
+#include "frontends/config/exit_status.h"
 #include "frontends/run/run.h"
 #include "support/scratch_folder.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "frontends/config/text_file.h"
 #include "frontends/run/run.h"
-#include "frontends/run/text_file.h"
-#include "frontends/run/trace.h"
+#include "frontends/trace/trace.h"
 #include "support/scratch_folder.h"
 
 namespace veltribo {

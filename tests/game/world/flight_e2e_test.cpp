@@ -3,7 +3,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
-#include "frontends/run/trace.h"
+#include "frontends/trace/trace.h"
 #include "support/invariants.h"
 
 namespace veltribo::testing {

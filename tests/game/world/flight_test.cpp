@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formats/key_script.h"
-#include "frontends/run/trace.h"
+#include "frontends/trace/trace.h"
 #include "support/invariants.h"
 #include "world_fixture.h"
 

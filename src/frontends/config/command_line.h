@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 
 namespace veltribo {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "frontends/run/option_table.h"
-#include "frontends/run/options.h"
+#include "frontends/config/option_table.h"
+#include "frontends/config/options.h"
 
 namespace veltribo {
 namespace {

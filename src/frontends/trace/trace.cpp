@@ -1,10 +1,10 @@
-#include "frontends/run/trace.h"
+#include "frontends/trace/trace.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "frontends/run/trace_number.h"
+#include "frontends/trace/trace_number.h"
 
 namespace veltribo {
 namespace {

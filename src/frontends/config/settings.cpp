@@ -1,4 +1,4 @@
-#include "frontends/run/settings.h"
+#include "frontends/config/settings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,9 +8,9 @@
 
 #include "formats/key_script.h"
 #include "formats/text.h"
-#include "frontends/run/option_table.h"
-#include "frontends/run/setting_value.h"
-#include "frontends/run/text_file.h"
+#include "frontends/config/option_table.h"
+#include "frontends/config/setting_value.h"
+#include "frontends/config/text_file.h"
 #include "io/path_text.h"
 
 namespace veltribo {

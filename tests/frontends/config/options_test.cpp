@@ -1,5 +1,5 @@
 // The window's options on the command line.
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 
 #include <gtest/gtest.h>
 

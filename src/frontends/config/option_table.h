@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 #include "platform/result.h"
 
 namespace veltribo {

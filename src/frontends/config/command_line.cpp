@@ -1,4 +1,4 @@
-#include "frontends/run/command_line.h"
+#include "frontends/config/command_line.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "formats/text.h"
-#include "frontends/run/diagnose.h"
-#include "frontends/run/exit_status.h"
-#include "frontends/run/settings.h"
+#include "frontends/config/diagnose.h"
+#include "frontends/config/exit_status.h"
+#include "frontends/config/settings.h"
 #include "io/atomic_file.h"
 #include "io/path_text.h"
 

@@ -1,10 +1,10 @@
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 
 #include <charconv>
 
 #include "formats/key_script.h"
 #include "formats/text.h"
-#include "frontends/run/option_table.h"
+#include "frontends/config/option_table.h"
 
 namespace veltribo {
 namespace {

@@ -1,4 +1,4 @@
-#include "frontends/run/diagnose.h"
+#include "frontends/config/diagnose.h"
 
 #include <cstdio>
 #include <string>

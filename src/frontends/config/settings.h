@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 
 namespace veltribo {
 

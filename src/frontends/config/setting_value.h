@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/run/options.h"
+#include "frontends/config/options.h"
 #include "platform/result.h"
 
 namespace veltribo {

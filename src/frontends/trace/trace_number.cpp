@@ -1,4 +1,4 @@
-#include "frontends/run/trace_number.h"
+#include "frontends/trace/trace_number.h"
 
 #include <bit>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frontends/run/text_file.h"
+#include "frontends/config/text_file.h"
 
 #include <cstdint>
 #include <vector>

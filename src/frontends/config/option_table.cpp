@@ -1,4 +1,4 @@
-#include "frontends/run/option_table.h"
+#include "frontends/config/option_table.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "frontends/run/setting_value.h"
+#include "frontends/config/setting_value.h"
 
 #include <charconv>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "formats/key_script.h"
 #include "formats/text.h"
-#include "frontends/run/option_table.h"
+#include "frontends/config/option_table.h"
 #include "io/path_text.h"
 
 namespace veltribo {

@@ -1,4 +1,4 @@
-#include "frontends/run/data_folder.h"
+#include "frontends/config/data_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
