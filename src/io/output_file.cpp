@@ -205,6 +205,11 @@ void OutputFile::Close() {
   fd_ = -1;
 }
 
+Status OutputFile::status() const {
+  if (error_) return error_->Of("cannot write " + ShownPath(path_));
+  return {};
+}
+
 Status OutputFile::Commit() {
   if (fd_ < 0 && temp_.empty() && !error_)
     return Error{"cannot write " + ShownPath(path_) + ": already done"};

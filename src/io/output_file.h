@@ -57,6 +57,8 @@ class OutputFile : public ByteSink {
   const std::string& path() const { return path_; }
   // A write has failed: Commit will say why.
   bool failed() const { return error_.has_value(); }
+  // "cannot write PATH: reason" once a write has failed.
+  Status status() const;
 
  private:
   OutputFile() = default;
