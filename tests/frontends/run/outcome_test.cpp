@@ -1,5 +1,5 @@
 // A run's outcome: Finish says nothing itself, and the frontend's ShowOutcome
-// writes the notes, the report and the problems, each line under the
+// writes the notes, the report and the errors, each line under the
 // program's name.
 #include "frontends/run/outcome.h"
 
