@@ -12,10 +12,10 @@ void ShowOutcome(const Outcome& outcome, bool waitForKey) {
   if (outcome.fatal) PrintFatalReport(*outcome.fatal, waitForKey);
   // Every line of an error under the program's name.
   for (const auto& error : outcome.errors) {
-    const std::string& problem = error.message;
+    const std::string& text = error.message;
     for (std::size_t at = 0;;) {
-      const auto nl = problem.find('\n', at);
-      Diagnose(std::string_view(problem).substr(at, nl == std::string::npos ? nl : nl - at));
+      const auto nl = text.find('\n', at);
+      Diagnose(std::string_view(text).substr(at, nl == std::string::npos ? nl : nl - at));
       if (nl == std::string::npos) break;
       at = nl + 1;
     }

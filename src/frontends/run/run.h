@@ -21,7 +21,7 @@ namespace veltribo {
 //   Start    the game's start-up;
 //   Step     one pass, with the key script around it, every recorder told;
 //   Finish   every recorder completed, and the outcome: the exit status, the
-//            fault and what went wrong, for the frontend to show.
+//            fatal error and the errors of the outputs, for the frontend to show.
 // A frontend adds only its drawing, its input (keyboard()) and its live sound
 // (SetLiveSound), decides when passes happen, and shows the outcome.
 class Run {
