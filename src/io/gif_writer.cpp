@@ -52,8 +52,7 @@ Status GifWriter::Open(ByteSink& sink, int width, int height, const Palette& pal
   width_ = width;
   height_ = height;
   frames_ = 0;
-  failed_ = false;
-  problem_.clear();
+  error_.reset();
   int gifError = 0;
   gif_ = EGifOpen(&sink, &WriteToSink, &gifError);
   if (!gif_) return Error{GifErrorString(gifError)};
@@ -66,7 +65,7 @@ Status GifWriter::Open(ByteSink& sink, int width, int height, const Palette& pal
   if (!ok) Fail(gif_->Error);
   // Loop for ever, as a picture in a page is expected to.
   static const GifByteType kLoop[] = {1, 0, 0};
-  if (!failed_ &&
+  if (!error_ &&
       (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
        EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") != GIF_OK ||
        EGifPutExtensionBlock(gif_, 3, kLoop) != GIF_OK || EGifPutExtensionTrailer(gif_) != GIF_OK))
@@ -76,13 +75,11 @@ Status GifWriter::Open(ByteSink& sink, int width, int height, const Palette& pal
 }
 
 void GifWriter::Fail(int gifError) {
-  if (failed_) return;
-  failed_ = true;
-  problem_ = GifErrorString(gifError);
+  if (!error_) error_ = Error{GifErrorString(gifError)};
 }
 
 void GifWriter::AddFrame(std::span<const std::uint8_t> pixels, int centiseconds) {
-  if (!gif_ || failed_) return;
+  if (!gif_ || error_) return;
   if (!PutFrame(pixels, centiseconds)) Fail(gif_->Error);
   ++frames_;
 }
@@ -118,7 +115,7 @@ Status GifWriter::Close() {
   int gifError = 0;
   if (EGifCloseFile(gif_, &gifError) != GIF_OK) Fail(gifError);
   gif_ = nullptr;
-  if (failed_) return Error{problem_};
+  if (error_) return *error_;
   return {};
 }
 

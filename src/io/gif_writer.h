@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,12 +42,11 @@ class GifWriter {
   void Fail(int gifError);
 
   GifFileType* gif_ = nullptr;
-  std::string problem_;
+  std::optional<Error> error_;  // the first failure
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> shown_;  // what a viewer shows after the last frame
   std::vector<std::uint8_t> row_;
   std::uint64_t frames_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace veltribo

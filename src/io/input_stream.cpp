@@ -17,27 +17,26 @@ constexpr int kWriterWaitMs = 5000;
 Result<InputStream> InputStream::Open(const std::string& path, Kinds allow) {
   if (path == "-") return InputStream(path, StandardInput(), false);
   Machine& machine = TheMachine();
-  Fault fault;
-  const int fd = machine.Open(path, OpenFor::kRead, &fault);
-  if (fd < 0) return MachineError(ShownPath(path), fault);
-  InputStream in(path, fd, true);
-  FileInfo info;
-  if (const Fault f = machine.StatOpen(fd, &info)) return MachineError(ShownPath(path), f);
-  if (info.type == FileInfo::Type::kFolder) return MachineError(ShownPath(path), Fault{EISDIR, 0});
+  const std::string shown = ShownPath(path);
+  auto fd = machine.Open(path, OpenFor::kRead);
+  if (!fd) return fd.error().Of(shown);
+  InputStream in(path, *fd, true);
+  auto info = machine.StatOpen(*fd);
+  if (!info) return info.error().Of(shown);
+  if (info->type == FileInfo::Type::kFolder) return Error::FromErrno(EISDIR, shown);
   // A device (/dev/null, the usual "nothing") is read as a stream, within
   // the same limits as any other.
   const bool devices = allow == Kinds::kFilesPipesAndDevices;
-  if (info.type != FileInfo::Type::kFile && info.type != FileInfo::Type::kFifo &&
-      !(devices && info.type == FileInfo::Type::kDevice))
-    return Error{ShownPath(path) + (devices ? ": neither a file, a pipe nor a device"
-                                            : ": neither a file nor a pipe")};
+  if (info->type != FileInfo::Type::kFile && info->type != FileInfo::Type::kFifo &&
+      !(devices && info->type == FileInfo::Type::kDevice))
+    return Error{shown + (devices ? ": neither a file, a pipe nor a device"
+                                  : ": neither a file nor a pipe")};
   // Until a writer comes, a pipe reports nothing at all. A signal ends the
   // wait: the program is being asked to end.
-  if (info.type == FileInfo::Type::kFifo) {
-    if (const Fault waited = machine.WaitToRead(fd, kWriterWaitMs)) {
-      if (waited.errnum == ETIMEDOUT)
-        return Error{ShownPath(path) + ": nothing writes to this pipe"};
-      return MachineError(ShownPath(path), waited);
+  if (info->type == FileInfo::Type::kFifo) {
+    if (Status waited = machine.WaitToRead(*fd, kWriterWaitMs); !waited) {
+      if (waited.error().errnum == ETIMEDOUT) return Error{shown + ": nothing writes to this pipe"};
+      return waited.error().Of(shown);
     }
   }
   return in;
@@ -47,14 +46,25 @@ InputStream::InputStream(InputStream&& other) noexcept
     : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), owns_(other.owns_) {}
 
 InputStream::~InputStream() {
-  if (owns_ && fd_ >= 0) TheMachine().Close(fd_);
+  if (owns_ && fd_ >= 0) static_cast<void>(TheMachine().Close(fd_));
 }
 
 Result<std::size_t> InputStream::Read(std::span<std::uint8_t> bytes) {
-  Fault fault;
-  const long n = TheMachine().Read(fd_, bytes.data(), bytes.size(), &fault);
-  if (n < 0) return MachineError(ShownPath(path_), fault);
-  return static_cast<std::size_t>(n);
+  auto got = TheMachine().Read(fd_, bytes.data(), bytes.size());
+  if (!got) return got.error().Of(ShownPath(path_));
+  return got;
+}
+
+Result<std::vector<std::uint8_t>> InputStream::ReadAll(std::size_t maxBytes) {
+  std::vector<std::uint8_t> all;
+  std::uint8_t buffer[16384];
+  for (;;) {
+    VELTRIBO_TRY_KEEP(got, Read(buffer));
+    if (got == 0) return all;
+    all.insert(all.end(), buffer, buffer + got);
+    if (all.size() > maxBytes)
+      return Error{ShownPath(path_) + ": longer than " + std::to_string(maxBytes) + " bytes"};
+  }
 }
 
 }  // namespace veltribo

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -24,6 +25,8 @@ class InputStream {
 
   // Up to bytes.size() bytes; 0 at the end. "PATH: reason" on failure.
   Result<std::size_t> Read(std::span<std::uint8_t> bytes);
+  // Everything to the end; "PATH: longer than N bytes" past maxBytes.
+  Result<std::vector<std::uint8_t>> ReadAll(std::size_t maxBytes);
 
  private:
   InputStream(std::string path, int fd, bool owns) : path_(std::move(path)), fd_(fd), owns_(owns) {}

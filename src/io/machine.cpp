@@ -1,6 +1,9 @@
 #include "io/machine.h"
 
 #include <atomic>
+#include <cerrno>
+
+#include "io/output_path.h"
 
 namespace veltribo {
 namespace {
@@ -19,8 +22,19 @@ Machine* SwapMachine(Machine* machine) {
   return old ? old : &SystemMachine();
 }
 
-Error MachineError(const std::string& what, const Fault& fault) {
-  return Error{what + ": " + TheMachine().Reason(fault)};
+Status MakeFolders(const std::string& path) {
+  Machine& machine = TheMachine();
+  Status made = machine.MakeFolder(path);
+  if (made) return {};
+  if (made.error().errnum == EEXIST) {
+    auto there = machine.Stat(path);
+    if (there && there->type == FileInfo::Type::kFolder) return {};
+    return made;
+  }
+  const std::string above = FolderOf(path);
+  if (made.error().errnum != ENOENT || above == path || above == ".") return made;
+  VELTRIBO_TRY(MakeFolders(above));
+  return machine.MakeFolder(path);
 }
 
 }  // namespace veltribo

@@ -8,9 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "io/machine.h"
 #include "io/standard_streams.h"
@@ -18,9 +16,9 @@
 namespace veltribo {
 namespace {
 
-Fault Failed() { return Fault{errno, 0}; }
+Error Failed() { return Error::FromErrno(errno); }
 
-Fault Done(int result) { return result == 0 ? Fault{} : Failed(); }
+Status Done(int result) { return result == 0 ? Status() : Failed(); }
 
 FileInfo InfoOf(const struct stat& st) {
   FileInfo info;
@@ -38,15 +36,24 @@ FileInfo InfoOf(const struct stat& st) {
   return info;
 }
 
-Fault StatWith(int result, const struct stat& st, FileInfo* info) {
+Result<FileInfo> StatWith(int result, const struct stat& st) {
   if (result != 0) return Failed();
-  *info = InfoOf(st);
-  return {};
+  return InfoOf(st);
+}
+
+// The bytes a read or write moved, or why it failed; interrupted calls again.
+template <typename Call>
+Result<std::size_t> Moved(Call call) {
+  for (;;) {
+    const ssize_t n = call();
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return Failed();
+  }
 }
 
 class PosixMachine final : public Machine {
  public:
-  int Open(const std::string& path, OpenFor how, Fault* fault) override {
+  Result<int> Open(const std::string& path, OpenFor how) override {
     int fd = -1;
     switch (how) {
       case OpenFor::kRead:
@@ -60,10 +67,7 @@ class PosixMachine final : public Machine {
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         break;
     }
-    if (fd < 0) {
-      *fault = Failed();
-      return -1;
-    }
+    if (fd < 0) return Failed();
     if (how != OpenFor::kCreateNew) {
       const int flags = ::fcntl(fd, F_GETFL);
       if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -71,116 +75,97 @@ class PosixMachine final : public Machine {
     return fd;
   }
 
-  long Read(int fd, void* buffer, std::size_t size, Fault* fault) override {
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, size);
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) {
-        *fault = Failed();
-        return -1;
-      }
-    }
+  Result<std::size_t> Read(int fd, void* buffer, std::size_t size) override {
+    return Moved([&] { return ::read(fd, buffer, size); });
+  }
+  Result<std::size_t> Write(int fd, const void* bytes, std::size_t size) override {
+    return Moved([&] { return ::write(fd, bytes, size); });
+  }
+  Result<std::size_t> WriteAt(int fd, const void* bytes, std::size_t size,
+                              std::uint64_t offset) override {
+    return Moved([&] { return ::pwrite(fd, bytes, size, static_cast<off_t>(offset)); });
   }
 
-  long Write(int fd, const void* bytes, std::size_t size, Fault* fault) override {
-    for (;;) {
-      const ssize_t n = ::write(fd, bytes, size);
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) {
-        *fault = Failed();
-        return -1;
-      }
-    }
-  }
-
-  long WriteAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset,
-               Fault* fault) override {
-    for (;;) {
-      const ssize_t n = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) {
-        *fault = Failed();
-        return -1;
-      }
-    }
-  }
-
-  Fault WritablePosition(int fd, std::uint64_t* at) override {
+  Result<std::uint64_t> WritablePosition(int fd) override {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return Failed();
     const int flags = ::fcntl(fd, F_GETFL);
-    if (!S_ISREG(st.st_mode) || flags < 0 || (flags & O_APPEND) != 0) return Fault{ESPIPE, 0};
+    if (!S_ISREG(st.st_mode) || flags < 0 || (flags & O_APPEND) != 0)
+      return Error::FromErrno(ESPIPE);
     const off_t here = ::lseek(fd, 0, SEEK_CUR);
     if (here < 0) return Failed();
-    *at = static_cast<std::uint64_t>(here);
-    return {};
+    return static_cast<std::uint64_t>(here);
   }
-  Fault Sync(int fd) override { return Done(::fsync(fd)); }
-  Fault Close(int fd) override { return Done(::close(fd)); }
+  Status Sync(int fd) override { return Done(::fsync(fd)); }
+  Status Close(int fd) override { return Done(::close(fd)); }
 
-  Fault WaitToRead(int fd, int ms) override {
+  Status WaitToRead(int fd, int ms) override {
     pollfd p{fd, POLLIN, 0};
     const int n = ::poll(&p, 1, ms);
     if (n < 0) return Failed();
-    return n == 0 ? Fault{ETIMEDOUT, 0} : Fault{};
+    return n == 0 ? Status(Error::FromErrno(ETIMEDOUT)) : Status();
   }
 
-  Fault Stat(const std::string& path, FileInfo* info) override {
+  Result<FileInfo> Stat(const std::string& path) override {
     struct stat st {};
-    return StatWith(::stat(path.c_str(), &st), st, info);
+    return StatWith(::stat(path.c_str(), &st), st);
   }
-  Fault StatName(const std::string& path, FileInfo* info) override {
+  Result<FileInfo> StatName(const std::string& path) override {
     struct stat st {};
-    return StatWith(::lstat(path.c_str(), &st), st, info);
+    return StatWith(::lstat(path.c_str(), &st), st);
   }
-  Fault StatOpen(int fd, FileInfo* info) override {
+  Result<FileInfo> StatOpen(int fd) override {
     struct stat st {};
-    return StatWith(::fstat(fd, &st), st, info);
+    return StatWith(::fstat(fd, &st), st);
   }
 
-  Fault RealPath(const std::string& path, std::string* real) override {
+  Result<std::string> RealPath(const std::string& path) override {
     std::unique_ptr<char, decltype(&std::free)> r(::realpath(path.c_str(), nullptr), &std::free);
     if (!r) return Failed();
-    *real = r.get();
-    return {};
+    return std::string(r.get());
   }
 
-  Fault ReadLink(const std::string& path, std::string* target) override {
+  Result<std::string> ReadLink(const std::string& path) override {
     char link[PATH_MAX];
     const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
     if (n < 0) return Failed();
-    target->assign(link, static_cast<std::size_t>(n));
-    return {};
+    return std::string(link, static_cast<std::size_t>(n));
   }
 
-  Fault CanWriteIn(const std::string& folder) override {
+  Result<std::string> CurrentFolder() override {
+    std::unique_ptr<char, decltype(&std::free)> here(::getcwd(nullptr, 0), &std::free);
+    if (!here) return Failed();
+    return std::string(here.get());
+  }
+
+  Status CanWriteIn(const std::string& folder) override {
     return Done(::access(folder.c_str(), W_OK | X_OK));
   }
-  Fault CanReplace(const std::string& path, const FileInfo& file, const FileInfo& folder) override {
+  Status CanReplace(const std::string& path, const FileInfo& file,
+                    const FileInfo& folder) override {
     const uid_t me = ::geteuid();
     if (me == 0) return {};
     if ((folder.mode & S_ISVTX) != 0 && file.owner != me && folder.owner != me)
-      return Fault{EPERM, 0};
+      return Error::FromErrno(EPERM);
     return Done(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
   }
   bool NameFits(const std::string& name) override { return name.size() <= NAME_MAX; }
 
-  Fault KeepOwner(int fd, const FileInfo& old) override {
+  Status KeepOwner(int fd, const FileInfo& old) override {
     // A file that cannot keep its owner (only root may give one) is written
     // all the same.
     [[maybe_unused]] const int owned = ::fchown(fd, old.owner, old.group);
     return Done(::fchmod(fd, old.mode));
   }
 
-  Fault Replace(const std::string& from, const std::string& to) override {
+  Status Replace(const std::string& from, const std::string& to) override {
     return Done(::rename(from.c_str(), to.c_str()));
   }
-  Fault Link(const std::string& existing, const std::string& name) override {
+  Status Link(const std::string& existing, const std::string& name) override {
     return Done(::link(existing.c_str(), name.c_str()));
   }
-  Fault Remove(const std::string& path) override { return Done(::unlink(path.c_str())); }
-
-  std::string Reason(const Fault& fault) override { return std::strerror(fault.errnum); }
+  Status Remove(const std::string& path) override { return Done(::unlink(path.c_str())); }
+  Status MakeFolder(const std::string& path) override { return Done(::mkdir(path.c_str(), 0777)); }
 };
 
 }  // namespace
@@ -210,9 +195,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 std::string ProgramPath() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.string();
+  auto exe = SystemMachine().ReadLink("/proc/self/exe");
+  return exe ? *exe : std::string();
 }
 
 }  // namespace veltribo

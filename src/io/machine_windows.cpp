@@ -17,7 +17,25 @@
 namespace veltribo {
 namespace {
 
-Fault Failed(DWORD code = ::GetLastError()) { return Fault{ErrnoOf(code), code}; }
+// The system's own words for a code ("There is not enough space on the
+// disk"), as one line as the POSIX reasons are, with the C library's number.
+Error Failed(DWORD code = ::GetLastError()) {
+  const int errnum = ErrnoOf(code);
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = n > 0 ? Narrow(text, n) : std::string();
+  if (text) ::LocalFree(text);
+  // Without the closing full stop and line end.
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  if (reason.empty()) return Error::FromErrno(errnum);
+  return Error{reason, errnum};
+}
+
+Status Done(BOOL done) { return done ? Status() : Failed(); }
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
@@ -29,55 +47,54 @@ HANDLE OpenToAsk(const std::string& path, DWORD flags = 0) {
                        FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
-Fault StatHandle(HANDLE h, FileInfo* info) {
-  *info = FileInfo{};
+Result<FileInfo> StatHandle(HANDLE h) {
+  FileInfo info;
   switch (::GetFileType(h)) {
     case FILE_TYPE_CHAR:
-      info->type = FileInfo::Type::kDevice;
-      return {};
+      info.type = FileInfo::Type::kDevice;
+      return info;
     case FILE_TYPE_PIPE:
-      info->type = FileInfo::Type::kFifo;
-      return {};
+      info.type = FileInfo::Type::kFifo;
+      return info;
     case FILE_TYPE_DISK:
       break;
     default:
       if (::GetLastError() != NO_ERROR) return Failed();
-      info->type = FileInfo::Type::kOther;
-      return {};
+      info.type = FileInfo::Type::kOther;
+      return info;
   }
   BY_HANDLE_FILE_INFORMATION about{};
   if (!::GetFileInformationByHandle(h, &about)) {
     // A stream handed over by the starter may not tell (Wine's for a
     // redirected file does not): a file, of no known identity.
-    info->type = FileInfo::Type::kFile;
-    info->mode = 0666;
-    return {};
+    info.type = FileInfo::Type::kFile;
+    info.mode = 0666;
+    return info;
   }
   // A file's identity: the volume's serial number and the file's index on it.
-  info->device = about.dwVolumeSerialNumber;
-  info->inode = (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
+  info.device = about.dwVolumeSerialNumber;
+  info.inode = (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
   const bool folder = about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-  info->type = folder ? FileInfo::Type::kFolder : FileInfo::Type::kFile;
-  info->mode = about.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0666;
-  return {};
+  info.type = folder ? FileInfo::Type::kFolder : FileInfo::Type::kFile;
+  info.mode = about.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0666;
+  return info;
 }
 
-Fault StatPath(const std::string& path, FileInfo* info, DWORD flags) {
+Result<FileInfo> StatPath(const std::string& path, DWORD flags) {
   const HANDLE h = OpenToAsk(path, flags);
   if (h == INVALID_HANDLE_VALUE) return Failed();
-  const Fault f = StatHandle(h, info);
+  auto info = StatHandle(h);
   ::CloseHandle(h);
-  return f;
+  return info;
 }
 
 // Turns a handle into a C library file number, binary.
-int NumberOf(HANDLE h, int flags, Fault* fault) {
+Result<int> NumberOf(HANDLE h, int flags) {
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), flags | _O_BINARY);
-  if (fd < 0) {
-    *fault = Fault{errno, 0};
-    ::CloseHandle(h);
-  }
-  return fd;
+  if (fd >= 0) return fd;
+  const int errnum = errno;
+  ::CloseHandle(h);
+  return Error::FromErrno(errnum);
 }
 
 // Longest single call: ReadFile and WriteFile count in 32 bits.
@@ -85,7 +102,7 @@ constexpr std::size_t kMostAtOnce = 1u << 30;
 
 class WindowsMachine final : public Machine {
  public:
-  int Open(const std::string& path, OpenFor how, Fault* fault) override {
+  Result<int> Open(const std::string& path, OpenFor how) override {
     const std::wstring name = Wide(path);
     HANDLE h = INVALID_HANDLE_VALUE;
     int flags = 0;
@@ -107,40 +124,35 @@ class WindowsMachine final : public Machine {
         flags = _O_RDWR;
         break;
     }
-    if (h == INVALID_HANDLE_VALUE) {
-      *fault = Failed();
-      return -1;
-    }
-    return NumberOf(h, flags, fault);
+    if (h == INVALID_HANDLE_VALUE) return Failed();
+    return NumberOf(h, flags);
   }
 
-  long Read(int fd, void* buffer, std::size_t size, Fault* fault) override {
+  Result<std::size_t> Read(int fd, void* buffer, std::size_t size) override {
     DWORD got = 0;
     if (::ReadFile(HandleOf(fd), buffer, static_cast<DWORD>(std::min(size, kMostAtOnce)), &got,
                    nullptr))
-      return static_cast<long>(got);
+      return std::size_t{got};
     const DWORD code = ::GetLastError();
     // A pipe whose writer has gone has come to its end.
-    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
-    *fault = Failed(code);
-    return -1;
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return std::size_t{0};
+    return Failed(code);
   }
 
-  long Write(int fd, const void* bytes, std::size_t size, Fault* fault) override {
+  Result<std::size_t> Write(int fd, const void* bytes, std::size_t size) override {
     DWORD put = 0;
     if (::WriteFile(HandleOf(fd), bytes, static_cast<DWORD>(std::min(size, kMostAtOnce)), &put,
                     nullptr))
-      return static_cast<long>(put);
-    *fault = Failed();
-    return -1;
+      return std::size_t{put};
+    return Failed();
   }
 
-  long WriteAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset,
-               Fault* fault) override {
+  Result<std::size_t> WriteAt(int fd, const void* bytes, std::size_t size,
+                              std::uint64_t offset) override {
     const HANDLE h = HandleOf(fd);
     // A write at an offset moves the file's position; the next Write goes where it was.
     LARGE_INTEGER zero{}, at{};
-    if (!::SetFilePointerEx(h, zero, &at, FILE_CURRENT)) return *fault = Failed(), -1;
+    if (!::SetFilePointerEx(h, zero, &at, FILE_CURRENT)) return Failed();
     OVERLAPPED where{};
     where.Offset = static_cast<DWORD>(offset);
     where.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -148,51 +160,52 @@ class WindowsMachine final : public Machine {
     const bool wrote =
         ::WriteFile(h, bytes, static_cast<DWORD>(std::min(size, kMostAtOnce)), &put, &where);
     const DWORD code = ::GetLastError();
-    if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && wrote) return *fault = Failed(), -1;
-    if (!wrote) return *fault = Failed(code), -1;
-    return static_cast<long>(put);
+    if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && wrote) return Failed();
+    if (!wrote) return Failed(code);
+    return std::size_t{put};
   }
 
-  Fault Sync(int fd) override { return ::FlushFileBuffers(HandleOf(fd)) ? Fault{} : Failed(); }
+  Status Sync(int fd) override { return Done(::FlushFileBuffers(HandleOf(fd))); }
 
-  Fault Close(int fd) override { return ::_close(fd) == 0 ? Fault{} : Fault{errno, 0}; }
+  Status Close(int fd) override {
+    return ::_close(fd) == 0 ? Status() : Status(Error::FromErrno(errno));
+  }
 
-  Fault WritablePosition(int fd, std::uint64_t* at) override {
+  Result<std::uint64_t> WritablePosition(int fd) override {
     const HANDLE h = HandleOf(fd);
-    if (::GetFileType(h) != FILE_TYPE_DISK) return Fault{ESPIPE, 0};
+    if (::GetFileType(h) != FILE_TYPE_DISK) return Error::FromErrno(ESPIPE);
     LARGE_INTEGER zero{}, here{};
     if (!::SetFilePointerEx(h, zero, &here, FILE_CURRENT)) return Failed();
-    *at = static_cast<std::uint64_t>(here.QuadPart);
-    return {};
+    return static_cast<std::uint64_t>(here.QuadPart);
   }
 
-  Fault WaitToRead(int fd, int ms) override {
+  Status WaitToRead(int fd, int ms) override {
     const HANDLE h = HandleOf(fd);
     if (::GetFileType(h) != FILE_TYPE_PIPE) return {};
     for (int waited = 0;; waited += 10) {
       DWORD ready = 0;
       // Something to read, or a writer gone: either way Read has its answer.
       if (!::PeekNamedPipe(h, nullptr, 0, nullptr, &ready, nullptr) || ready > 0) return {};
-      if (waited >= ms) return Fault{ETIMEDOUT, 0};
+      if (waited >= ms) return Error::FromErrno(ETIMEDOUT);
       ::Sleep(10);
     }
   }
 
-  Fault Stat(const std::string& path, FileInfo* info) override { return StatPath(path, info, 0); }
+  Result<FileInfo> Stat(const std::string& path) override { return StatPath(path, 0); }
 
   // Symbolic links are rare on Windows (they take a privilege to make): a
   // name is taken as what it is, never as a link.
-  Fault StatName(const std::string& path, FileInfo* info) override {
-    return StatPath(path, info, FILE_FLAG_OPEN_REPARSE_POINT);
+  Result<FileInfo> StatName(const std::string& path) override {
+    return StatPath(path, FILE_FLAG_OPEN_REPARSE_POINT);
   }
 
-  Fault StatOpen(int fd, FileInfo* info) override {
+  Result<FileInfo> StatOpen(int fd) override {
     const HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return Fault{EBADF, 0};
-    return StatHandle(h, info);
+    if (h == INVALID_HANDLE_VALUE) return Error::FromErrno(EBADF);
+    return StatHandle(h);
   }
 
-  Fault RealPath(const std::string& path, std::string* real) override {
+  Result<std::string> RealPath(const std::string& path) override {
     const HANDLE h = OpenToAsk(path);
     if (h == INVALID_HANDLE_VALUE) return Failed();
     std::wstring name(MAX_PATH, L'\0');
@@ -203,26 +216,34 @@ class WindowsMachine final : public Machine {
       n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()),
                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
-    const Fault f = n == 0 || n >= name.size() ? Failed() : Fault{};
+    const Status found = n == 0 || n >= name.size() ? Status(Failed()) : Status();
     ::CloseHandle(h);
-    if (f) return f;
+    if (!found) return found.error();
     name.resize(n);
     // Without the "\\?\" that the call puts before a drive, and "\\?\UNC\" before a share.
     if (name.rfind(L"\\\\?\\UNC\\", 0) == 0)
       name = L"\\\\" + name.substr(8);
     else if (name.rfind(L"\\\\?\\", 0) == 0)
       name = name.substr(4);
-    *real = Narrow(name.data(), name.size());
-    return {};
+    return Narrow(name.data(), name.size());
   }
 
-  Fault ReadLink(const std::string&, std::string*) override { return Fault{EINVAL, 0}; }
+  Result<std::string> ReadLink(const std::string&) override { return Error::FromErrno(EINVAL); }
+
+  Result<std::string> CurrentFolder() override {
+    const DWORD n = ::GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return Failed();
+    std::wstring name(n, L'\0');
+    const DWORD got = ::GetCurrentDirectoryW(n, name.data());
+    if (got == 0 || got >= n) return Failed();
+    return Narrow(name.data(), got);
+  }
 
   // Whether a folder takes new names shows only when one is made.
-  Fault CanWriteIn(const std::string&) override { return {}; }
+  Status CanWriteIn(const std::string&) override { return {}; }
 
   // A read-only file cannot be replaced (MoveFileExW would refuse at the end).
-  Fault CanReplace(const std::string&, const FileInfo& file, const FileInfo&) override {
+  Status CanReplace(const std::string&, const FileInfo& file, const FileInfo&) override {
     if ((file.mode & 0200) == 0) return Failed(ERROR_ACCESS_DENIED);
     return {};
   }
@@ -231,37 +252,23 @@ class WindowsMachine final : public Machine {
   bool NameFits(const std::string& name) override { return Wide(name).size() <= 255; }
 
   // A file has no owner or permission bits to pass on here.
-  Fault KeepOwner(int, const FileInfo&) override { return {}; }
+  Status KeepOwner(int, const FileInfo&) override { return {}; }
 
-  Fault Replace(const std::string& from, const std::string& to) override {
-    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? Fault{}
-               : Failed();
+  Status Replace(const std::string& from, const std::string& to) override {
+    return Done(::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   }
 
-  Fault Link(const std::string& existing, const std::string& name) override {
-    return ::CreateHardLinkW(Wide(name).c_str(), Wide(existing).c_str(), nullptr) ? Fault{}
-                                                                                  : Failed();
+  Status Link(const std::string& existing, const std::string& name) override {
+    return Done(::CreateHardLinkW(Wide(name).c_str(), Wide(existing).c_str(), nullptr));
   }
 
-  Fault Remove(const std::string& path) override {
-    return ::DeleteFileW(Wide(path).c_str()) ? Fault{} : Failed();
+  Status Remove(const std::string& path) override {
+    return Done(::DeleteFileW(Wide(path).c_str()));
   }
 
-  std::string Reason(const Fault& fault) override {
-    if (fault.native == 0) return std::strerror(fault.errnum);
-    wchar_t* text = nullptr;
-    const DWORD n = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, fault.native, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string reason = n > 0 ? Narrow(text, n) : std::string();
-    if (text) ::LocalFree(text);
-    // One line, as the POSIX reasons are: without the closing full stop and line end.
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == ' ' || reason.back() == '.'))
-      reason.pop_back();
-    return reason.empty() ? std::strerror(fault.errnum) : reason;
+  Status MakeFolder(const std::string& path) override {
+    return Done(::CreateDirectoryW(Wide(path).c_str(), nullptr));
   }
 };
 

@@ -47,26 +47,22 @@ void UnregisterTemp(const std::string& path) {
     if (slot.state.load() == kReady && path == slot.path) slot.state.store(kFree);
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, Fault& fault) {
+Status WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
-    const long n = TheMachine().Write(fd, data, size, &fault);
-    if (n <= 0) {
-      if (n == 0) fault = Fault{EIO, 0};
-      return false;
-    }
+    VELTRIBO_TRY_KEEP(n, TheMachine().Write(fd, data, size));
+    if (n == 0) return Error::FromErrno(EIO);
     data += n;
-    size -= static_cast<std::size_t>(n);
+    size -= n;
   }
-  return true;
+  return {};
 }
 
 // Opens a pipe or device for writing without hanging when no one reads a pipe.
-int OpenStream(const std::string& path, Fault& fault) {
+Result<int> OpenStream(const std::string& path) {
   const auto until = std::chrono::steady_clock::now() + kReaderWait;
   for (;;) {
-    const int fd = TheMachine().Open(path, OpenFor::kWriteStream, &fault);
-    if (fd >= 0) return fd;
-    if (fault.errnum != ENXIO || std::chrono::steady_clock::now() >= until) return -1;
+    auto fd = TheMachine().Open(path, OpenFor::kWriteStream);
+    if (fd || fd.error().errnum != ENXIO || std::chrono::steady_clock::now() >= until) return fd;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -80,11 +76,10 @@ bool EndsInSeparator(const std::string& folder) {
 }
 
 // A short name in the target's folder, so that any legal name can be written.
-int CreateTemp(const std::string& folder, const OutputTarget& old, std::string& temp,
-               Fault& fault) {
+Result<int> CreateTemp(const std::string& folder, const OutputTarget& old, std::string& temp) {
   static std::atomic<unsigned> counter{0};
   Machine& machine = TheMachine();
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0;; ++attempt) {
     const auto stamp = static_cast<unsigned>(
         std::chrono::steady_clock::now().time_since_epoch().count() ^ (ProcessNumber() << 12));
     char name[32];
@@ -92,16 +87,15 @@ int CreateTemp(const std::string& folder, const OutputTarget& old, std::string& 
     temp = EndsInSeparator(folder) ? folder + name : folder + "/" + name;
     // Known to the signal handler before it exists, so that it never stays behind.
     RegisterTemp(temp);
-    const int fd = machine.Open(temp, OpenFor::kCreateNew, &fault);
-    if (fd >= 0) {
+    auto fd = machine.Open(temp, OpenFor::kCreateNew);
+    if (fd) {
       // The old file's owner where this process may give it, and its permissions.
-      if (old.exists) machine.KeepOwner(fd, old.info);
+      if (old.exists) static_cast<void>(machine.KeepOwner(*fd, old.info));
       return fd;
     }
     UnregisterTemp(temp);
-    if (fault.errnum != EEXIST) return -1;
+    if (fd.error().errnum != EEXIST || attempt == 99) return fd;
   }
-  return -1;
 }
 
 }  // namespace
@@ -116,27 +110,30 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
   OutputFile out;
   out.path_ = path;
   out.target_ = target.path;
-  Fault fault;
+  const std::string what = "cannot write " + ShownPath(path);
   switch (target.kind) {
     case OutputTarget::Kind::kStdout:
       out.fd_ = StandardOutput();
       out.ownsFd_ = false;
       // Into a file, standard output can go back too (to complete a header).
-      if (std::uint64_t at = 0; !TheMachine().WritablePosition(out.fd_, &at))
-        out.base_ = static_cast<std::int64_t>(at);
+      if (auto at = TheMachine().WritablePosition(out.fd_))
+        out.base_ = static_cast<std::int64_t>(*at);
       break;
-    case OutputTarget::Kind::kStream:
-      out.fd_ = OpenStream(target.path, fault);
-      if (out.fd_ < 0) {
-        if (fault.errnum == ENXIO)
-          return Error{"cannot write " + ShownPath(path) + ": nothing reads from this pipe"};
-        return MachineError("cannot write " + ShownPath(path), fault);
+    case OutputTarget::Kind::kStream: {
+      auto fd = OpenStream(target.path);
+      if (!fd) {
+        if (fd.error().errnum == ENXIO) return Error{what + ": nothing reads from this pipe"};
+        return fd.error().Of(what);
       }
+      out.fd_ = *fd;
       break;
-    case OutputTarget::Kind::kFile:
-      out.fd_ = CreateTemp(FolderOf(target.path), target, out.temp_, fault);
-      if (out.fd_ < 0) return MachineError("cannot write " + ShownPath(path), fault);
+    }
+    case OutputTarget::Kind::kFile: {
+      auto fd = CreateTemp(FolderOf(target.path), target, out.temp_);
+      if (!fd) return fd.error().Of(what);
+      out.fd_ = *fd;
       break;
+    }
   }
   out.buffer_.reserve(kBufferSize);
   return out;
@@ -153,7 +150,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     ownsFd_ = other.ownsFd_;
     base_ = other.base_;
-    fault_ = other.fault_;
+    error_ = other.error_;
     synced_ = other.synced_;
     buffer_ = std::move(other.buffer_);
     other.temp_.clear();
@@ -163,16 +160,17 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-void OutputFile::Fail(const Fault& fault) {
-  if (!fault_) fault_ = fault;
+void OutputFile::Fail(const Error& error) {
+  if (!error_) error_ = error;
 }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0 || fault_) return;
+  if (fd_ < 0 || error_) return;
   if (buffer_.size() + bytes.size() > kBufferSize) {
     Flush();
     if (bytes.size() >= kBufferSize) {
-      if (Fault f; !fault_ && !WriteAll(fd_, bytes.data(), bytes.size(), f)) Fail(f);
+      if (!error_)
+        if (Status wrote = WriteAll(fd_, bytes.data(), bytes.size()); !wrote) Fail(wrote.error());
       return;
     }
   }
@@ -181,45 +179,50 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
 
 void OutputFile::Flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  if (Fault f; !fault_ && !WriteAll(fd_, buffer_.data(), buffer_.size(), f)) Fail(f);
+  if (!error_)
+    if (Status wrote = WriteAll(fd_, buffer_.data(), buffer_.size()); !wrote) Fail(wrote.error());
   buffer_.clear();
 }
 
 void OutputFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!seekable() || fd_ < 0) return;
   Flush();
-  if (fault_) return;
+  if (error_) return;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    Fault f;
-    const long n = TheMachine().WriteAt(
+    auto n = TheMachine().WriteAt(
         fd_, bytes.data() + done, bytes.size() - done,
-        offset + done + static_cast<std::uint64_t>(std::max<std::int64_t>(base_, 0)), &f);
-    if (n <= 0) return Fail(n < 0 ? f : Fault{EIO, 0});
-    done += static_cast<std::size_t>(n);
+        offset + done + static_cast<std::uint64_t>(std::max<std::int64_t>(base_, 0)));
+    if (!n) return Fail(n.error());
+    if (*n == 0) return Fail(Error::FromErrno(EIO));
+    done += *n;
   }
 }
 
 void OutputFile::Close() {
   if (fd_ >= 0 && ownsFd_)
-    if (const Fault f = TheMachine().Close(fd_)) Fail(f);
+    if (Status closed = TheMachine().Close(fd_); !closed) Fail(closed.error());
   fd_ = -1;
 }
 
+Status OutputFile::status() const {
+  if (error_) return error_->Of("cannot write " + ShownPath(path_));
+  return {};
+}
+
 Status OutputFile::Commit() {
-  if (fd_ < 0 && temp_.empty() && !fault_)
+  if (fd_ < 0 && temp_.empty() && !error_)
     return Error{"cannot write " + ShownPath(path_) + ": already done"};
   Flush();
   // A file is complete on the disk before it takes the old one's place.
-  if (!temp_.empty() && !fault_)
-    if (const Fault f = TheMachine().Sync(fd_)) Fail(f);
+  if (!temp_.empty() && !error_)
+    if (Status synced = TheMachine().Sync(fd_); !synced) Fail(synced.error());
   Close();
-  if (!temp_.empty() && !fault_)
-    if (const Fault f = TheMachine().Replace(temp_, target_)) Fail(f);
-  const Fault failed = fault_;
-  if (failed) {
+  if (!temp_.empty() && !error_)
+    if (Status replaced = TheMachine().Replace(temp_, target_); !replaced) Fail(replaced.error());
+  if (const std::optional<Error> failed = error_) {
     Abandon();
-    return MachineError("cannot write " + ShownPath(path_), failed);
+    return failed->Of("cannot write " + ShownPath(path_));
   }
   UnregisterTemp(temp_);
   temp_.clear();
@@ -229,19 +232,19 @@ Status OutputFile::Commit() {
 Result<bool> OutputFile::CommitAsNew(const std::string& path) {
   if (temp_.empty()) return Error{"cannot write " + ShownPath(path) + ": not a file"};
   Flush();
-  if (!fault_ && !synced_) {
-    if (const Fault f = TheMachine().Sync(fd_)) Fail(f);
+  if (!error_ && !synced_) {
+    if (Status synced = TheMachine().Sync(fd_); !synced) Fail(synced.error());
     synced_ = true;
   }
-  if (!fault_) {
-    if (const Fault f = TheMachine().Link(temp_, path)) {
-      if (f.errnum == EEXIST) return false;
-      Fail(f);
+  if (!error_) {
+    if (Status linked = TheMachine().Link(temp_, path); !linked) {
+      if (linked.error().errnum == EEXIST) return false;
+      Fail(linked.error());
     }
   }
-  const Fault failed = fault_;
+  const std::optional<Error> failed = error_;
   Abandon();  // the finished file has its name; the temporary one goes
-  if (failed) return MachineError("cannot write " + ShownPath(path), failed);
+  if (failed) return failed->Of("cannot write " + ShownPath(path));
   return true;
 }
 
@@ -249,7 +252,7 @@ void OutputFile::Abandon() {
   buffer_.clear();
   Close();
   if (!temp_.empty()) {
-    [[maybe_unused]] const Fault removed = TheMachine().Remove(temp_);
+    static_cast<void>(TheMachine().Remove(temp_));
     UnregisterTemp(temp_);
     temp_.clear();
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,20 +56,22 @@ class OutputFile : public ByteSink {
 
   const std::string& path() const { return path_; }
   // A write has failed: Commit will say why.
-  bool failed() const { return static_cast<bool>(fault_); }
+  bool failed() const { return error_.has_value(); }
+  // "cannot write PATH: reason" once a write has failed.
+  Status status() const;
 
  private:
   OutputFile() = default;
-  void Fail(const Fault& fault);
+  void Fail(const Error& error);
   void Close();
 
   std::string path_;    // as named
   std::string target_;  // where the finished file goes (symlinks followed)
   std::string temp_;    // empty when streaming
   int fd_ = -1;
-  bool ownsFd_ = true;  // false for standard output
-  std::int64_t base_ = -1;  // standard output into a file: where the output starts there
-  Fault fault_;         // the first failure
+  bool ownsFd_ = true;          // false for standard output
+  std::int64_t base_ = -1;      // standard output into a file: where the output starts there
+  std::optional<Error> error_;  // the first failure, the system's reason
   bool synced_ = false;
   std::vector<std::uint8_t> buffer_;
 };

@@ -23,37 +23,22 @@ std::string FileIdentity(const FileInfo& info) {
   return "file " + std::to_string(info.device) + ":" + std::to_string(info.inode);
 }
 
-std::string RealPath(const std::string& path, Fault* fault = nullptr) {
-  std::string real;
-  const Fault f = TheMachine().RealPath(path, &real);
-  if (f && fault) *fault = f;
-  return f ? std::string() : real;
-}
-
 // Where a dangling symlink points, followed link by link, so that the new
-// file is made where the link points and the link stays. Empty and *fault
-// when it cannot be told.
-std::string FollowDangling(const std::string& path, Fault* fault) {
+// file is made where the link points and the link stays.
+Result<std::string> FollowDangling(const std::string& path) {
   Machine& machine = TheMachine();
   std::string at = path;
   for (int links = 0;; ++links) {
-    FileInfo info;
-    if (const Fault f = machine.StatName(at, &info)) {
-      if (f.errnum == ENOENT) return at;
-      *fault = f;
-      return {};
+    auto info = machine.StatName(at);
+    if (!info) {
+      if (info.error().errnum == ENOENT) return at;
+      return info.error();
     }
-    if (info.type != FileInfo::Type::kLink) return at;
-    if (links >= 40) {
-      *fault = Fault{ELOOP, 0};
-      return {};
-    }
-    std::string link;
-    if (const Fault f = machine.ReadLink(at, &link)) {
-      *fault = f;
-      return {};
-    }
-    at = !link.empty() && link[0] == '/' ? link : FolderOf(at) + "/" + link;
+    if (info->type != FileInfo::Type::kLink) return at;
+    if (links >= 40) return Error::FromErrno(ELOOP);
+    auto link = machine.ReadLink(at);
+    if (!link) return link.error();
+    at = !link->empty() && link->front() == '/' ? *link : FolderOf(at) + "/" + *link;
   }
 }
 
@@ -71,27 +56,26 @@ std::string FolderOf(const std::string& path) {
 
 std::string OutputTarget::identity() const {
   if (exists) return FileIdentity(info);
-  const std::string folder = RealPath(FolderOf(path));
-  return "path " + (folder.empty() ? path : folder + "/" + NameOf(path));
+  const auto folder = TheMachine().RealPath(FolderOf(path));
+  return "path " + (folder ? *folder + "/" + NameOf(path) : path);
 }
 
 Result<OutputTarget> ResolveOutput(const std::string& path) {
-  auto refuse = [&](const std::string& reason) {
-    return Error{"cannot write " + ShownPath(path) + ": " + reason};
-  };
-  auto failed = [&](const Fault& f) { return MachineError("cannot write " + ShownPath(path), f); };
+  const std::string what = "cannot write " + ShownPath(path);
+  auto refuse = [&](const std::string& reason) { return Error{what + ": " + reason}; };
   Machine& machine = TheMachine();
   OutputTarget t;
   t.path = path;
-  Fault found;
+  Result<FileInfo> found = FileInfo{};
   if (path == "-") {
     t.kind = OutputTarget::Kind::kStdout;
-    found = machine.StatOpen(StandardOutput(), &t.info);
+    found = machine.StatOpen(StandardOutput());
   } else {
-    found = machine.Stat(path, &t.info);  // through every symlink
+    found = machine.Stat(path);  // through every symlink
   }
-  if (!found) {
+  if (found) {
     t.exists = true;
+    t.info = *found;
     if (t.kind == OutputTarget::Kind::kStdout) return t;
     switch (t.info.type) {
       case FileInfo::Type::kFolder:
@@ -106,41 +90,41 @@ Result<OutputTarget> ResolveOutput(const std::string& path) {
         return refuse("neither a file, a pipe nor a device");
     }
     // The file the links end at is the one replaced; the links stay.
-    Fault f;
-    t.path = RealPath(path, &f);
-    if (t.path.empty()) return failed(f);
-  } else if (path == "-" || found.errnum != ENOENT) {
-    return failed(found);
+    auto real = machine.RealPath(path);
+    if (!real) return real.error().Of(what);
+    t.path = *real;
+  } else if (path == "-" || found.error().errnum != ENOENT) {
+    return found.error().Of(what);
   } else {
-    Fault f;
-    t.path = FollowDangling(path, &f);
-    if (t.path.empty()) return failed(f);
+    auto end = FollowDangling(path);
+    if (!end) return end.error().Of(what);
+    t.path = *end;
   }
   // A file is replaced through a temporary file in its folder.
   const std::string folder = FolderOf(t.path);
-  FileInfo dir;
-  if (const Fault f = machine.Stat(folder, &dir)) {
-    if (f.errnum == ENOENT) return refuse("the folder " + ShownPath(folder) + " does not exist");
-    return failed(f);
+  auto dir = machine.Stat(folder);
+  if (!dir) {
+    if (dir.error().errnum == ENOENT)
+      return refuse("the folder " + ShownPath(folder) + " does not exist");
+    return dir.error().Of(what);
   }
-  if (dir.type != FileInfo::Type::kFolder) return refuse(ShownPath(folder) + " is not a folder");
-  if (const Fault f = machine.CanWriteIn(folder)) return failed(f);
-  if (!machine.NameFits(NameOf(t.path))) return failed(Fault{ENAMETOOLONG, 0});
+  if (dir->type != FileInfo::Type::kFolder) return refuse(ShownPath(folder) + " is not a folder");
+  if (Status can = machine.CanWriteIn(folder); !can) return can.error().Of(what);
+  if (!machine.NameFits(NameOf(t.path))) return Error::FromErrno(ENAMETOOLONG, what);
   // Found now, before the first pass, rather than when the run commits.
   if (t.exists) {
-    if (const Fault f = machine.CanReplace(t.path, t.info, dir)) return failed(f);
+    if (Status can = machine.CanReplace(t.path, t.info, *dir); !can) return can.error().Of(what);
   }
   return t;
 }
 
 std::string InputIdentity(const std::string& path) {
-  FileInfo info;
   Machine& machine = TheMachine();
-  if (path == "-" ? machine.StatOpen(StandardInput(), &info) : machine.Stat(path, &info)) return {};
+  auto info = path == "-" ? machine.StatOpen(StandardInput()) : machine.Stat(path);
   // Only a file can be replaced under a run that reads it; a pipe or a
   // terminal may well be both an input and an output.
-  if (info.type != FileInfo::Type::kFile) return {};
-  return FileIdentity(info);
+  if (!info || info->type != FileInfo::Type::kFile) return {};
+  return FileIdentity(*info);
 }
 
 }  // namespace veltribo

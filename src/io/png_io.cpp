@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
@@ -10,7 +11,7 @@
 
 #include "formats/text.h"
 #include "io/atomic_file.h"
-#include "io/path_text.h"
+#include "io/machine.h"
 
 namespace veltribo {
 namespace {
@@ -19,7 +20,8 @@ namespace {
 // keeps only trivially destructible locals, so the jump skips no destructor;
 // all C++ objects live in the caller.
 struct PngJob {
-  std::FILE* file = nullptr;                     // reading
+  std::span<const std::uint8_t> file;            // reading: the whole file
+  std::size_t at = 0;                            // how much of it has been read
   std::vector<std::uint8_t>* encoded = nullptr;  // writing
   char message[256] = {};
 };
@@ -31,6 +33,13 @@ struct PngJob {
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
+
+void ReadFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  if (job->file.size() - job->at < length) png_error(png, "Read Error");
+  std::memcpy(data, job->file.data() + job->at, length);
+  job->at += length;
+}
 
 void AppendEncoded(png_structp png, png_bytep data, png_size_t length) {
   auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
@@ -117,7 +126,7 @@ bool ReadCore(PngJob& job, PngHeader& header, RowsFor rowsFor, void* context) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_init_io(png, job.file);
+  png_set_read_fn(png, &job, ReadFile);
   png_read_info(png, info);
   int interlace = 0;
   png_get_IHDR(png, info, &header.width, &header.height, &header.bitDepth, &header.colourType,
@@ -224,36 +233,48 @@ Status WriteRgbaPng(const std::string& path, int width, int height,
 
 namespace {
 
-// A name in UTF-8 opened for reading; on Windows through its wide name.
-std::FILE* OpenToRead(const std::string& path) {
-#ifdef _WIN32
-  return ::_wfopen(PathOf(path).c_str(), L"rb");
-#else
-  return std::fopen(path.c_str(), "rb");
-#endif
+constexpr std::size_t kSignatureSize = 8;
+
+// A file's bytes through the machine, when its first ones are a PNG's
+// signature (which spares reading all of a file that is no PNG). A read that
+// fails ends the file, as its end would: the decoder says what is missing.
+// `opening` says what failed to open ("PATH: cannot open").
+Result<std::vector<std::uint8_t>> ReadPngFile(const std::string& path, const std::string& opening,
+                                              bool* isPng) {
+  Machine& machine = TheMachine();
+  auto fd = machine.Open(path, OpenFor::kRead);
+  if (!fd) return fd.error().Of(opening);
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  for (std::size_t want = kSignatureSize;;) {
+    auto got = machine.Read(*fd, buffer.data(), std::min(want, buffer.size()));
+    if (!got || *got == 0) break;
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got));
+    if (bytes.size() < kSignatureSize) {
+      want = kSignatureSize - bytes.size();
+      continue;
+    }
+    if (bytes.size() == kSignatureSize && png_sig_cmp(bytes.data(), 0, kSignatureSize) != 0) break;
+    want = buffer.size();
+  }
+  static_cast<void>(machine.Close(*fd));
+  *isPng = bytes.size() >= kSignatureSize && png_sig_cmp(bytes.data(), 0, kSignatureSize) == 0;
+  return bytes;
 }
 
 }  // namespace
 
 Result<IndexedImage> ReadIndexedPng(const std::string& path) {
+  bool isPng = false;
+  VELTRIBO_TRY_KEEP(bytes, ReadPngFile(path, ShownPath(path) + ": cannot open", &isPng));
+  if (!isPng) return Error{ShownPath(path) + ": not a PNG file"};
   PngJob job;
-  job.file = OpenToRead(path);
-  if (job.file == nullptr) {
-    return SystemError(ShownPath(path) + ": cannot open", errno);
-  }
-  std::array<unsigned char, 8> signature{};
-  const std::size_t got = std::fread(signature.data(), 1, signature.size(), job.file);
-  if (got != signature.size() || png_sig_cmp(signature.data(), 0, signature.size()) != 0) {
-    std::fclose(job.file);
-    return Error{ShownPath(path) + ": not a PNG file"};
-  }
-  std::rewind(job.file);
+  job.file = bytes;
 
   IndexedImage image;
   RowStorage storage{&image.pixels, {}};
   PngHeader header;
   const bool ok = ReadCore(job, header, ProvideRows, &storage);
-  std::fclose(job.file);
   if (!ok) return Error{ShownPath(path) + ": " + job.message};
   image.width = static_cast<int>(header.width);
   image.height = static_cast<int>(header.height);
@@ -267,18 +288,10 @@ Result<IndexedImage> ReadIndexedPng(const std::string& path) {
 Result<ColourImage> ReadColourPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-#ifdef _WIN32
-  // libpng opens a narrow name in the system's code page: the file is opened here.
-  std::FILE* file = OpenToRead(path);
-  if (!file) return SystemError(ShownPath(path) + ": cannot open", errno);
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{file};
-  if (!png_image_begin_read_from_stdio(&image, file)) {
-#else
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-#endif
+  // As libpng says of a file it cannot open: the system's reason alone.
+  bool isPng = false;
+  VELTRIBO_TRY_KEEP(bytes, ReadPngFile(path, ShownPath(path), &isPng));
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     Error failed{ShownPath(path) + ": " + image.message};
     png_image_free(&image);
     return failed;

@@ -8,16 +8,22 @@
 
 namespace veltribo {
 
-// What went wrong, as one line for a person: "FILE: reason".
+// What went wrong, as one line for a person ("FILE: reason"), and, when the
+// system refused a call, its reason as the C library numbers it (ENOENT,
+// ENOSPC, ...), by which callers tell the cases apart; 0 otherwise.
 struct Error {
   std::string message;
-};
+  int errnum = 0;
 
-// The message for a failed system call: what was being done, then the
-// system's own reason ("No space left on device").
-inline Error SystemError(const std::string& what, int errnum) {
-  return Error{what + ": " + std::strerror(errnum)};
-}
+  // A system call that failed: the system's own reason ("No space left on
+  // device"), after what was being done when that is given ("WHAT: reason").
+  static Error FromErrno(int errnum, const std::string& what = {}) {
+    const std::string reason = std::strerror(errnum);
+    return Error{what.empty() ? reason : what + ": " + reason, errnum};
+  }
+  // The same failure said of `what`: "WHAT: message", with the same number.
+  Error Of(const std::string& what) const { return Error{what + ": " + message, errnum}; }
+};
 
 // A value or the Error that prevented it; the one way code outside the game
 // half reports failure.
@@ -36,6 +42,7 @@ class [[nodiscard]] Result {
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
+  T value_or(T other) const { return ok() ? value() : std::move(other); }
 
   const Error& error() const { return std::get<1>(v_); }
   const std::string& message() const { return error().message; }

@@ -119,6 +119,7 @@ TEST_F(Outputs, AnyCallThatFailsLeavesTheOldFileAndNothingElseAndSaysWhy) {
     ASSERT_FALSE(done) << call;
     EXPECT_EQ(done.message(), "cannot write " + At("out").string() + ": No space left on device")
         << call;
+    EXPECT_EQ(done.error().errnum, ENOSPC) << call << ": the system's number comes up with it";
     EXPECT_EQ(Get("out"), "old") << call;
     EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << call;
   }

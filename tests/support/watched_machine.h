@@ -29,76 +29,77 @@ class WatchedMachine final : public Machine {
     return calls_;
   }
 
-  int Open(const std::string& path, OpenFor how, Fault* fault) override {
-    if (const Fault f = Note("open")) return *fault = f, -1;
-    return inner_.Open(path, how, fault);
+  Result<int> Open(const std::string& path, OpenFor how) override {
+    return Or(Note("open"), [&] { return inner_.Open(path, how); });
   }
-  long Read(int fd, void* buffer, std::size_t size, Fault* fault) override {
-    if (const Fault f = Note("read")) return *fault = f, -1;
-    return inner_.Read(fd, buffer, size, fault);
+  Result<std::size_t> Read(int fd, void* buffer, std::size_t size) override {
+    return Or(Note("read"), [&] { return inner_.Read(fd, buffer, size); });
   }
-  long Write(int fd, const void* bytes, std::size_t size, Fault* fault) override {
-    if (const Fault f = Note("write")) return *fault = f, -1;
-    return inner_.Write(fd, bytes, size, fault);
+  Result<std::size_t> Write(int fd, const void* bytes, std::size_t size) override {
+    return Or(Note("write"), [&] { return inner_.Write(fd, bytes, size); });
   }
-  long WriteAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset,
-               Fault* fault) override {
-    if (const Fault f = Note("write-at")) return *fault = f, -1;
-    return inner_.WriteAt(fd, bytes, size, offset, fault);
+  Result<std::size_t> WriteAt(int fd, const void* bytes, std::size_t size,
+                              std::uint64_t offset) override {
+    return Or(Note("write-at"), [&] { return inner_.WriteAt(fd, bytes, size, offset); });
   }
-  Fault Sync(int fd) override {
+  Status Sync(int fd) override {
     return Or(Note("sync"), [&] { return inner_.Sync(fd); });
   }
-  Fault Close(int fd) override {
+  Status Close(int fd) override {
     // The file is closed all the same, as a failing close(2) closes it.
-    const Fault f = Note("close");
-    const Fault closed = inner_.Close(fd);
-    return f ? f : closed;
+    const Status noted = Note("close");
+    const Status closed = inner_.Close(fd);
+    return noted ? closed : noted;
   }
-  Fault WaitToRead(int fd, int ms) override {
+  Status WaitToRead(int fd, int ms) override {
     return Or(Note("wait"), [&] { return inner_.WaitToRead(fd, ms); });
   }
-  Fault Stat(const std::string& path, FileInfo* info) override {
-    return Or(Note("stat"), [&] { return inner_.Stat(path, info); });
+  Result<FileInfo> Stat(const std::string& path) override {
+    return Or(Note("stat"), [&] { return inner_.Stat(path); });
   }
-  Fault StatName(const std::string& path, FileInfo* info) override {
-    return Or(Note("stat-name"), [&] { return inner_.StatName(path, info); });
+  Result<FileInfo> StatName(const std::string& path) override {
+    return Or(Note("stat-name"), [&] { return inner_.StatName(path); });
   }
-  Fault StatOpen(int fd, FileInfo* info) override {
-    return Or(Note("stat-open"), [&] { return inner_.StatOpen(fd, info); });
+  Result<FileInfo> StatOpen(int fd) override {
+    return Or(Note("stat-open"), [&] { return inner_.StatOpen(fd); });
   }
-  Fault RealPath(const std::string& path, std::string* real) override {
-    return Or(Note("realpath"), [&] { return inner_.RealPath(path, real); });
+  Result<std::string> RealPath(const std::string& path) override {
+    return Or(Note("realpath"), [&] { return inner_.RealPath(path); });
   }
-  Fault ReadLink(const std::string& path, std::string* target) override {
-    return Or(Note("readlink"), [&] { return inner_.ReadLink(path, target); });
+  Result<std::string> ReadLink(const std::string& path) override {
+    return Or(Note("readlink"), [&] { return inner_.ReadLink(path); });
   }
-  Fault CanWriteIn(const std::string& folder) override {
+  Result<std::string> CurrentFolder() override {
+    return Or(Note("current-folder"), [&] { return inner_.CurrentFolder(); });
+  }
+  Status CanWriteIn(const std::string& folder) override {
     return Or(Note("can-write-in"), [&] { return inner_.CanWriteIn(folder); });
   }
-  Fault WritablePosition(int fd, std::uint64_t* at) override {
-    return Or(Note("position"), [&] { return inner_.WritablePosition(fd, at); });
+  Result<std::uint64_t> WritablePosition(int fd) override {
+    return Or(Note("position"), [&] { return inner_.WritablePosition(fd); });
   }
-  Fault CanReplace(const std::string& path, const FileInfo& file,
-                   const FileInfo& folder) override {
+  Status CanReplace(const std::string& path, const FileInfo& file,
+                    const FileInfo& folder) override {
     return Or(Note("can-replace"), [&] { return inner_.CanReplace(path, file, folder); });
   }
   bool NameFits(const std::string& name) override {
-    return !Note("name-fits") && inner_.NameFits(name);
+    return Note("name-fits") && inner_.NameFits(name);
   }
-  Fault KeepOwner(int fd, const FileInfo& old) override {
+  Status KeepOwner(int fd, const FileInfo& old) override {
     return Or(Note("keep-owner"), [&] { return inner_.KeepOwner(fd, old); });
   }
-  Fault Replace(const std::string& from, const std::string& to) override {
+  Status Replace(const std::string& from, const std::string& to) override {
     return Or(Note("replace"), [&] { return inner_.Replace(from, to); });
   }
-  Fault Link(const std::string& existing, const std::string& name) override {
+  Status Link(const std::string& existing, const std::string& name) override {
     return Or(Note("link"), [&] { return inner_.Link(existing, name); });
   }
-  Fault Remove(const std::string& path) override {
+  Status Remove(const std::string& path) override {
     return Or(Note("remove"), [&] { return inner_.Remove(path); });
   }
-  std::string Reason(const Fault& fault) override { return inner_.Reason(fault); }
+  Status MakeFolder(const std::string& path) override {
+    return Or(Note("make-folder"), [&] { return inner_.MakeFolder(path); });
+  }
 
  private:
   struct Failing {
@@ -106,15 +107,17 @@ class WatchedMachine final : public Machine {
     int nth = 0;
     int errnum = 0;
   };
-  Fault Note(const char* name) {
+  // The chosen failure when this call is to fail.
+  Status Note(const char* name) {
     std::lock_guard lock(mutex_);
     calls_.push_back(name);
     if (fail_.name != name || ++seen_ < fail_.nth) return {};
-    return Fault{fail_.errnum, 0};
+    return Error::FromErrno(fail_.errnum);
   }
   template <typename Call>
-  static Fault Or(const Fault& failed, Call call) {
-    return failed ? failed : call();
+  static auto Or(const Status& noted, Call call) -> decltype(call()) {
+    if (!noted) return noted.error();
+    return call();
   }
 
   Machine& inner_;

@@ -10,6 +10,7 @@
 #include "frontends/config/exit_status.h"
 #include "frontends/config/settings.h"
 #include "io/atomic_file.h"
+#include "io/machine.h"
 #include "io/path_text.h"
 
 namespace veltribo {
@@ -33,17 +34,17 @@ int Written(const char* what) {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
   const int error = errno != 0 ? errno : EIO;
-  Diagnose(SystemError(std::string("cannot write ") + what, error).message);
+  Diagnose(Error::FromErrno(error, std::string("cannot write ") + what).message);
   return kExitFatal;
 }
 
 int WriteSettings(const std::string& path, bool named, const Options& options) {
   if (path.empty()) return Refuse(kNoSettingsFile, false);
-  std::error_code ec;
   // Only the game's own settings folder is made; a folder named on the
-  // command line must be there already.
+  // command line must be there already. Where it cannot be made, writing the
+  // file says why.
   const auto folder = PathOf(path).parent_path();
-  if (!named && !folder.empty()) std::filesystem::create_directories(folder, ec);
+  if (!named && !folder.empty()) static_cast<void>(MakeFolders(TextOf(folder)));
   const std::string text = SettingsText(options);
   if (Status written =
           WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 #include "io/machine.h"
 #include "io/path_text.h"
@@ -12,9 +11,8 @@ namespace {
 
 bool HoldsTheData(const std::filesystem::path& dir) {
   for (const char* name : kDataFiles) {
-    FileInfo info;
-    if (TheMachine().Stat(TextOf(dir / name), &info) || info.type != FileInfo::Type::kFile)
-      return false;
+    auto info = TheMachine().Stat(TextOf(dir / name));
+    if (!info || info->type != FileInfo::Type::kFile) return false;
   }
   return true;
 }
@@ -50,9 +48,8 @@ DataFolder FindDataFolder(const std::string& programDir, const std::string& play
       found.tried.clear();
       return found;
     }
-    std::error_code ec;
-    const fs::path cwd = fs::current_path(ec);
-    found.tried.push_back(i > 0 ? TextOf(candidates[i]) : ec ? "." : TextOf(cwd));
+    found.tried.push_back(i > 0 ? TextOf(candidates[i])
+                                : TheMachine().CurrentFolder().value_or("."));
   }
   return found;
 }

@@ -1,6 +1,7 @@
 #include "frontends/config/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "frontends/config/option_table.h"
 #include "frontends/config/setting_value.h"
 #include "frontends/config/text_file.h"
+#include "io/machine.h"
 #include "io/path_text.h"
 
 namespace veltribo {
@@ -18,6 +20,15 @@ namespace {
 
 // A settings file is a few lines; anything larger is not one.
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
+// A name from the current folder, as written; as given when that folder
+// cannot be told.
+std::string Absolute(const std::string& name) {
+  const std::filesystem::path given = PathOf(name);
+  if (given.is_absolute()) return TextOf(given.lexically_normal());
+  auto here = TheMachine().CurrentFolder();
+  return here ? TextOf((PathOf(*here) / given).lexically_normal()) : name;
+}
 
 // A row's line in the settings file.
 std::string SettingLine(const OptionEntry& entry, const Options& o) {
@@ -34,9 +45,7 @@ std::string SettingLine(const OptionEntry& entry, const Options& o) {
         } else if constexpr (std::is_same_v<T, std::string>) {
           if ((o.*member).empty()) return "# " + key + " = " + std::string(entry.example) + "\n";
           // Absolute: a relative folder would be read from the settings file's folder.
-          std::error_code ec;
-          const auto absolute = std::filesystem::absolute(PathOf(o.*member), ec).lexically_normal();
-          return key + " = " + Quoted(ec ? o.*member : TextOf(absolute)) + "\n";
+          return key + " = " + Quoted(Absolute(o.*member)) + "\n";
         } else {
           return {};
         }
@@ -64,17 +73,17 @@ std::string DefaultSettingsPath() {
 }
 
 Result<std::string> ReadSettings(const std::string& path, SettingsNeed need, Options* options) {
-  std::error_code ec;
   const bool passOver = need == SettingsNeed::kMayBePassedOver;
   if (need != SettingsNeed::kMustBeRead) {
     // Missing, the default file is no error; out of reach (a folder that may
     // not be read, a loop of links) it is passed over, but said.
-    const bool there = std::filesystem::exists(PathOf(path), ec);
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-      return passOver ? "cannot read settings " + ShownPath(path) + ": " + ec.message() +
+    if (auto there = TheMachine().Stat(path); !there) {
+      const int errnum = there.error().errnum;
+      if (errnum == ENOENT || errnum == ENOTDIR) return std::string();
+      return passOver ? "cannot read settings " + ShownPath(path) + ": " + there.message() +
                             "; going on without them"
                       : std::string();
-    if (!there) return std::string();
+    }
   }
   const auto text = ReadTextFile(path, kMaxSettingsBytes);
   if (!text) {

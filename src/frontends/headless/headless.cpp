@@ -9,7 +9,7 @@ namespace veltribo {
 
 int RunHeadless(const Options& options) {
   Run run(options);
-  if (Status ready = run.Prepare(); !ready) return ShowRefusal(ready.error());
+  if (Status ready = run.Prepare(); !ready) return ShowPrepareError(ready.error());
   // A person at a terminal who gave no end may wonder why nothing happens.
   if (!run.endsByItself() && ErrorsReachAPerson())
     Diagnose(

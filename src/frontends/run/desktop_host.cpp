@@ -15,16 +15,13 @@ namespace {
 class DataFile : public InputFile {
  public:
   explicit DataFile(int fd) : fd_(fd) {}
-  ~DataFile() override { TheMachine().Close(fd_); }
+  ~DataFile() override { static_cast<void>(TheMachine().Close(fd_)); }
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
   std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
-    Fault fault;
-    const long n = TheMachine().Read(fd_, buffer, size, &fault);
-    return n < 0 ? 0
-                 : static_cast<std::size_t>(
-                       n);  // a read error ends the data like the end of the file
+    // A read error ends the data like the end of the file.
+    return TheMachine().Read(fd_, buffer, size).value_or(0);
   }
 
  private:
@@ -61,29 +58,30 @@ OpenResult DesktopHost::OpenFile(std::string_view name) {
   const std::string noFolder =
       dataDir_.empty() ? "its folder does not exist" : folder + " does not exist";
   Machine& machine = TheMachine();
-  Fault fault;
   // A pipe opens without waiting for a writer, and is then refused.
-  const int fd = machine.Open(TextOf(path), OpenFor::kRead, &fault);
-  if (fd < 0) {
-    const int errnum = fault.errnum;
-    const std::string reason = machine.Reason(fault) + in;
+  auto fd = machine.Open(TextOf(path), OpenFor::kRead);
+  if (!fd) {
+    const int errnum = fd.error().errnum;
     if (errnum == ENOTDIR) return {OpenStatus::kPathNotFound, nullptr, noFolder};
-    std::error_code ec;
     const fs::path dir = path.parent_path();
-    if (errnum == ENOENT && !dir.empty() && !fs::is_directory(dir, ec))
-      return {OpenStatus::kPathNotFound, nullptr, noFolder};
-    return {OpenStatus::kFileNotFound, nullptr, reason};
+    if (errnum == ENOENT && !dir.empty()) {
+      auto there = machine.Stat(TextOf(dir));
+      if (!there || there->type != FileInfo::Type::kFolder)
+        return {OpenStatus::kPathNotFound, nullptr, noFolder};
+    }
+    return {OpenStatus::kFileNotFound, nullptr, fd.error().message + in};
   }
   // Only plain files are data: a folder, a pipe or a device is not there for the game.
-  FileInfo info;
-  if (machine.StatOpen(fd, &info) || info.type != FileInfo::Type::kFile) {
-    const char* what = info.type == FileInfo::Type::kFolder ? "a folder"
-                       : info.type == FileInfo::Type::kFifo ? "a pipe"
-                                                            : "a device";
-    machine.Close(fd);
+  auto info = machine.StatOpen(*fd);
+  if (!info || info->type != FileInfo::Type::kFile) {
+    const FileInfo::Type type = info ? info->type : FileInfo::Type::kOther;
+    const char* what = type == FileInfo::Type::kFolder ? "a folder"
+                       : type == FileInfo::Type::kFifo ? "a pipe"
+                                                       : "a device";
+    static_cast<void>(machine.Close(*fd));
     return {OpenStatus::kFileNotFound, nullptr, std::string("not a file but ") + what + in};
   }
-  return {OpenStatus::kOk, std::make_unique<DataFile>(fd), {}};
+  return {OpenStatus::kOk, std::make_unique<DataFile>(*fd), {}};
 }
 
 void DesktopHost::PortOut(std::uint16_t port, std::uint8_t value) { card_.Out(port, value); }

@@ -9,22 +9,23 @@ namespace veltribo {
 
 void ShowOutcome(const Outcome& outcome, bool waitForKey) {
   for (const auto& note : outcome.notes) Diagnose(note);
-  if (outcome.fault) PrintFatalReport(*outcome.fault, waitForKey);
-  // Every line of a problem under the program's name.
-  for (const auto& problem : outcome.problems) {
+  if (outcome.fatal) PrintFatalReport(*outcome.fatal, waitForKey);
+  // Every line of an error under the program's name.
+  for (const auto& error : outcome.errors) {
+    const std::string& text = error.message;
     for (std::size_t at = 0;;) {
-      const auto nl = problem.find('\n', at);
-      Diagnose(std::string_view(problem).substr(at, nl == std::string::npos ? nl : nl - at));
+      const auto nl = text.find('\n', at);
+      Diagnose(std::string_view(text).substr(at, nl == std::string::npos ? nl : nl - at));
       if (nl == std::string::npos) break;
       at = nl + 1;
     }
   }
 }
 
-int ShowRefusal(const Error& refusal) {
+int ShowPrepareError(const Error& error) {
   // A signal while waiting for an input is no fault of the command line.
   if (const int signal = StopSignal(); signal != 0) return 128 + signal;
-  Diagnose(refusal.message);
+  Diagnose(error.message);
   return kExitUsage;
 }
 

@@ -9,24 +9,26 @@
 
 namespace veltribo {
 
-Status FileRecorder::Open(const std::string& path) {
+Status FileRecorder::Open(const Options& options) {
+  const std::string& path = options.*option_;
   if (path.empty()) return {};
   VELTRIBO_TRY_KEEP(opened, OutputFile::Open(path));
   file_.emplace(std::move(opened));
   return {};
 }
 
-bool FileRecorder::Flush() {
-  if (!file_) return true;
+Status FileRecorder::Flush() {
+  if (!file_) return {};
   // A pipe's reader sees each pass as it ends; a file is only read once complete.
   if (!file_->seekable()) file_->Flush();
-  return !file_->failed();
+  return file_->status();
 }
 
-void FileRecorder::Complete(const Game& /*game*/, std::vector<std::string>& problems) {
-  if (!file_) return;
-  if (Status done = file_->Commit(); !done) problems.push_back(done.message());
+Status FileRecorder::Complete(const Game& /*game*/) {
+  if (!file_) return {};
+  Status done = file_->Commit();
   file_.reset();
+  return done;
 }
 
 namespace {
@@ -35,6 +37,7 @@ namespace {
 // script that replays the flight.
 class KeyRecorder : public FileRecorder {
  public:
+  KeyRecorder() : FileRecorder(&Options::recordFile) {}
   void AfterPass(const PassEnd& end) override {
     if (!file_) return;
     if (end.pass == 0) {
@@ -51,6 +54,7 @@ class KeyRecorder : public FileRecorder {
 // --trace: the state after start-up and after every pass that ran to its end.
 class TraceRecorder : public FileRecorder {
  public:
+  TraceRecorder() : FileRecorder(&Options::traceFile) {}
   void AfterPass(const PassEnd& end) override {
     if (!file_ || !end.completed) return;
     line_.clear();
@@ -65,11 +69,12 @@ class TraceRecorder : public FileRecorder {
 // --gif: the screen after start-up and after every second pass.
 class GifRecorder : public FileRecorder {
  public:
-  Status Open(const std::string& path) {
-    VELTRIBO_TRY(FileRecorder::Open(path));
+  GifRecorder() : FileRecorder(&Options::gifFile) {}
+  Status Open(const Options& options) override {
+    VELTRIBO_TRY(FileRecorder::Open(options));
     if (!file_) return {};
     if (Status started = gif_.Open(*file_, kScreenWidth, kScreenHeight, DefaultPalette()); !started)
-      return Error{"cannot write " + path + ": " + started.message()};
+      return started.error().Of("cannot write " + options.gifFile);
     return {};
   }
   void AfterPass(const PassEnd& end) override {
@@ -79,14 +84,15 @@ class GifRecorder : public FileRecorder {
     if (gif_.isOpen()) static_cast<void>(gif_.Close());  // nothing of it is kept
     FileRecorder::Abandon();
   }
-  void Complete(const Game& game, std::vector<std::string>& problems) override {
+  Status Complete(const Game& game) override {
     if (gif_.isOpen()) {
       if (Status recorded = gif_.Close(); !recorded) {
-        problems.push_back("cannot write " + file_->path() + ": " + recorded.message());
+        const Error error = recorded.error().Of("cannot write " + file_->path());
         Drop();  // the old file stays
+        return error;
       }
     }
-    FileRecorder::Complete(game, problems);
+    return FileRecorder::Complete(game);
   }
 
  private:
@@ -97,11 +103,14 @@ class GifRecorder : public FileRecorder {
 // screen then shows the fault's report).
 class ScreenshotRecorder : public Recorder {
  public:
-  explicit ScreenshotRecorder(std::string path) : path_(std::move(path)) {}
-  void Complete(const Game& game, std::vector<std::string>& problems) override {
-    if (path_.empty()) return;
-    if (Status shot = WriteScreenshot(path_, game.screen()); !shot)
-      problems.push_back(shot.message());
+  // Written only at the end, as one file: checked with the others before the run.
+  Status Open(const Options& options) override {
+    path_ = options.screenshotFile;
+    return {};
+  }
+  Status Complete(const Game& game) override {
+    if (path_.empty()) return {};
+    return WriteScreenshot(path_, game.screen());
   }
 
  private:
@@ -117,17 +126,13 @@ Result<Recorders> OpenRecorders(const Options& options) {
     r.all.push_back(std::move(recorder));
     return raw;
   };
-  auto* record = add(std::make_unique<KeyRecorder>());
-  auto* trace = add(std::make_unique<TraceRecorder>());
-  r.oplLog = add(std::make_unique<FileRecorder>());
-  r.wav = add(std::make_unique<FileRecorder>());
-  auto* gif = add(std::make_unique<GifRecorder>());
-  add(std::make_unique<ScreenshotRecorder>(options.screenshotFile));
-  VELTRIBO_TRY(record->Open(options.recordFile));
-  VELTRIBO_TRY(trace->Open(options.traceFile));
-  VELTRIBO_TRY(r.oplLog->Open(options.oplLogFile));
-  VELTRIBO_TRY(r.wav->Open(options.wavFile));
-  VELTRIBO_TRY(gif->Open(options.gifFile));
+  add(std::make_unique<KeyRecorder>());
+  add(std::make_unique<TraceRecorder>());
+  r.oplLog = add(std::make_unique<FileRecorder>(&Options::oplLogFile));
+  r.wav = add(std::make_unique<FileRecorder>(&Options::wavFile));
+  add(std::make_unique<GifRecorder>());
+  add(std::make_unique<ScreenshotRecorder>());
+  for (auto& recorder : r.all) VELTRIBO_TRY(recorder->Open(options));
   return r;
 }
 

@@ -14,30 +14,33 @@ namespace veltribo {
 
 // An output a run makes of its passes. Every one is opened before the game
 // starts, told about each pass, flushed between passes and completed at the
-// end, in the same way.
+// end, in the same way; each step that can fail answers its Error.
 class Recorder : public PassObserver {
  public:
+  // Checks and opens the output named in the options (nothing when none is).
+  virtual Status Open(const Options& options) = 0;
   // Pushes what is written to a stream, so that its reader sees each pass as
-  // it ends. False once the output can no longer be written.
-  virtual bool Flush() { return true; }
+  // it ends. An error once the output can no longer be written.
+  virtual Status Flush() { return {}; }
   // The run flew no pass: nothing of it is kept, and the old file stays.
-  // Still, a write that failed is a problem to report.
+  // Still, a write that failed is an error for Complete to report.
   virtual void Abandon() {}
-  // Completes the output after the last pass; a line for each thing that
-  // could not be written.
-  virtual void Complete(const Game& game, std::vector<std::string>& problems) = 0;
+  // Completes the output after the last pass.
+  virtual Status Complete(const Game& game) = 0;
 };
 
-// A recorder writing one file: --record, --trace, --opl-log, --wav, --gif.
+// A recorder writing one file: --record, --trace, --opl-log, --wav, --gif,
+// named by the options' member `file`.
 class FileRecorder : public Recorder {
  public:
-  Status Open(const std::string& path);
-  bool Flush() override;
+  explicit FileRecorder(std::string Options::*file) : option_(file) {}
+  Status Open(const Options& options) override;
+  Status Flush() override;
   // An output that has failed already is kept, for Complete to say why.
   void Abandon() override {
     if (file_ && !file_->failed()) file_.reset();
   }
-  void Complete(const Game& game, std::vector<std::string>& problems) override;
+  Status Complete(const Game& game) override;
   // Gives the output up whatever happened to it: the old file stays.
   void Drop() { file_.reset(); }
   // Where the bytes go; null when no file was named.
@@ -45,9 +48,12 @@ class FileRecorder : public Recorder {
 
  protected:
   std::optional<OutputFile> file_;
+
+ private:
+  std::string Options::*option_;
 };
 
-// The run's recorders, in the order their problems are reported, each opened
+// The run's recorders, in the order their errors are reported, each opened
 // (no file is written until every output has passed its checks).
 struct Recorders {
   std::vector<std::unique_ptr<Recorder>> all;

@@ -134,19 +134,19 @@ bool Run::Step() {
   // The pass that ends the game (Esc, or a fault) is told as one that did not
   // complete, and ends the run.
   bool completed = true;
-  std::optional<FatalError> fault;
+  std::optional<FatalError> fatal;
   try {
     game_.RunPass();
   } catch (const ProgramEnd&) {
     completed = false;
   } catch (const FatalError& e) {
     completed = false;
-    fault = e;
+    fatal = e;
   }
   card_.EndPass(pass);
   Tell({pass, game_, completed});
   if (!completed) {
-    EndWith(std::move(fault));
+    EndWith(std::move(fatal));
     return false;
   }
   pass_ = pass;
@@ -196,10 +196,12 @@ Outcome Run::Finish() {
     for (auto& r : recorders_.all) r->Abandon();
   }
   if (Status recorded = card_.Close(); !recorded) {
-    outcome.problems.push_back("cannot write " + options_.wavFile + ": " + recorded.message());
+    outcome.errors.push_back(recorded.error().Of("cannot write " + options_.wavFile));
     recorders_.wav->Drop();  // the old file stays
   }
-  for (auto& r : recorders_.all) r->Complete(game_, outcome.problems);
+  for (auto& r : recorders_.all)
+    if (Status completed = r->Complete(game_); !completed)
+      outcome.errors.push_back(completed.error());
   if (fatal_) {
     if (!fatal_->detail.empty()) {
       // A data folder from the settings file: where to mend it.
@@ -214,8 +216,8 @@ Outcome Run::Finish() {
                               "); use --data DIR");
     }
   }
-  outcome.fault = fatal_;
-  if (!outcome.problems.empty() || fatal_)
+  outcome.fatal = fatal_;
+  if (!outcome.errors.empty() || fatal_)
     outcome.status = kExitFatal;
   else
     outcome.status = signal_ != 0 ? 128 + signal_ : kExitOk;

@@ -21,7 +21,7 @@ namespace veltribo {
 //   Start    the game's start-up;
 //   Step     one pass, with the key script around it, every recorder told;
 //   Finish   every recorder completed, and the outcome: the exit status, the
-//            fault and what went wrong, for the frontend to show.
+//            fatal error and the errors of the outputs, for the frontend to show.
 // A frontend adds only its drawing, its input (keyboard()) and its live sound
 // (SetLiveSound), decides when passes happen, and shows the outcome.
 class Run {
@@ -31,7 +31,7 @@ class Run {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  // The reason when the run must not start (ShowRefusal says it). Nothing is
+  // The reason when the run must not start (ShowPrepareError says it). Nothing is
   // written until every output passed its checks.
   Status Prepare();
 
@@ -83,8 +83,8 @@ class Run {
   std::vector<PassObserver*> observers_;
   std::uint64_t pass_ = 0;
   bool ended_ = false;
-  bool startedUp_ = false;  // the game's start-up done
-  bool stepped_ = false;    // a pass begun
+  bool startedUp_ = false;   // the game's start-up done
+  bool stepped_ = false;     // a pass begun
   bool scriptEnds_ = false;  // the key script gives Esc
   std::optional<FatalError> fatal_;
   int signal_ = 0;                      // the signal that ended the run

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "frontends/config/diagnose.h"
 #include "frontends/config/exit_status.h"
+#include "io/machine.h"
 
 #define VELTRIBO_STR2(x) #x
 #define VELTRIBO_STR(x) VELTRIBO_STR2(x)
@@ -18,16 +18,18 @@ namespace veltribo {
 
 int RunWindowModule(const Options& options, std::string_view version) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path exe = ProgramPath();
   std::vector<fs::path> candidates;
-  if (!ec) {
+  if (!exe.empty()) {
     candidates.push_back(exe.parent_path() / "veltribo-window.so");
-    candidates.push_back(exe.parent_path() / ".." / "lib" / "games" / "veltribo" / "veltribo-window.so");
+    candidates.push_back(exe.parent_path() / ".." / "lib" / "games" / "veltribo" /
+                         "veltribo-window.so");
   }
   std::string reasons;
   for (const auto& path : candidates) {
-    if (!fs::exists(path, ec)) continue;
+    // The module itself is opened by the dynamic loader, which takes a name
+    // and maps the file; only whether it is there is asked of the machine.
+    if (!TheMachine().Stat(path.string())) continue;
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
       reasons = ::dlerror();
@@ -50,8 +52,9 @@ int RunWindowModule(const Options& options, std::string_view version) {
   }
   if (reasons.empty()) {
     reasons = "veltribo-window.so not found";
-    if (!candidates.empty()) reasons += " in " + candidates[0].parent_path().string() + " or " +
-                                        candidates[1].parent_path().lexically_normal().string();
+    if (!candidates.empty())
+      reasons += " in " + candidates[0].parent_path().string() + " or " +
+                 candidates[1].parent_path().lexically_normal().string();
   }
   Diagnose("cannot open a window: " + reasons + "; use --headless to run without one");
   return kExitFatal;

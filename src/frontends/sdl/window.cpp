@@ -268,7 +268,7 @@ void Window::Loop() {
 
 int Window::Run() {
   run_.emplace(options_);
-  if (Status ready = run_->Prepare(); !ready) return ShowRefusal(ready.error());
+  if (Status ready = run_->Prepare(); !ready) return ShowPrepareError(ready.error());
   SetShipIcon(window_, run_->dataDir());
   // Without a device the game runs silent; --wav and --opl-log still work.
   if (!options_.mute) {
@@ -280,8 +280,8 @@ int Window::Run() {
   const Outcome outcome = run_->Finish();
   // The report is printed too; the window then shows it on its own screen.
   ShowOutcome(outcome, false);
-  if (outcome.fault)
-    ShowFatalScreen(window_, *presenter_, *outcome.fault, outcome.notes, ConsoleIsInteractive());
+  if (outcome.fatal)
+    ShowFatalScreen(window_, *presenter_, *outcome.fatal, outcome.notes, ConsoleIsInteractive());
   return outcome.status;
 }
 

@@ -1,15 +1,14 @@
 #include "frontends/shell/screenshot_files.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 #include "frontends/config/diagnose.h"
 #include "io/image_outputs.h"
+#include "io/machine.h"
 #include "io/output_file.h"
 
 namespace veltribo {
-
-namespace fs = std::filesystem;
 
 std::string NumberedScreenshotName(int number) {
   char name[32];
@@ -23,9 +22,8 @@ Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
   // (a file, a folder or a link, even one that points nowhere), then given
   // the first free number.
   auto taken = [&](int number) {
-    std::error_code ec;
-    return fs::symlink_status(folder_ / NumberedScreenshotName(number), ec).type() !=
-           fs::file_type::not_found;
+    auto there = TheMachine().StatName((folder_ / NumberedScreenshotName(number)).string());
+    return there || (there.error().errnum != ENOENT && there.error().errnum != ENOTDIR);
   };
   while (next_ <= kLastNumber && taken(next_)) ++next_;
   if (next_ > kLastNumber) return Error{"every screenshot number up to 99999 is taken"};

@@ -108,7 +108,7 @@ void Finish() {
   const Outcome outcome = run->Finish();
   ShowOutcome(outcome, false);
   status = outcome.status;
-  report = outcome.fault ? FatalErrorReportText(*outcome.fault) : std::string();
+  report = outcome.fatal ? FatalErrorReportText(*outcome.fatal) : std::string();
   reasons.clear();
   for (const auto& note : outcome.notes) reasons += note + "\n";
 }
@@ -138,7 +138,7 @@ EMSCRIPTEN_KEEPALIVE int vt_start(double seed, const char* keys, double frames, 
   reasons.clear();
   status = 0;
   if (Status ready = run->Prepare(); !ready) {
-    status = ShowRefusal(ready.error());
+    status = ShowPrepareError(ready.error());
     run.reset();
     return status;
   }

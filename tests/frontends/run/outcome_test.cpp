@@ -1,5 +1,5 @@
 // A run's outcome: Finish says nothing itself, and the frontend's ShowOutcome
-// writes the notes, the report and the problems, each line under the
+// writes the notes, the report and the errors, each line under the
 // program's name.
 #include "frontends/run/outcome.h"
 
@@ -36,36 +36,37 @@ TEST(Outcome, FinishSaysNothingAndShowOutcomeSaysItAll) {
   EXPECT_EQ(GetCapturedStdout(), "");
   EXPECT_EQ(GetCapturedStderr(), "");
   EXPECT_EQ(outcome.status, kExitFatal);
-  ASSERT_TRUE(outcome.fault);
-  EXPECT_EQ(outcome.fault->code, ErrorCode::kFileNotFound);
+  ASSERT_TRUE(outcome.fatal);
+  EXPECT_EQ(outcome.fatal->code, ErrorCode::kFileNotFound);
   ASSERT_EQ(outcome.notes.size(), 1u);
   EXPECT_NE(outcome.notes[0].find("earths.ani"), std::string::npos) << outcome.notes[0];
-  EXPECT_TRUE(outcome.problems.empty());
+  EXPECT_TRUE(outcome.errors.empty());
   EXPECT_FALSE(fs::exists(options.traceFile)) << "no pass flown: nothing of the trace is kept";
 
   CaptureStdout();
   CaptureStderr();
   ShowOutcome(outcome, false);
-  EXPECT_EQ(GetCapturedStdout(), FatalErrorReportText(*outcome.fault));
+  EXPECT_EQ(GetCapturedStdout(), FatalErrorReportText(*outcome.fatal));
   EXPECT_EQ(GetCapturedStderr(), "veltribo: " + outcome.notes[0] + "\n");
 }
 
-TEST(Outcome, EveryLineOfAProblemIsUnderTheProgramsName) {
+TEST(Outcome, EveryLineOfAnErrorIsUnderTheProgramsName) {
   Outcome outcome;
   outcome.notes = {"a note"};
-  outcome.problems = {"cannot write a: full", "two\nlines", ""};
+  outcome.errors = {Error{"cannot write a: full"}, Error{"two\nlines"}, Error{""}};
   CaptureStdout();
   CaptureStderr();
   ShowOutcome(outcome, false);
-  EXPECT_EQ(GetCapturedStdout(), "") << "no fault, no report";
+  EXPECT_EQ(GetCapturedStdout(), "") << "no fatal error, no report";
   EXPECT_EQ(GetCapturedStderr(),
             "veltribo: a note\nveltribo: cannot write a: full\nveltribo: two\nveltribo: lines\n"
             "veltribo: \n");
 }
 
-TEST(Outcome, ARefusalIsSaidWithTheUsageStatus) {
+TEST(Outcome, APrepareErrorIsSaidWithTheUsageStatus) {
   CaptureStderr();
-  EXPECT_EQ(ShowRefusal(Error{"cannot read key script k: No such file or directory"}), kExitUsage);
+  EXPECT_EQ(ShowPrepareError(Error{"cannot read key script k: No such file or directory"}),
+            kExitUsage);
   EXPECT_EQ(GetCapturedStderr(), "veltribo: cannot read key script k: No such file or directory\n");
 }
 

@@ -8,6 +8,7 @@
 
 #include "io/png_io.h"
 #include "support/scratch_folder.h"
+#include "support/watched_machine.h"
 
 namespace veltribo {
 namespace {
@@ -109,6 +110,16 @@ TEST_F(ScreenshotSaverTest, AnUnwritableFolderIsReportedAndLeavesNothing) {
   ScreenshotSaver saver(dir_);
   EXPECT_NE(saver.Save(Screen{}).message().find("Permission denied"), std::string::npos);
   fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(ScreenshotSaverTest, ANameThatCannotBeAskedAboutIsTakenAndNothingIsWritten) {
+  // Whether a number is free is asked of the machine; when it cannot tell,
+  // the number may hold a file, and is never written over.
+  testing::WatchedMachine machine;
+  machine.Fail("stat-name", 1, EACCES);
+  ScreenshotSaver saver(dir_);
+  EXPECT_EQ(saver.Save(Screen{}).message(), "every screenshot number up to 99999 is taken");
   EXPECT_TRUE(Names().empty());
 }
 

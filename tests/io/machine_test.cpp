@@ -1,0 +1,103 @@
+// The machine's calls as their callers rely on them: a failure carries the
+// system's number beside its reason, folders are made to any depth, and the
+// readers of this library ask the machine for every byte (a call made to
+// fail shows in what they say).
+#include "io/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "formats/palette.h"
+#include "io/input_stream.h"
+#include "io/path_text.h"
+#include "io/png_io.h"
+#include "support/scratch_folder.h"
+#include "support/watched_machine.h"
+
+namespace veltribo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MachineTest : public ::testing::Test {
+ protected:
+  std::string At(const std::string& name) const { return TextOf(scratch_ / name); }
+  void Put(const std::string& name) const { std::ofstream(scratch_ / name) << "text"; }
+  testing::ScratchFolder scratch_{"veltribo-machine"};
+};
+
+TEST_F(MachineTest, AFailureCarriesTheSystemsNumberBesideItsReason) {
+  Put("file");
+  Machine& machine = SystemMachine();
+  auto failed = [](const auto& result) { return result ? Status() : Status(result.error()); };
+  const struct {
+    const char* call;
+    Status status;
+    int errnum;
+  } cases[] = {
+      {"open a missing file", failed(machine.Open(At("missing"), OpenFor::kRead)), ENOENT},
+      {"stat a missing file", failed(machine.Stat(At("missing"))), ENOENT},
+      {"create a file that exists", failed(machine.Open(At("file"), OpenFor::kCreateNew)), EEXIST},
+      {"link to a taken name", machine.Link(At("file"), At("file")), EEXIST},
+      {"make a folder that exists", machine.MakeFolder(TextOf(scratch_.path())), EEXIST},
+      {"remove a missing file", machine.Remove(At("missing")), ENOENT},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.status) << c.call;
+    EXPECT_EQ(c.status.error().errnum, c.errnum) << c.call;
+    EXPECT_FALSE(c.status.message().empty()) << c.call;
+    // Said of what was being done, it is the same failure.
+    const Error said = c.status.error().Of("cannot write x");
+    EXPECT_EQ(said.errnum, c.errnum) << c.call;
+    EXPECT_EQ(said.message, "cannot write x: " + c.status.message()) << c.call;
+  }
+}
+
+TEST_F(MachineTest, FoldersAreMadeToAnyDepthAndOneThereAlreadyIsNoError) {
+  const std::string deep = At("a/b/c");
+  ASSERT_TRUE(MakeFolders(deep));
+  EXPECT_TRUE(fs::is_directory(PathOf(deep)));
+  EXPECT_TRUE(MakeFolders(deep)) << "there already";
+  Put("file");
+  EXPECT_FALSE(MakeFolders(At("file"))) << "a file in the folder's place";
+  EXPECT_FALSE(MakeFolders(At("file/below"))) << "a file in the way";
+  EXPECT_FALSE(fs::exists(PathOf(At("file/below"))));
+}
+
+TEST_F(MachineTest, TheCurrentFolderIsTheOneRelativeNamesStartFrom) {
+  auto here = TheMachine().CurrentFolder();
+  ASSERT_TRUE(here) << here.message();
+  EXPECT_EQ(fs::weakly_canonical(PathOf(*here)), fs::weakly_canonical(fs::current_path()));
+}
+
+TEST_F(MachineTest, EveryReaderOfFilesAsksTheMachine) {
+  const std::string png = At("picture.png");
+  ASSERT_TRUE(WriteIndexedPng(png, 2, 1, std::vector<std::uint8_t>{1, 2}, DefaultPalette()));
+  const std::string full = Error::FromErrno(ENOSPC).message;
+  auto said = [](const auto& result) { return result ? std::string("read") : result.message(); };
+  {
+    testing::WatchedMachine machine;
+    machine.Fail("open", 1, ENOSPC);
+    EXPECT_EQ(said(ReadIndexedPng(png)), png + ": cannot open: " + full);
+    EXPECT_EQ(said(ReadColourPng(png)), png + ": " + full);
+    EXPECT_EQ(said(InputStream::Open(png)), png + ": " + full);
+  }
+  {
+    // A read that fails ends a picture, as its end would.
+    testing::WatchedMachine machine;
+    machine.Fail("read", 1, ENOSPC);
+    EXPECT_EQ(said(ReadIndexedPng(png)), png + ": not a PNG file");
+    auto in = InputStream::Open(png);
+    ASSERT_TRUE(in) << in.message();
+    EXPECT_EQ(said(in->ReadAll(100)), png + ": " + full);
+  }
+  EXPECT_EQ(said(ReadIndexedPng(png)), "read");
+  EXPECT_EQ(said(ReadColourPng(png)), "read");
+}
+
+}  // namespace
+}  // namespace veltribo
