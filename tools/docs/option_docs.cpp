@@ -1,7 +1,7 @@
 #include "docs/option_docs.h"
 
 #include <cstdlib>
-#include <span>
+#include <string>
 #include <vector>
 
 #include "frontends/run/option_table.h"
@@ -135,6 +135,7 @@ std::string Figures(const OptionEntry& entry, std::string_view text) {
   const std::string_view word = "{default*";
   for (std::size_t at; (at = out.find(word)) != std::string::npos;) {
     const std::size_t close = out.find('}', at);
+    if (close == std::string::npos) break;
     const int times = std::atoi(out.c_str() + at + word.size());
     out.replace(at, close + 1 - at, std::to_string(DefaultOf(entry) * times));
   }
