@@ -3,11 +3,19 @@
 few small hand-made cases for each. Run from the repository root with the
 generated data folder: fuzz/make_corpus.py build/release/data"""
 import os
+import re
 import struct
 import sys
 
 data = sys.argv[1]
 here = os.path.dirname(os.path.abspath(__file__))
+
+# The data files' names, from the one list of them (as cmake/data_files.cmake
+# reads it).
+header = open(os.path.join(here, "..", "src", "formats", "data_files.h")).read()
+named = dict(re.findall(r'constexpr const char\* (k\w+File) = "([^"]+)"', header))
+image_files = [named[k] for k in re.findall(r"k\w+File", re.search(r"kImageFiles\[\] = {([^}]*)}", header)[1])]
+sound_file = named["kSoundFile"]
 
 
 def put(target, name, content):
@@ -29,7 +37,7 @@ def block(w, h, colour=7, width_bits=None):
     return struct.pack("<HH", bits, h) + bytes([colour]) * (w * h)
 
 
-for role in ["earths.ani", "dglf.ani", "dglibi.put", "dgbisc.put"]:
+for role in image_files:
     target = "fuzz_" + role.replace(".", "_")
     real = open(os.path.join(data, role), "rb").read()
     put(target, "shipped", real)
@@ -47,13 +55,13 @@ for role in ["earths.ani", "dglf.ani", "dglibi.put", "dgbisc.put"]:
         put(target, "narrow", image(block(100, 8)))
         put(target, "over-area", image(block(200, 100, width_bits=1600)[:20001]))
     else:
-        w, h = (61, 50) if role == "dglibi.put" else (79, 44)
+        w, h = (61, 50) if role == named["kSprite1File"] else (79, 44)
         put(target, "largest", image(block(w, h)))
         put(target, "too-wide", image(block(w + 1, h)))
         put(target, "too-high", image(block(w, h + 1)))
         put(target, "over-area", image(block(50, 80)[:4001]))
 
-sfx = open(os.path.join(data, "Various.sfx"), "rb").read()
+sfx = open(os.path.join(data, sound_file), "rb").read()
 put("fuzz_sfx", "shipped", sfx)
 lines = sfx.split(b"\r\n")
 put("fuzz_sfx", "eleven-lines", b"\r\n".join(lines[:11]) + b"\r\n")

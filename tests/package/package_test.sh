@@ -56,9 +56,14 @@ head -1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packagin
   fail "the copyright file is not machine-readable"
 gzip -t "$doc/changelog.gz" || fail "no compressed changelog"
 data=$root/usr/share/veltribo/data
-for f in earths.ani dglf.ani dglibi.put dgbisc.put Various.sfx; do
+# The data files, by the build's list of them (cmake/data_files.cmake), and no other file.
+mapfile -t names <"$build/data-files.txt"
+[ ${#names[@]} -gt 0 ] || fail "no data files named in $build/data-files.txt"
+for f in "${names[@]}"; do
   cmp -s "$data/$f" "$build/data/$f" || fail "installed data file $f differs or is missing"
 done
+held=$(find "$data" -mindepth 1 -printf '%f\n' | sort)
+[ "$held" = "$(printf '%s\n' "${names[@]}" | sort)" ] || fail "the data folder holds ${held//$'\n'/ }"
 
 # Icons: RGBA PNGs of their folder's size.
 for size in 32 48 64 128 256; do

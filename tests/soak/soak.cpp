@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 
+#include "formats/data_files.h"
 #include "support/invariants.h"
 
 namespace veltribo::soak {
@@ -24,7 +25,7 @@ namespace {
 class SoakHost : public Host {
  public:
   explicit SoakHost(const std::string& dataDir) {
-    for (const char* name : {"earths.ani", "dglf.ani", "dglibi.put", "dgbisc.put", "Various.sfx"}) {
+    for (const char* name : kDataFiles) {
       std::ifstream in(dataDir + "/" + name, std::ios::binary);
       if (in) files_[name].assign(std::istreambuf_iterator<char>(in), {});
     }
@@ -152,9 +153,9 @@ SoakResult RunSoak(const std::string& dataDir, std::uint64_t passes, std::uint64
                    const std::function<void(std::uint64_t)>& progress) {
   SoakResult r;
   SoakHost host(dataDir);
-  const auto* sfx = host.File("Various.sfx");
+  const auto* sfx = host.File(kSoundFile);
   if (!sfx) {
-    r.failure = "no Various.sfx in " + dataDir;
+    r.failure = std::string("no ") + kSoundFile + " in " + dataDir;
     return r;
   }
   auto guarded = std::make_unique<GuardedGame>(host);
@@ -169,8 +170,7 @@ SoakResult RunSoak(const std::string& dataDir, std::uint64_t passes, std::uint64
   }
   auto fixed = std::make_unique<testing::Fixed>();
   fixed->startState = game.state;
-  fixed->sfxItems =
-      testing::SfxLinesOf({reinterpret_cast<const char*>(sfx->data()), sfx->size()});
+  fixed->sfxItems = testing::SfxLinesOf({reinterpret_cast<const char*>(sfx->data()), sfx->size()});
 
   KeyPlan plan(seed);
   KeyboardQueue& keyboard = game.services().keyboard();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/palette.h"
+#include "frontends/shell/ship_icon.h"
 #include "io/png_io.h"
 
 namespace veltribo::art {
@@ -16,12 +17,7 @@ Result<Picture> IconFromStrip(const Picture& strip, int frame, int size) {
     return Error{"the frame is 1 to 14, not " + std::to_string(frame)};
   if (size < kFrameSize || size > 1024 || size % kFrameSize != 0)
     return Error{"the icon size is a multiple of 16 from 16 to 1024, not " + std::to_string(size)};
-  const int times = size / kFrameSize;
-  Picture icon = BlankPicture(size, size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x)
-      icon.Set(x, y, strip.At((frame - 1) * kFrameSize + x / times, y / times));
-  return icon;
+  return Picture{size, size, BlownUpFrame(strip.pixels, frame, size)};
 }
 
 namespace {

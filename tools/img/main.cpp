@@ -133,10 +133,14 @@ int Pack(const std::vector<std::string>& args) {
   const std::string& output = paths[1];
   if (roleName.empty()) roleName = veltribo::TextOf(veltribo::PathOf(output).filename());
   const Role* role = FindRole(roleName);
-  if (role == nullptr)
-    return Usage("no role for \"" + roleName +
-                 "\": name the output earths.ani, dglf.ani, dglibi.put or dgbisc.put, or give "
-                 "--role (free for any picture)");
+  if (role == nullptr) {
+    std::string names;  // "earths.ani, dglf.ani, dglibi.put or dgbisc.put"
+    const std::string_view last = std::end(veltribo::kImageFiles)[-1];
+    for (const std::string_view name : veltribo::kImageFiles)
+      names += (names.empty() ? "" : name == last ? " or " : ", ") + std::string(name);
+    return Usage("no role for \"" + roleName + "\": name the output " + names +
+                 ", or give --role (free for any picture)");
+  }
   if (int refused = Refused(output, {source})) return refused;
   const auto picture = LoadSource(source);
   if (!picture) return Fail(picture.message());

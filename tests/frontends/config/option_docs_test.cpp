@@ -1,5 +1,8 @@
 // The README's and the man page's lists of options and settings, held against
-// the one table the program reads them from.
+// the one table the program reads them from: veltribo-docs writes both lists
+// from it (the man page's when building, the committed README's on request).
+#include "docs/option_docs.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +10,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontends/config/option_table.h"
 #include "frontends/config/options.h"
@@ -87,15 +92,93 @@ Names ManOptions(const std::string& page) {
   return names;
 }
 
+// The man page as the build writes it from its template.
+std::string ManPage() {
+  const auto page = docs::ManPage(Slurp("packaging/veltribo.6.in"));
+  EXPECT_TRUE(page) << page.message();
+  return page ? *page : "";
+}
+
+TEST(OptionDocs, TheReadmesTableIsTheOneWrittenFromTheTable) {
+  const std::string readme = Slurp("README.md");
+  const auto written = docs::WithReadmeOptionTable(readme);
+  ASSERT_TRUE(written) << written.message();
+  EXPECT_EQ(*written, readme)
+      << "README.md's table of options is stale: cmake --build build/release --target "
+         "readme_options";
+}
+
 TEST(OptionDocs, TheReadmeAndTheManPageListEveryOptionOfTheTable) {
   const Names table = TableOptions();
   EXPECT_EQ(ReadmeOptions(Slurp("README.md")), table);
-  EXPECT_EQ(ManOptions(Slurp("packaging/veltribo.6.in")), table);
+  EXPECT_EQ(ManOptions(ManPage()), table);
+}
+
+// A template without the place for the list, or naming a figure no option
+// has, is refused rather than written without it.
+TEST(OptionDocs, AManPageTemplateWithoutItsMarksIsRefused) {
+  EXPECT_FALSE(docs::ManPage(".TH VELTRIBO 6\n.SH OPTIONS\n"));
+  const std::string mark = std::string(docs::kManOptionsMark) + "\n";
+  EXPECT_TRUE(docs::ManPage(mark + "volume ({--volume low} to {--volume high})\n"));
+  EXPECT_FALSE(docs::ManPage(mark + "{--loudness high}\n"));
+  EXPECT_FALSE(docs::ManPage(mark + "{--volume highest}\n"));
+}
+
+// The README's lines, or the man page's requests each with the text under it
+// (".BI --fps " N"" and its paragraph) as one line.
+std::vector<std::string> Passages(const std::string& text, bool roff) {
+  std::vector<std::string> passages;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (passages.empty() || !roff || line.starts_with("."))
+      passages.push_back(line);
+    else
+      passages.back() += " " + line;
+  return passages;
+}
+
+// Beyond the lists, a passage that names one option with a range (--volume,
+// or the setting "volume = ...") and gives a default or a range gives the
+// table's: prose does not keep an old figure.
+TEST(OptionDocs, EveryDefaultAndRangeInTheProseIsTheTables) {
+  std::vector<const OptionEntry*> ranged;
+  for (const auto& entry : OptionTable())
+    if (entry.high != 0) ranged.push_back(&entry);
+  const std::regex defaults(R"re(default (\d+))re"),
+      ranges(R"re(\b(\d+)(?: \(silent\))? to (\d+)\b)re");
+  for (const auto& [name, passages] :
+       {std::pair{"README.md", Passages(Slurp("README.md"), false)},
+        std::pair{"veltribo.6", Passages(Unescaped(ManPage()), true)}}) {
+    std::set<std::string> checked;
+    for (const std::string& line : passages) {
+      std::vector<const OptionEntry*> named;
+      for (const OptionEntry* entry : ranged) {
+        const std::regex mention("(^|[^a-z-])" + std::string(entry->name) + "($|[^a-z-])|^" +
+                                 std::string(SettingKey(*entry)) + " = ");
+        if (std::regex_search(line, mention)) named.push_back(entry);
+      }
+      if (named.size() != 1) continue;
+      const OptionEntry& entry = *named[0];
+      for (std::sregex_iterator m(line.begin(), line.end(), defaults), end; m != end; ++m) {
+        EXPECT_EQ(std::stoi((*m)[1]), DefaultOf(entry)) << name << ": " << line;
+        checked.insert(std::string(entry.name) + " default");
+      }
+      for (std::sregex_iterator m(line.begin(), line.end(), ranges), end; m != end; ++m) {
+        EXPECT_EQ(std::stoi((*m)[1]), entry.low) << name << ": " << line;
+        EXPECT_EQ(std::stoi((*m)[2]), entry.high) << name << ": " << line;
+        checked.insert(std::string(entry.name) + " range");
+      }
+    }
+    // What the documents say today, so that the test is seen to look.
+    EXPECT_EQ(checked, (std::set<std::string>{"--fps default", "--scale default", "--scale range",
+                                              "--volume default", "--volume range"}))
+        << name;
+  }
 }
 
 TEST(OptionDocs, TheReadmeAndTheManPageNameEverySetting) {
   EXPECT_EQ(ReadmeSettings(Slurp("README.md")), TableSettings());
-  const std::string page = Unescaped(Slurp("packaging/veltribo.6.in"));
+  const std::string page = Unescaped(ManPage());
   const std::string files = page.substr(page.find(".SH FILES"));
   for (const auto& key : TableSettings())
     EXPECT_NE(files.find(key), std::string::npos) << key << " is not under FILES";

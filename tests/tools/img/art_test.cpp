@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "img/pixel_text.h"
+#include "formats/data_files.h"
 #include "formats/palette.h"
+#include "img/pixel_text.h"
 #include "io/png_io.h"
 #include "support/scratch_folder.h"
 
@@ -22,14 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each image file of the game and its source in assets/: its name and .txt.
 struct Asset {
-  const char* dataFile;
-  const char* source;
+  std::string dataFile;
+  std::string source;
 };
-constexpr Asset kAssets[] = {{"earths.ani", "earths.ani.txt"},
-                             {"dglf.ani", "dglf.ani.txt"},
-                             {"dglibi.put", "dglibi.put.txt"},
-                             {"dgbisc.put", "dgbisc.put.txt"}};
+const std::vector<Asset> kAssets = [] {
+  std::vector<Asset> assets;
+  for (const char* name : kImageFiles) assets.push_back({name, std::string(name) + ".txt"});
+  return assets;
+}();
 
 Picture Source(const Asset& asset) {
   auto picture = LoadSource(std::string(VELTRIBO_SOURCE_DIR "/assets/") + asset.source);
@@ -275,7 +278,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   ASSERT_TRUE(WriteIndexedPng((dir / "original.png").string(), 3, 2, original, standard));
   ASSERT_TRUE(WriteIndexedPng((dir / "lowest.png").string(), 3, 2, lowest, standard));
 
-  auto writePng = [&](const std::string& name, png_uint_32 format, const std::vector<std::uint8_t>& bytes,
+  auto writePng = [&](const std::string& name, png_uint_32 format,
+                      const std::vector<std::uint8_t>& bytes,
                       const std::vector<std::uint8_t>& colourMap = {}) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -299,7 +303,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     // The whole palette back to front.
     Palette reversed;
     std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < 256; ++i) reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
+    for (int i = 0; i < 256; ++i)
+      reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
     for (auto p : original) pixels.push_back(static_cast<std::uint8_t>(255 - p));
     ASSERT_TRUE(WriteIndexedPng((dir / "reordered.png").string(), 3, 2, pixels, reversed));
   }
@@ -321,11 +326,16 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   auto trimmedOff = join({rgb(16), rgb(40), rgb(31), {9, 9, 9}});
   writePng("trimmed-off.png", PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 1, 3, 0}, trimmedOff);
 
-  ASSERT_EQ(Tool("pack " + Quoted(dir / "lowest.png") + " " + Quoted(dir / "want.put") + " --role free", dir).status, 0);
+  ASSERT_EQ(
+      Tool("pack " + Quoted(dir / "lowest.png") + " " + Quoted(dir / "want.put") + " --role free",
+           dir)
+          .status,
+      0);
   const auto want = ReadWholeFile((dir / "want.put").string());
   ASSERT_TRUE(want);
   const std::string offText = "(" + std::to_string(standard[7].r) + ", " +
-                              std::to_string(standard[7].g) + ", " + std::to_string(standard[7].b ^ 1) + ")";
+                              std::to_string(standard[7].g) + ", " +
+                              std::to_string(standard[7].b ^ 1) + ")";
   const struct {
     const char* file;
     std::string message;  // empty: packs to the original's bytes
@@ -334,7 +344,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
       {"trimmed.png", ""},
       {"rgb.png", ""},
       {"rgba.png", ""},
-      {"off.png", "off.png: pixel (1, 1) has colour " + offText + ", which is outside the game's palette"},
+      {"off.png",
+       "off.png: pixel (1, 1) has colour " + offText + ", which is outside the game's palette"},
       {"clear.png", "clear.png: pixel (2, 0) has colour (" + std::to_string(standard[31].r) + ", " +
                         std::to_string(standard[31].g) + ", " + std::to_string(standard[31].b) +
                         ", alpha 0), which is outside the game's palette"},
@@ -342,7 +353,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   };
   for (const auto& c : cases) {
     fs::remove(dir / "out.put");
-    const ToolRun run = Tool("pack " + Quoted(dir / c.file) + " " + Quoted(dir / "out.put") + " --role free", dir);
+    const ToolRun run =
+        Tool("pack " + Quoted(dir / c.file) + " " + Quoted(dir / "out.put") + " --role free", dir);
     if (c.message.empty()) {
       EXPECT_EQ(run.status, 0) << c.file << "\n" << run.errors;
       const auto packed = ReadWholeFile((dir / "out.put").string());
@@ -355,8 +367,13 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     }
   }
   // A file in the default palette keeps its own indices: 16 stays 16, not 0.
-  ASSERT_EQ(Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free", dir).status, 0);
-  ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status, 0);
+  ASSERT_EQ(
+      Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free",
+           dir)
+          .status,
+      0);
+  ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status,
+            0);
   const auto back = ReadIndexedPng((dir / "back.png").string());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixels, original);
