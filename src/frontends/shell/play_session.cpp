@@ -92,11 +92,18 @@ SessionAnswer PlaySession::Key(const KeyPress& press, bool repeat, Clock::time_p
   const KeyAction action = KeyActionFor(press, repeat, state_);
   // The text a key types, when it has been dealt with, goes nowhere.
   dropText_ = action != KeyAction::kGame;
-  if (action != KeyAction::kGame) return Act(action, now);
+  if (action != KeyAction::kGame) {
+    SessionAnswer answer = Act(action, now);
+    answer.taken = action != KeyAction::kIgnore;
+    return answer;
+  }
+  // Else its text, if it types any, decides.
   auto key = GameKeyFor(press);
   if (!key) return {};
   dropText_ = true;
-  return Give(BoundKey(run_->options().bindings, std::move(*key)), true);
+  SessionAnswer answer = Give(BoundKey(run_->options().bindings, std::move(*key)), true);
+  answer.taken = true;
+  return answer;
 }
 
 SessionAnswer PlaySession::Text(std::string_view text, Clock::time_point) {

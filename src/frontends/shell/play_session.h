@@ -30,10 +30,13 @@ struct SessionAnswer {
   bool keyGiven = false;    // the player gave the game a key (for the sound's latency)
   bool ended = false;       // the run ended (PlaySession::outcome())
   bool dismissed = false;   // the report of a fault was answered
+  // The key was the session's: nothing else (a browser) is to act on it too.
+  bool taken = false;
 
   SessionAnswer& operator|=(const SessionAnswer& o) {
     redraw |= o.redraw, title |= o.title, fullscreen |= o.fullscreen, screenshot |= o.screenshot;
     volume |= o.volume, keyGiven |= o.keyGiven, ended |= o.ended, dismissed |= o.dismissed;
+    taken |= o.taken;
     return *this;
   }
 };
