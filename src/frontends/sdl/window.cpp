@@ -186,10 +186,14 @@ int Window::Play() {
   }
   Answer(session_.Start(Clock::now()));
   if (!ended_) Loop();
-  // The session printed the outcome; the window then shows a fault on its own screen.
+  // The session printed the outcome; the window then shows a fault on its
+  // own screen, until the session says a key answered it.
   const Outcome& outcome = *session_.outcome();
   if (outcome.fault)
-    ShowFatalScreen(window_, *presenter_, *outcome.fault, outcome.notes, ConsoleIsInteractive());
+    ShowFatalScreen(window_, *presenter_, *outcome.fault, outcome.notes, ConsoleIsInteractive(),
+                    [this](const SDL_KeyboardEvent& k) {
+                      return session_.Key(PressOf(k.keysym), k.repeat, Clock::now()).dismissed;
+                    });
   return outcome.status;
 }
 

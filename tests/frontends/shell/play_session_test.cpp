@@ -264,5 +264,26 @@ TEST_F(Session, AFlightEndsByItselfAndTheNextKeysAreTheFrontendsOnly) {
   EXPECT_FALSE(s().Key({.key = "pause"}, false, t0 + 1s).title);
 }
 
+// A fault's report waits for a key: a fresh one that is not only a modifier.
+TEST_F(Session, AFaultsReportIsAnsweredByAFreshKey) {
+  testing::ScratchFolder dir("session");
+  for (const auto& file : std::filesystem::directory_iterator(VELTRIBO_DATA_DIR))
+    if (file.path().filename() != "dgbisc.put")
+      std::filesystem::copy(file.path(), dir.path() / file.path().filename());
+  Options options = Flight();
+  options.dataDir = dir.path().string();
+  session_.emplace(PlaySession::Config{});
+  ASSERT_TRUE(s().Begin(options));
+  EXPECT_TRUE(s().Start(t0).ended);
+  ASSERT_TRUE(s().outcome() && s().outcome()->fault);
+  EXPECT_EQ(s().state(), FlightState::kOver);
+  EXPECT_FALSE(s().Key({.key = "", .shift = true, .onlyModifies = true}, false, t0).dismissed);
+  EXPECT_FALSE(s().Key({.key = "a"}, true, t0).dismissed);
+  EXPECT_TRUE(s().Key({.key = "f9"}, false, t0).volume) << "the frontend's own keys still act";
+  EXPECT_EQ(s().state(), FlightState::kOver);
+  EXPECT_TRUE(s().Key({.key = "a"}, false, t0).dismissed);
+  EXPECT_EQ(s().state(), FlightState::kIdle);
+}
+
 }  // namespace
 }  // namespace veltribo
