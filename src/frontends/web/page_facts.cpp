@@ -69,9 +69,13 @@ int main() {
           F("frames", PageNumber::kFrames), F("fps", PageNumber::kFps),
           F("writes", PageNumber::kWrites), F("canvasFirstRow", PageNumber::kCanvasFirstRow),
           F("wholeWidth", PageNumber::kWholeWidth)});
-  Object("kPointer", "vt_pointer's memory.",
+  Object("kPointer", "vt_pointer's memory, and the 32-bit words of a register write there.",
          {F("screen", PagePointer::kScreen), F("canvas", PagePointer::kCanvas),
-          F("writes", PagePointer::kWrites)});
+          F("writes", PagePointer::kWrites), F("writeWords", kWriteWords)});
+  Object("kOverlay",
+         "What vt_overlay describes: its head's and each panel's numbers, the panels' kinds.",
+         {F("head", kOverlayHead), F("fields", kOverlayFields), F("card", PagePanel::kCard),
+          F("paused", PagePanel::kPaused), F("note", PagePanel::kNote)});
   Object("kFlight", "Where a flight stands.",
          {F("flying", FlightState::kFlying), F("paused", FlightState::kPaused),
           F("over", FlightState::kOver), F("idle", FlightState::kIdle)});

@@ -116,7 +116,7 @@ const OverlayImage cardPanel = TextPanel(ControlsCard());
 const OverlayImage pausedPanel = TextPanel(kPausedMark);
 OverlayImage notePanel;
 int notePanelNumber = -1;
-std::array<int, 4 + 3 * 9> overlayPlaces;
+std::array<int, kOverlayHead + 3 * kOverlayFields> overlayPlaces;
 
 int Bits(const SessionAnswer& a) {
   return (a.redraw ? kAnswerRedraw : 0) | (a.title ? kAnswerTitle : 0) |
@@ -282,7 +282,7 @@ EMSCRIPTEN_KEEPALIVE double vt_number(int what, int a, int b) {
     case PageNumber::kFps:
       return parameters.fps;
     case PageNumber::kWrites:
-      return static_cast<double>(live.writes.size() / 3);
+      return static_cast<double>(live.writes.size() / kWriteWords);
     case PageNumber::kCanvasFirstRow:
       return canvasRows.first;
     case PageNumber::kWholeWidth:
@@ -313,11 +313,8 @@ EMSCRIPTEN_KEEPALIVE int vt_draw() {
 }
 
 // What shows over a picture of width x height device pixels at `now`, placed
-// as the window places it (on a touch screen the page shows the card itself):
-// whether the card shows, whether PAUSED does, the note's number (0: none),
-// the number of panels, then for each its kind (0 the card, 1 PAUSED, 2 the
-// note), x, y, w, h, its whole scale (0: it does not fit clear of the ship),
-// its own width and height, and where its pixels (OverlayImage's) are.
+// as the window places it (on a touch screen the page shows the card itself),
+// as web_session.h describes it.
 EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, double now) {
   const SessionOverlay shown = session.overlay(At(now));
   if (!shown.note.empty() && shown.noteNumber != notePanelNumber) {

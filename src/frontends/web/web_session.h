@@ -72,7 +72,17 @@ enum class PageNumber {
 enum class PagePointer {
   kScreen,  // the game's screen, a palette index a pixel
   kCanvas,  // the screen as a canvas's pixels
-  kWrites,  // the FM register writes since the last tick, three 32-bit words each
+  kWrites,  // the FM register writes since the last tick, kWriteWords 32-bit words each
 };
+// A register write as vt_pointer(kWrites) holds it: its pass, the register, the value.
+inline constexpr int kWriteWords = 3;
+
+// What vt_overlay describes: a head of kOverlayHead numbers (the card shows,
+// PAUSED shows, the note's number or 0, the number of panels), then for each
+// panel kOverlayFields: its kind (PagePanel), x, y, w, h, its whole scale (0:
+// it does not fit clear of the ship), its own width and height, and where its
+// pixels (OverlayImage's values) are.
+enum class PagePanel { kCard, kPaused, kNote };
+inline constexpr int kOverlayHead = 4, kOverlayFields = 9;
 
 }  // namespace veltribo::web

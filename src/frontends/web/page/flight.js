@@ -58,11 +58,12 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
     const n = game.number(kNumber.writes);
     if (!n) return;
     const at = game.pointer(kPointer.writes) >> 2;
-    const w = vt.HEAPU32.subarray(at, at + 3 * n);
+    const step = kPointer.writeWords;  // pass, register, value
+    const w = vt.HEAPU32.subarray(at, at + step * n);
     for (let i = 0; i < w.length;) {
       const pass = w[i];
       const bytes = [];
-      for (; i < w.length && w[i] === pass; i += 3) bytes.push(w[i + 1], w[i + 2]);
+      for (; i < w.length && w[i] === pass; i += step) bytes.push(w[i + 1], w[i + 2]);
       sound.collect(pass, new Uint8Array(bytes));
       probe.lastWrites = { pass, writes: bytes };
     }

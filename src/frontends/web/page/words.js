@@ -4,7 +4,7 @@
 // project's pixel font and placed as it places them, at whole scales clear of
 // the ship, on a canvas of their own so the game's screen (and F12's
 // picture) never has them.
-import { kOverlayArgb, kTiming } from './facts.js';
+import { kOverlay, kOverlayArgb, kTiming } from './facts.js';
 
 // `game` the session's handle; `screen` the game's canvas; `overlay` the one
 // over it; `htmlCard` the card as text, for touch screens.
@@ -29,7 +29,7 @@ export function windowWords(game, screen, overlay, htmlCard) {
   const made = new Map();
   let note = null;
   function panel(kind, number, w, h, at) {
-    if (kind === 2) {
+    if (kind === kOverlay.note) {
       if (note?.number !== number) note = { number, canvas: toCanvas(w, h, at) };
       return note.canvas;
     }
@@ -62,19 +62,20 @@ export function windowWords(game, screen, overlay, htmlCard) {
       const touch = bodyClasses.contains('touch-screen');
       const w = width, h = height;
       const at = game.overlay(w, h, touch ? 1 : 0, now) >> 2;
-      const count = vt.HEAP32[at + 3];
-      const info = Array.from(vt.HEAP32.subarray(at, at + 4 + 9 * count));
+      const count = vt.HEAP32[at + kOverlay.head - 1];
+      const info = Array.from(vt.HEAP32.subarray(at, at + kOverlay.head + kOverlay.fields * count));
       const seen = `${info} ${touch} ${w} ${h}`;
       if (seen === shown) return;
       shown = seen;
-      htmlCard.hidden = !(touch && info[0]);
+      const [card, , noteNumber] = info;  // the head: card, PAUSED, the note's number, the count
+      htmlCard.hidden = !(touch && card);
       overlay.style.display = count ? '' : 'none';
       if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
       ctx.clearRect(0, 0, w, h);
       ctx.imageSmoothingEnabled = false;
-      for (let i = 4; i < info.length; i += 9) {
-        const [kind, x, y, pw, ph, fits, iw, ih, pixels] = info.slice(i, i + 9);
-        if (fits) ctx.drawImage(panel(kind, info[2], iw, ih, pixels), x, y, pw, ph);
+      for (let i = kOverlay.head; i < info.length; i += kOverlay.fields) {
+        const [kind, x, y, pw, ph, fits, iw, ih, pixels] = info.slice(i, i + kOverlay.fields);
+        if (fits) ctx.drawImage(panel(kind, noteNumber, iw, ih, pixels), x, y, pw, ph);
       }
     },
   };
