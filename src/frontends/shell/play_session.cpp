@@ -1,6 +1,5 @@
 #include "frontends/shell/play_session.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "frontends/run/stop_signals.h"
@@ -69,10 +68,11 @@ SessionAnswer PlaySession::SetPaused(bool paused, Clock::time_point now) {
   return {.redraw = true, .title = true};
 }
 
-SessionAnswer PlaySession::Give(const std::string& key, bool byPlayer) {
+// The player gives the game a key.
+SessionAnswer PlaySession::Give(const std::string& key) {
   if (state_ != FlightState::kFlying) return {};
   run_->keyboard().Push(key);
-  SessionAnswer answer{.keyGiven = byPlayer};
+  SessionAnswer answer{.keyGiven = true};
   answer.redraw = card_.GameGotKey();
   return answer;
 }
@@ -84,7 +84,7 @@ SessionAnswer PlaySession::Held(bool pressed, const std::vector<std::string>& ke
   dropText_ = false;
   if (state_ == FlightState::kPaused) return pressed ? SetPaused(false, now) : SessionAnswer{};
   SessionAnswer answer;
-  for (const auto& key : keys) answer |= Give(key, true);
+  for (const auto& key : keys) answer |= Give(key);
   return answer;
 }
 
@@ -101,7 +101,7 @@ SessionAnswer PlaySession::Key(const KeyPress& press, bool repeat, Clock::time_p
   auto key = GameKeyFor(press);
   if (!key) return {};
   dropText_ = true;
-  SessionAnswer answer = Give(BoundKey(run_->options().bindings, std::move(*key)), true);
+  SessionAnswer answer = Give(BoundKey(run_->options().bindings, std::move(*key)));
   answer.taken = true;
   return answer;
 }
@@ -113,7 +113,7 @@ SessionAnswer PlaySession::Text(std::string_view text, Clock::time_point) {
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (u >= 0x20 && u < 0x7F)
-      answer |= Give(BoundKey(run_->options().bindings, std::string(1, c)), true);
+      answer |= Give(BoundKey(run_->options().bindings, std::string(1, c)));
   }
   return answer;
 }
@@ -187,7 +187,7 @@ SessionAnswer PlaySession::Tick(Clock::time_point now) {
   if (state_ != FlightState::kFlying) return answer;
   std::vector<std::string> repeats;
   held_.Due(Ms(now), repeats);
-  for (const auto& key : repeats) answer |= Give(key, true);
+  for (const auto& key : repeats) answer |= Give(key);
   return answer |= RunDuePasses(now);
 }
 

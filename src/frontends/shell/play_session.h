@@ -118,7 +118,7 @@ class PlaySession {
 
  private:
   SessionAnswer Act(KeyAction action, Clock::time_point now);
-  SessionAnswer Give(const std::string& key, bool byPlayer);
+  SessionAnswer Give(const std::string& key);
   SessionAnswer Held(bool pressed, const std::vector<std::string>& keys, Clock::time_point now);
   SessionAnswer SetPaused(bool paused, Clock::time_point now);
   SessionAnswer RunDuePasses(Clock::time_point now);
