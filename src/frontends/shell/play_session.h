@@ -57,8 +57,8 @@ struct SessionOverlay {
 // stall rule. A frontend is left its event pump (it turns its events into the
 // inputs below and calls Tick when it wakes), its drawing (of the screen and
 // of overlay()) and its audio. Every input takes the time now; the clock is
-// asked only for an unpaced turn of passes, whose end the passes' own time
-// decides.
+// asked only in an unpaced turn of passes, which lasts a few milliseconds of
+// it. The states of a flight are FlightState's (key_action.h).
 class PlaySession {
  public:
   using Clock = PassSchedule::Clock;
@@ -112,9 +112,8 @@ class PlaySession {
   const std::optional<Outcome>& outcome() const { return outcome_; }
   SessionOverlay overlay(Clock::time_point now) const;
   const char* title() const;
-  // The volume heard, 0..100 (0 while muted), and the knob.
+  // The volume heard, 0..100 (0 while muted).
   int volume() const { return knob_.heard(); }
-  const VolumeKnob& knob() const { return knob_; }
 
  private:
   SessionAnswer Act(KeyAction action, Clock::time_point now);
