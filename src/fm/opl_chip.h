@@ -23,6 +23,8 @@ class OplChip {
   OplChip& operator=(const OplChip&) = delete;
 
   static constexpr int sampleRate() { return kNativeRate; }
+  // Channels 0..8's key-on registers and the bit that starts a note there.
+  static constexpr std::uint8_t kFirstKeyOn = 0xB0, kLastKeyOn = 0xB8, kKeyOnBit = 0x20;
 
   // The chip as at power-on: every register 0.
   void Reset();

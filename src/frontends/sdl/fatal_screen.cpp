@@ -9,7 +9,8 @@
 namespace veltribo {
 
 void ShowFatalScreen(SDL_Window* window, Presenter& presenter, const FatalError& error,
-                     const std::vector<std::string>& reasons, bool interactive) {
+                     const std::vector<std::string>& reasons, bool interactive,
+                     const std::function<bool(const SDL_KeyboardEvent&)>& answers) {
   TextScreen text;
   // Below the game's report, the lines that say why: a player who started
   // the game from a menu never sees standard error.
@@ -33,7 +34,7 @@ void ShowFatalScreen(SDL_Window* window, Presenter& presenter, const FatalError&
       // The console is looked at between window events.
       if (SDL_WaitEventTimeout(&e, interactive ? 50 : 500)) {
         do {
-          if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN) done = true;
+          if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && answers(e.key))) done = true;
           if (e.type == SDL_WINDOWEVENT) presenter.Invalidate();
         } while (SDL_PollEvent(&e));
       }

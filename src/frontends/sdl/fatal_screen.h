@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,11 @@
 namespace veltribo {
 
 // The game's error report as the console showed it, and under it the
-// reasons (the file and the system's words), in the window, until a
-// key is pressed there (or on the console, when it is interactive) or the
-// window is closed.
+// reasons (the file and the system's words), in the window, until a key
+// there answers it (`answers`: the session's rule), a key is typed on the
+// console (when it is interactive) or the window is closed.
 void ShowFatalScreen(SDL_Window* window, Presenter& presenter, const FatalError& error,
-                     const std::vector<std::string>& reasons, bool interactive);
+                     const std::vector<std::string>& reasons, bool interactive,
+                     const std::function<bool(const SDL_KeyboardEvent&)>& answers);
 
 }  // namespace veltribo

@@ -1,17 +1,7 @@
 #include "frontends/sdl/gamepad.h"
 
-#include <optional>
-
-#include "formats/key_names.h"
-#include "frontends/shell/pad_buttons.h"
-
 namespace veltribo {
 namespace {
-
-// The repeater holds the keys by their names; the game gets their codes.
-void GiveCodes(const std::vector<std::string>& names, std::vector<std::string>& keys) {
-  for (const auto& name : names) keys.push_back(*KeyFromName(name));
-}
 
 PadButton PadButtonOf(int button) {
   switch (button) {
@@ -51,56 +41,39 @@ void Gamepads::Added(int deviceIndex) {
 }
 
 void Gamepads::Removed(SDL_JoystickID id) {
-  repeat_.ReleaseDevice(id);
   if (auto it = pads_.find(id); it != pads_.end()) {
     SDL_GameControllerClose(it->second);
     pads_.erase(it);
   }
 }
 
-Gamepads::Result Gamepads::Handle(const SDL_Event& e, Time now, std::vector<std::string>& keys) {
-  Result result;
+std::optional<PadEvent> Gamepads::Handle(const SDL_Event& e, bool& controller) {
+  controller = true;
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Added(e.cdevice.which);
-      break;
+      return std::nullopt;
     case SDL_CONTROLLERDEVICEREMOVED:
       Removed(e.cdevice.which);
-      break;
-    case SDL_CONTROLLERBUTTONDOWN: {
-      result.pressed = true;
-      // Buttons by their SDL number in the repeater.
-      const PadButton button = PadButtonOf(e.cbutton.button);
-      if (auto name = PadKeyName(button)) {
-        if (repeat_.Press({e.cbutton.which, e.cbutton.button}, std::string(*name), now,
-                          PadButtonRepeats(button)))
-          keys.push_back(*KeyFromName(*name));
-      }
-      break;
-    }
+      return PadEvent{.kind = PadEvent::Kind::kGone, .device = e.cdevice.which};
+    case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      repeat_.Release({e.cbutton.which, e.cbutton.button});
-      break;
+      // Buttons by their SDL number.
+      return PadEvent{.device = e.cbutton.which,
+                      .code = e.cbutton.button,
+                      .button = PadButtonOf(e.cbutton.button),
+                      .down = e.type == SDL_CONTROLLERBUTTONDOWN};
     case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        std::vector<std::string> given;
-        result.pressed =
-            MoveStick(repeat_, e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1,
-                      e.caxis.value, now, given);
-        GiveCodes(given, keys);
-      }
-      break;
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return std::nullopt;
+      return PadEvent{.kind = PadEvent::Kind::kStick,
+                      .device = e.caxis.which,
+                      .axis = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1,
+                      .value = e.caxis.value};
     default:
-      return result;
+      controller = false;
+      return std::nullopt;
   }
-  result.handled = true;
-  return result;
-}
-
-void Gamepads::Repeat(Time now, std::vector<std::string>& keys) {
-  std::vector<std::string> names;
-  repeat_.Due(now, names);
-  GiveCodes(names, keys);
 }
 
 }  // namespace veltribo

@@ -12,12 +12,11 @@ Overlay::Overlay(SDL_Renderer* renderer,
     : renderer_(renderer) {
   Make(card_, TextPanel(ControlsCard(bound)));
   if (!bound.empty()) Make(shortCard_, TextPanel(ControlsCard()));
-  card_.shown = true;  // until the first key the game is given
   Make(paused_, TextPanel(kPausedMark));
 }
 
 Overlay::~Overlay() {
-  for (Piece* p : {&card_, &shortCard_, &paused_, &volume_})
+  for (Piece* p : {&card_, &shortCard_, &paused_, &note_})
     if (p->texture) SDL_DestroyTexture(p->texture);
 }
 
@@ -38,16 +37,15 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
   SDL_SetTextureScaleMode(piece.texture, SDL_ScaleModeNearest);
 }
 
-void Overlay::ShowVolume(int level, bool muted, Clock::time_point now) {
-  ShowNote(VolumeNoteText(level, muted), now);
+void Overlay::Show(const SessionOverlay& shown) {
+  card_.shown = shown.card;
+  paused_.shown = shown.paused;
+  note_.shown = !shown.note.empty();
+  if (note_.shown && shown.noteNumber != noteNumber_) {
+    Make(note_, TextPanel({shown.note}));
+    noteNumber_ = shown.noteNumber;
+  }
 }
-
-void Overlay::ShowNote(const std::string& text, Clock::time_point now) {
-  Make(volume_, TextPanel({text}));
-  volumeUntil_ = now + kVolumeNoteFor;
-}
-
-std::optional<Overlay::Clock::time_point> Overlay::NextChange() const { return volumeUntil_; }
 
 void Overlay::DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anchor) {
   if (!piece.shown || !piece.texture) return;
@@ -64,16 +62,11 @@ const Overlay::Piece& Overlay::Card(const PixelRect& picture) const {
   return shortCard_;
 }
 
-void Overlay::Age(Clock::time_point now) {
-  if (volumeUntil_ && now >= *volumeUntil_) volumeUntil_.reset();
-  volume_.shown = volumeUntil_.has_value();
-}
-
 template <typename F>
 void Overlay::EachShown(const PixelRect& picture, F&& f) {
   const std::pair<const Piece*, Anchor> pieces[] = {{&Card(picture), Anchor::kTopLeft},
                                                     {&paused_, Anchor::kTopRight},
-                                                    {&volume_, Anchor::kBottomLeft}};
+                                                    {&note_, Anchor::kBottomLeft}};
   for (const auto& [piece, anchor] : pieces) {
     const bool shown = piece == &shortCard_ ? card_.shown : piece->shown;
     if (!shown || piece->image.pixels.empty()) continue;
@@ -82,8 +75,7 @@ void Overlay::EachShown(const PixelRect& picture, F&& f) {
   }
 }
 
-void Overlay::Draw(const PixelRect& picture, Clock::time_point now) {
-  Age(now);
+void Overlay::Draw(const PixelRect& picture) {
   if (card_.shown) {
     const Piece& card = Card(picture);
     if (card.texture) {
@@ -93,11 +85,10 @@ void Overlay::Draw(const PixelRect& picture, Clock::time_point now) {
     }
   }
   DrawPiece(paused_, picture, Anchor::kTopRight);
-  DrawPiece(volume_, picture, Anchor::kBottomLeft);
+  DrawPiece(note_, picture, Anchor::kBottomLeft);
 }
 
-std::vector<PixelRect> Overlay::Places(const PixelRect& picture, Clock::time_point now) {
-  Age(now);
+std::vector<PixelRect> Overlay::Places(const PixelRect& picture) {
   std::vector<PixelRect> places;
   EachShown(picture,
             [&](const Piece&, const OverlayPlace& place) { places.push_back(place.rect); });
@@ -105,8 +96,7 @@ std::vector<PixelRect> Overlay::Places(const PixelRect& picture, Clock::time_poi
 }
 
 void Overlay::DrawInto(std::uint8_t* surface, int pitch, std::uint32_t text,
-                       const PixelRect& picture, Clock::time_point now) {
-  Age(now);
+                       const PixelRect& picture) {
   EachShown(picture, [&](const Piece& piece, const OverlayPlace& place) {
     for (int y = 0; y < place.rect.h; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(

@@ -112,7 +112,7 @@ class RendererPresenter : public Presenter {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-    if (overlay) overlay->Draw(r, std::chrono::steady_clock::now());
+    if (overlay) overlay->Draw(r);
     SDL_RenderPresent(renderer_);
   }
   SDL_Renderer* renderer() const override { return renderer_; }
@@ -152,11 +152,10 @@ class SurfacePresenter : public Presenter {
     auto* out = static_cast<std::uint8_t*>(surface->pixels);
     // What the overlay covered last time and covers now is drawn from the
     // picture again, then the overlay over it.
-    const auto now = std::chrono::steady_clock::now();
     std::vector<SurfaceScaler::Band> covered = overlaid_;
     overlaid_.clear();
     if (overlay) {
-      for (const PixelRect& r : overlay->Places(scaler_.picture(), now))
+      for (const PixelRect& r : overlay->Places(scaler_.picture()))
         overlaid_.push_back({r.y, r.h, r.x, r.w});
       covered.insert(covered.end(), overlaid_.begin(), overlaid_.end());
     }
@@ -165,7 +164,7 @@ class SurfacePresenter : public Presenter {
       overlay->DrawInto(out, surface->pitch,
                         SDL_MapRGB(surface->format, Overlay::kTextRgb >> 16,
                                    (Overlay::kTextRgb >> 8) & 0xFF, Overlay::kTextRgb & 0xFF),
-                        scaler_.picture(), now);
+                        scaler_.picture());
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (rows.empty()) return;
     rects_.clear();

@@ -4,7 +4,7 @@
 
 namespace veltribo {
 
-// Where a flight stands when a key comes, as far as the keys care.
+// Where a flight stands, as the play session keeps it (play_session.h).
 enum class FlightState {
   kFlying,
   kPaused,
@@ -13,7 +13,7 @@ enum class FlightState {
 };
 
 // What a key press does in a playing frontend, whoever delivers it (the
-// window, the page). The page numbers them as here.
+// window, the page), as the play session acts on it.
 enum class KeyAction {
   kIgnore,  // not the game's nor the frontend's: left to whoever wants it
   kTaken,   // taken, and nothing happens (a held F1, any key but one in a pause)

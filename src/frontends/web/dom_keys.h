@@ -22,6 +22,8 @@ enum DomModifier {
 // so that the page gives the game what the window gives for the same key.
 KeyPress PressFromDom(std::string_view code, int modifiers);
 
+// The browser's standard gamepad has this many buttons.
+inline constexpr int kDomPadButtons = 17;
 // A button of the browser's standard gamepad, by its index there.
 PadButton PadButtonFromDom(int index);
 

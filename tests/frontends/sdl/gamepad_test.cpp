@@ -49,19 +49,22 @@ class GamepadTest : public ::testing::Test {
   void Axis(SDL_GameControllerAxis a, int value) {
     SDL_JoystickSetVirtualAxis(stick_, a, static_cast<Sint16>(value));
   }
-  // Lets SDL turn the pad's state into events and hands them to the pads.
+  // Lets SDL turn the pad's state into events and hands them, as the pads
+  // tell them, to held inputs as the session keeps them.
   Keys Pump(int at = 0) {
     Keys keys;
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      const auto result = pads_->Handle(e, ms(at), keys);
-      if (result.pressed) ++presses_;
+      bool controller = false;
+      if (const auto pad = pads_->Handle(e, controller); pad && held_.Pad(*pad, ms(at), keys))
+        ++presses_;
     }
     return keys;
   }
 
-  std::optional<Gamepads> pads_{std::in_place, HeldKeyRepeat::Timing{ms(500), ms(33)}};
+  std::optional<Gamepads> pads_{std::in_place};
+  HeldInputs held_{HeldKeyRepeat::Timing{ms(500), ms(33)}};
   SDL_Joystick* stick_ = nullptr;
   int index_ = -1;
   int presses_ = 0;
@@ -100,14 +103,14 @@ TEST_F(GamepadTest, HeldButtonRepeatsLikeAHeldKey) {
   Button(SDL_CONTROLLER_BUTTON_A, true);
   EXPECT_EQ(Pump(1000), Keys{keys::kDown});
   Keys keys;
-  pads_->Repeat(ms(1499), keys);
+  held_.Due(ms(1499), keys);
   EXPECT_TRUE(keys.empty());
-  pads_->Repeat(ms(1500), keys);
-  pads_->Repeat(ms(1533), keys);
+  held_.Due(ms(1500), keys);
+  held_.Due(ms(1533), keys);
   EXPECT_EQ(keys, (Keys{keys::kDown, keys::kDown}));
   Button(SDL_CONTROLLER_BUTTON_A, false);
   Pump(1540);
-  EXPECT_EQ(pads_->NextRepeat(), std::nullopt);
+  EXPECT_EQ(held_.NextDue(), std::nullopt);
 }
 
 TEST_F(GamepadTest, LeftStickSteersOutsideTheDeadZone) {
@@ -135,11 +138,11 @@ TEST_F(GamepadTest, UnpluggingWhileHeldStopsTheRepeatAndPluggingAgainWorks) {
   Pump();
   Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   EXPECT_EQ(Pump(0), Keys{keys::kLeft});
-  ASSERT_TRUE(pads_->NextRepeat());
+  ASSERT_TRUE(held_.NextDue());
   Unplug();
   Pump(10);
   EXPECT_EQ(pads_->count(), 0u);
-  EXPECT_EQ(pads_->NextRepeat(), std::nullopt);
+  EXPECT_EQ(held_.NextDue(), std::nullopt);
   Plug();
   Pump(20);
   ASSERT_EQ(pads_->count(), 1u);

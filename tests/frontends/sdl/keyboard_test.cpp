@@ -156,12 +156,13 @@ TEST(Keyboard, TheBrowsersPadButtonsAreTheWindows) {
   } cases[] = {{0, "down", true},  {1, "up", true},    {8, "esc", false},  {12, "up", true},
                {13, "down", true}, {14, "left", true}, {15, "right", true}};
   for (const auto& c : cases) {
-    const PadButton button = PadButtonFromDom(c.index);
-    EXPECT_EQ(PadKeyName(button), c.key) << c.index;
-    EXPECT_EQ(PadButtonRepeats(button), c.repeats) << c.index;
+    const auto key = PadKey(PadButtonFromDom(c.index));
+    ASSERT_TRUE(key) << c.index;
+    EXPECT_EQ(*key, KeyFromName(c.key)) << c.index;
+    EXPECT_EQ(HeldKeyRepeats(*key), c.repeats) << c.index;
   }
   for (int index : {2, 3, 4, 5, 6, 7, 9, 10, 11, 16})
-    EXPECT_EQ(PadKeyName(PadButtonFromDom(index)), std::nullopt) << index;
+    EXPECT_EQ(PadKey(PadButtonFromDom(index)), std::nullopt) << index;
 }
 
 }  // namespace

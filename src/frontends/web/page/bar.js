@@ -1,6 +1,8 @@
 // The bar over the game and the window's comforts it offers: fullscreen (F11,
 // Alt+Enter), a numbered screenshot of the game's canvas (F12), the card of
 // the controls (F1), the sound file's panel and whole pixels.
+import { kNumber, kText } from './facts.js';
+
 const $ = (id) => document.getElementById(id);
 const kWholePixelsKey = 'veltribo.wholePixels';
 
@@ -8,18 +10,17 @@ const kWholePixelsKey = 'veltribo.wholePixels';
 // (once the game is loaded); `wholePixels` the page's integer-scale= (null:
 // as the player last chose).
 export function pageBar(canvas, toggleCard, wholePixels) {
-  let vt = null;  // the game's module, once loaded
+  let game = null;  // the session's handle, once loaded
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen?.().catch(() => {});
   }
   $('fullscreen').addEventListener('click', toggleFullscreen);
 
-  let screenshotNumber = 0;
   // Named as the window names its screenshots.
   function saveScreenshot() {
     const link = document.createElement('a');
-    link.download = vt.UTF8ToString(vt._vt_screenshot_name(++screenshotNumber));
+    link.download = game.text(kText.screenshotName);
     link.href = canvas.toDataURL('image/png');
     link.click();
   }
@@ -42,9 +43,9 @@ export function pageBar(canvas, toggleCard, wholePixels) {
   const stage = $('stage');
   let whole = false;
   function fit() {
-    if (!whole || !vt) return stage.style.removeProperty('--whole-width');
+    if (!whole || !game) return stage.style.removeProperty('--whole-width');
     const scale = window.devicePixelRatio || 1;
-    const width = vt._vt_whole_width(Math.floor(stage.clientWidth * scale), Math.floor(stage.clientHeight * scale));
+    const width = game.number(kNumber.wholeWidth, Math.floor(stage.clientWidth * scale), Math.floor(stage.clientHeight * scale));
     stage.style.setProperty('--whole-width', `${width / scale}px`);
   }
   function setWhole(on) {
@@ -63,8 +64,8 @@ export function pageBar(canvas, toggleCard, wholePixels) {
   });
 
   return {
-    // The game's module, loaded.
-    attach(module) { vt = module; fit(); },
+    // The session's handle, loaded.
+    attach(handle) { game = handle; fit(); },
     toggleFullscreen,
     saveScreenshot,
     setSoundText(text) { $('sound').textContent = text; },

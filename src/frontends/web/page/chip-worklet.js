@@ -7,6 +7,8 @@
 // that arrives late moves it later, one that arrives far too early moves it
 // back, so it settles just behind the latest arrivals: a jitter buffer as
 // short as the page's frames allow.
+import { kChip } from './facts.js';
+
 class ChipProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -60,7 +62,7 @@ class ChipProcessor extends AudioWorkletProcessor {
       let onset = false;
       while (this.next < this.writes.length && this.writes[this.next][0] <= now) {
         const [, reg, value] = this.writes[this.next++];
-        if (reg >= 0xb0 && reg <= 0xb8 && (value & 0x20)) onset = true;
+        if (reg >= kChip.firstKeyOn && reg <= kChip.lastKeyOn && (value & kChip.keyOnBit)) onset = true;
         this.chip.chip_write(reg, value);
       }
       if (onset) this.port.postMessage({ onsetFrame: now });

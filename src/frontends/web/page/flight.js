@@ -1,6 +1,8 @@
-// Flights, one after another: a run started in the module, its passes paced
-// (pacing.js), its screen drawn with the window's words over it, its end
-// shown (the fault's text screen, "Fly again") and published for tests.
+// Flights, one after another: a flight started in the session, ticked at the
+// display's frames (pacing.js), its screen drawn with the window's words over
+// it, its end shown (the fault's text screen, "Fly again") and published for
+// tests.
+import { kAnswer, kExit, kFiles, kFlight, kHitAnyKey, kInput, kNumber, kPointer, kScreen, kText } from './facts.js';
 import { padPressWhile, pollPads } from './input.js';
 import { flightLink, saveFlight } from './kept.js';
 import { pacer } from './pacing.js';
@@ -14,12 +16,14 @@ export function showText(text) {
   $('screen').hidden = true;
 }
 
-// `vt` the game's module; `sound`, `words`, `held`, `sfx` and `result` the
-// page's other parts; `probe` what tests read (window.veltribo); `script`
-// keys='s key script ({text, name}; null: none), played by every flight;
-// `kept` a kept flight's (the link's), played by the first flight only, with
-// its own seed; `errors` the run's lines on standard error.
-export function flights({ vt, options, sound, words, held, sfx, result, probe, script, kept, errors }) {
+// `game` the session's handle (handle.js); `sound`, `words`, `sfx` and
+// `result` the page's other parts; `answer` does what an answer of the
+// session says; `probe` what tests read (window.veltribo); `script` keys='s
+// key script ({text, name}; null: none), played by every flight; `kept` a
+// kept flight's (the link's), played by the first flight only, with its own
+// seed; `errors` the run's lines on standard error.
+export function flights({ game, options, sound, words, sfx, result, answer, probe, script, kept, errors }) {
+  const vt = game.vt;
   const canvas = $('screen');
   const ctx2d = canvas.getContext('2d', { alpha: false });
   // The module keeps the screen as canvas pixels and says which rows
@@ -27,105 +31,101 @@ export function flights({ vt, options, sound, words, held, sfx, result, probe, s
   // changed. Memory that grew is a new buffer, which needs a new view.
   let image = null;
   const canvasImage = () => {
-    if (image?.data.buffer !== vt.HEAPU8.buffer)
-      image = new ImageData(new Uint8ClampedArray(vt.HEAPU8.buffer, vt._vt_canvas_pixels(), 320 * 200 * 4), 320, 200);
+    if (image?.data.buffer !== vt.HEAPU8.buffer) {
+      const bytes = kScreen.width * kScreen.height * 4;
+      image = new ImageData(new Uint8ClampedArray(vt.HEAPU8.buffer, game.pointer(kPointer.canvas), bytes),
+        kScreen.width, kScreen.height);
+    }
     return image;
   };
-  let running = false;  // passes are being run
-  let paused = false;
+  let running = false;  // a flight is being ticked
   let firstPictureShown = false;
   let record = null;  // the keys the last flight's game read, as a key script
 
   function draw() {
-    if (!vt._vt_screen()) return;
-    const rows = vt._vt_canvas_update();
-    if (rows) ctx2d.putImageData(canvasImage(), 0, 0, 0, vt._vt_canvas_first_row(), 320, rows);
-    if (vt._vt_key_read()) words.take();
+    if (!game.pointer(kPointer.screen)) return;
+    const rows = game.draw();
+    if (rows) ctx2d.putImageData(canvasImage(), 0, 0, 0, game.number(kNumber.canvasFirstRow), kScreen.width, rows);
     words.draw(performance.now());
-    if (!firstPictureShown && vt._vt_graphics()) {
+    if (!firstPictureShown && game.number(kNumber.graphics)) {
       firstPictureShown = true;
       probe.firstPictureMs = performance.now();
     }
   }
 
-  function collect(pass) {
-    const w = sound.collect(pass);
-    if (w) probe.lastWrites = { pass, writes: Array.from(w) };
+  // The register writes of the passes just run, pass by pass.
+  function collect() {
+    const n = game.number(kNumber.writes);
+    if (!n) return;
+    const at = game.pointer(kPointer.writes) >> 2;
+    const step = kPointer.writeWords;  // pass, register, value
+    const w = vt.HEAPU32.subarray(at, at + step * n);
+    for (let i = 0; i < w.length;) {
+      const pass = w[i];
+      const bytes = [];
+      for (; i < w.length && w[i] === pass; i += step) bytes.push(w[i + 1], w[i + 2]);
+      sound.collect(pass, new Uint8Array(bytes));
+      probe.lastWrites = { pass, writes: bytes };
+    }
   }
-  function step() {
-    const more = vt._vt_step();
-    const pass = vt._vt_pass();
-    collect(pass);
-    probe.passes = pass;
-    if (!more) finish();
-    return more;
+  function tick(now) {
+    const bits = game.tick(now);
+    collect();
+    probe.passes = game.number(kNumber.pass);
+    answer(bits);
   }
   const passes = pacer({
-    vt, step, running: () => running, paused: () => paused,
-    frame: (now) => { held.due(now); pollPads(held, now); },
+    tick, running: () => running,
+    frame: (now) => answer(pollPads(game, now)),
     drawn: () => { sound.post(); draw(); },
   });
-
-  function setPaused(on) {
-    paused = on;
-    words.paused = on;
-    document.title = vt.UTF8ToString(vt._vt_window_title(on ? 1 : 0));
-    if (on) held.hushAll();
-  }
 
   function begin() {
     $('ended').hidden = true;
     $('text').hidden = true;
     canvas.hidden = false;
-    setPaused(false);
-    words.reset();  // each flight starts with the card of the controls
     $('save-flight').hidden = true;
     $('flight-link').hidden = true;
     record = null;
-    try { vt.FS.unlink('/record.keys'); } catch { /* none yet */ }
+    try { vt.FS.unlink(kFiles.record); } catch { /* none yet */ }
     // A kept flight replays once; "Fly again" is then the player's own.
     const playing = kept ?? script;
     const ownSeed = kept !== null;
     kept = null;
     // The script under its own name, which a report of a fault in it gives.
-    const keysPath = playing === null ? '' : `/keys/${playing.name}`;
+    const keysPath = playing === null ? '' : `${kFiles.keysDir}/${playing.name}`;
     if (playing !== null) vt.FS.writeFile(keysPath, playing.text);
     errors.length = 0;
-    const pathBytes = vt.lengthBytesUTF8(keysPath) + 1;
-    const pathAt = vt._malloc(pathBytes);
-    vt.stringToUTF8(keysPath, pathAt, pathBytes);
     // Every flight records its keys, to be kept if the player wants.
     const seed = ownSeed ? NaN : options.seed ?? NaN;
-    const refused = vt._vt_start(seed, pathAt, options.frames ?? -1, 1) !== 0;
-    vt._free(pathAt);
-    if (refused) {
+    if (game.start(seed, keysPath, options.frames ?? -1, 1, performance.now()) !== 0) {
       // Refused before the game started (a malformed key script): the reason is on standard error.
       running = false;
-      result.publishRun(vt, vt._vt_status(), errors.join('\n'));
+      result.publishRun(game, game.number(kNumber.status), errors.join('\n'));
       showText(errors.join('\n') + '\n');
       return;
     }
-    collect(0);
+    document.title = game.text(kText.title);
+    collect();
     running = true;
     draw();
-    if (vt._vt_ended()) return finish();
+    if (game.number(kNumber.flightState) !== kFlight.flying) return finish();
     passes.start(options.fps);
   }
 
   function finish() {
     running = false;
-    held.releaseAll();
     sound.post();
     draw();
-    const status = vt._vt_status();
-    const report = vt.UTF8ToString(vt._vt_report());
+    const status = game.number(kNumber.status);
+    const report = game.text(kText.report);
     // The keys the game read, as the desktop's --record writes them.
-    try { record = vt.FS.readFile('/record.keys', { encoding: 'utf8' }); } catch { record = null; }
-    result.publishRun(vt, status, report, options.record ? record ?? undefined : undefined);
-    if (status === 1) {
+    try { record = vt.FS.readFile(kFiles.record, { encoding: 'utf8' }); } catch { record = null; }
+    result.publishRun(game, status, report, options.record ? record ?? undefined : undefined);
+    if (game.number(kNumber.flightState) === kFlight.over) {
       // The game's report on its text screen, as the window shows it, with
       // the lines that say why under it.
-      showText(`${report}${vt.UTF8ToString(vt._vt_reasons())}\n${vt.UTF8ToString(vt._vt_hit_any_key())}\n`);
+      showText(`${report}${game.text(kText.reasons)}\n${kHitAnyKey}\n`);
       sfx.offerRestore();
       $('text').addEventListener('click', offerAgain, { once: true });
       if (sfx.edited) offerAgain();
@@ -136,7 +136,8 @@ export function flights({ vt, options, sound, words, held, sfx, result, probe, s
 
   function offerAgain() {
     if (!$('ended').hidden) return;
-    $('ended-why').textContent = vt._vt_status() === 1 ? 'A fault ended the flight.' : 'The flight is over.';
+    game.input(kInput.dismiss);
+    $('ended-why').textContent = game.number(kNumber.status) === kExit.fatal ? 'A fault ended the flight.' : 'The flight is over.';
     $('ended').hidden = false;
     $('again').focus();
     padPressWhile(() => !$('ended').hidden, () => $('again').click());
@@ -162,17 +163,19 @@ export function flights({ vt, options, sound, words, held, sfx, result, probe, s
   }
 
   return {
-    get running() { return running; },
-    get paused() { return paused; },
-    // The fault's text screen is up and "Fly again" not yet offered.
-    get awaitingKey() { return !$('text').hidden && $('ended').hidden; },
-    begin, setPaused, offerAgain, replay,
-    // A key for the game, while a flight runs.
-    give(key) {
-      if (!running) return;
-      sound?.keyGiven();
-      vt._vt_key(key[0], key.length > 1 ? key[1] : -1);
-      words.take();
+    begin, replay,
+    // What an answer of the session says that is the flight's to do.
+    answer(bits) {
+      if (bits & kAnswer.title) document.title = game.text(kText.title);
+      if (bits & kAnswer.keyGiven) sound?.keyGiven();
+      if (bits & kAnswer.dismissed) offerAgain();
+      if (bits & kAnswer.ended && running) finish();
+      // Words change by themselves only while frames are drawn; between
+      // flights they are drawn at once, and again when a note's time is up.
+      if (bits & kAnswer.redraw && !running) {
+        words.draw(performance.now());
+        setTimeout(() => { if (!running) words.draw(performance.now()); }, words.noteMs + 20);
+      }
     },
   };
 }

@@ -1,3 +1,5 @@
+import { kFiles } from './facts.js';
+
 // Loading: the game's module, the key script of keys= and the chip's module,
 // fetched side by side, then the data files the module names, written where
 // the game opens them.
@@ -42,15 +44,14 @@ export async function loadGame(options, errors) {
     options.keys ? fetchKeyScript(options.keys) : null,
     options.mute ? null : fetchBytes('chip.wasm'),
   ]);
-  const names = [];
-  for (let i = 0; vt._vt_data_file(i); ++i) names.push(vt.UTF8ToString(vt._vt_data_file(i)));
+  const names = kFiles.dataFiles;
   const files = await Promise.all(names.map((name) => fetchBytes('data/' + name)));
-  const dir = vt.UTF8ToString(vt._vt_data_dir());
+  const dir = kFiles.dataDir;
   vt.FS.mkdir(dir);
-  vt.FS.mkdir('/keys');
+  vt.FS.mkdir(kFiles.keysDir);
   // A file the site does not have is missing for the game too.
   names.forEach((name, i) => { if (files[i]) vt.FS.writeFile(`${dir}/${name}`, files[i]); });
-  const sound = vt.UTF8ToString(vt._vt_sound_file());
+  const sound = kFiles.soundFile;
   return { vt, keyScript, chip, soundFile: { path: `${dir}/${sound}`, bytes: files[names.indexOf(sound)] } };
 }
 

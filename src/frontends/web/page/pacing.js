@@ -1,28 +1,19 @@
-// Passes at the game's rate from the display's frames, by the module's
-// timetable (the window's PassSchedule): each frame runs the passes due by
-// then, and after a stall of a few passes the timetable starts afresh, so a
-// slow frame never makes the next one slower. A hidden tab gets no frames and
-// so pauses; on its return, as after a pause, the timetable starts afresh. At
-// 0 passes a second, passes run as fast as they can, in the module's turns of
-// a few milliseconds so the page still draws and answers between them.
+// Passes at the game's rate from the display's frames: each frame ticks the
+// session, which runs the passes due by then by its timetable (and, after a
+// stall of a few passes, starts it afresh, so a slow frame never makes the
+// next one slower). A hidden tab ticks no passes; on its return the stall
+// rule starts the timetable afresh. At 0 passes a second, the session runs
+// passes as fast as they can go, in turns of a few milliseconds, so the page
+// still draws and answers between them.
 
-// `vt` the game's module; `step()` runs one pass (false once the run has
-// ended); `running()` and `paused()` say whether passes are due; `frame(now)`
-// comes before each frame's passes (inputs) and `drawn()` after them (sound,
-// drawing).
-export function pacer({ vt, step, running, paused, frame, drawn }) {
-  let afresh = false;  // the timetable starts again at the next frame
-  document.addEventListener('visibilitychange', () => { afresh = true; });
-
+// `tick(now)` ticks the session; `running()` says whether a flight runs;
+// `frame(now)` comes before each frame's tick (inputs) and `drawn()` after
+// it (sound, drawing).
+export function pacer({ tick, running, frame, drawn }) {
   function paced(now) {
     if (!running()) return;
     frame(now);
-    if (document.hidden || paused()) afresh = true;
-    else {
-      if (afresh) vt._vt_pace_restart(now);
-      afresh = false;
-      while (running() && vt._vt_pass_due(now)) step();
-    }
+    if (!document.hidden) tick(now);
     if (running()) {
       drawn();
       requestAnimationFrame(paced);
@@ -32,10 +23,7 @@ export function pacer({ vt, step, running, paused, frame, drawn }) {
   const slice = new MessageChannel();
   slice.port1.onmessage = () => {
     if (!running()) return;
-    if (!paused()) {
-      vt._vt_pace_turn(performance.now());
-      while (running() && vt._vt_pass_due(performance.now())) step();
-    }
+    tick(performance.now());
     if (running()) slice.port2.postMessage(0);
   };
   function unpacedDraw() {
@@ -46,10 +34,8 @@ export function pacer({ vt, step, running, paused, frame, drawn }) {
   }
 
   return {
-    // Passes from now on, `passesPerSecond` a second (0: unpaced).
+    // Frames from now on, `passesPerSecond` passes a second (0: unpaced).
     start(passesPerSecond) {
-      afresh = false;
-      vt._vt_pace(passesPerSecond, performance.now());
       if (passesPerSecond > 0) requestAnimationFrame(paced);
       else { slice.port2.postMessage(0); requestAnimationFrame(unpacedDraw); }
     },

@@ -1,11 +1,13 @@
 // The page around the game: it loads the game and its data (loading.js),
-// runs its flights (flight.js), hands keys, pads and touches to the game
-// (input.js), feeds the chip's worklet (sound.js), shows the window's words
+// runs its flights (flight.js), hands keys, pads and touches to the play
+// session in the module (input.js, handle.js) and does what it answers, feeds the chip's worklet (sound.js), shows the window's words
 // (words.js), the bar's comforts (bar.js), the sound file (sfx.js) and the
 // outcome for tests (result.js).
 import { pageBar } from './bar.js';
+import { kAnswer, kInput, kNumber, kParameters, kText, kTiming } from './facts.js';
 import { flights, showText } from './flight.js';
-import { heldInputs, kAction, keyPress, kFlight, namedKey, watchInputs } from './input.js';
+import { handle } from './handle.js';
+import { keyInput, watchInputs } from './input.js';
 import { flightFromLink } from './kept.js';
 import { loadGame } from './loading.js';
 import { keepForOffline } from './offline.js';
@@ -32,28 +34,19 @@ const result = testResult(params.has('frames'));
 // seed=, frames= and fps= by the desktop's own option parser in the module:
 // the same rules and the same words. Where a parameter is given twice, the
 // last one counts. Throws the desktop's message for a refused one.
-function takeParameters(vt) {
-  for (const [name, option] of [['seed', '--seed'], ['frames', '--frames'], ['fps', '--fps']]) {
+function takeParameters(game) {
+  for (const name of kParameters) {
     if (!params.has(name)) continue;
-    const text = (s) => {
-      const bytes = vt.lengthBytesUTF8(s) + 1;
-      const at = vt._malloc(bytes);
-      vt.stringToUTF8(s, at, bytes);
-      return at;
-    };
-    const nameAt = text(option), valueAt = text(params.getAll(name).pop());
-    const taken = vt._vt_parameter(nameAt, valueAt);
-    vt._free(nameAt);
-    vt._free(valueAt);
-    if (!taken) throw new Error(vt.UTF8ToString(vt._vt_refusal()).replace(/^veltribo: /, ''));
+    if (!game.parameter(name, params.getAll(name).pop()))
+      throw new Error(game.text(kText.refusal).replace(/^veltribo: /, ''));
   }
-  const seed = vt._vt_parameter_seed(), frames = vt._vt_parameter_frames();
+  const seed = game.number(kNumber.seed), frames = game.number(kNumber.frames);
   options.seed = Number.isNaN(seed) ? null : seed;
   options.frames = frames < 0 ? null : frames;
-  options.fps = vt._vt_parameter_fps();
+  options.fps = game.number(kNumber.fps);
 }
 
-let vt = null;      // the game's module
+let game = null;    // the play session in the game's module (handle.js)
 let sound = null;   // sound.js, once loaded
 let words = null;   // words.js, once loaded
 let flight = null;  // flight.js, once loaded
@@ -68,67 +61,31 @@ const errors = [];  // the run's lines on standard error
 // volume the chip plays at, the sound file as the game reads it.
 window.veltribo = {
   firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
-  state: () => (vt ? vt.UTF8ToString(vt._vt_state()) : ''),
-  volume: () => (vt ? vt._vt_volume() : null),
+  state: () => (game ? game.text(kText.state) : ''),
+  volume: () => (game ? game.number(kNumber.volume) : null),
   soundFile: () => sfx.read(),
 };
 
 // ---- keys ---------------------------------------------------------------
-const held = heldInputs({
-  vt: () => vt,
-  give: (name) => vt && flight?.give(namedKey(vt, name)),
-  isPaused: () => flight?.paused ?? false,
-  unpause: () => flight.setPaused(false),
-});
-watchInputs(held, [$('touch-left'), $('touch-right')], () => {
-  if (flight?.running) flight.setPaused(!flight.paused);
-});
+const bar = pageBar($('screen'), () => { if (flight) answer(game.input(kInput.key, 'F1')); }, options.wholePixels);
 
-// Words change by themselves only while frames are drawn; between flights
-// they are drawn at once, and the volume note taken away when its time is up.
-function wordsChanged() {
-  if (flight.running) return;
-  words.draw(performance.now());
-  setTimeout(() => { if (!flight.running) words.draw(performance.now()); }, words.noteMs + 20);
+// What the session answers an input or a tick: the page's part of it here,
+// the flight's in flight.js.
+function answer(bits) {
+  if (bits & kAnswer.fullscreen) bar.toggleFullscreen();
+  if (bits & kAnswer.screenshot) bar.saveScreenshot();
+  if (bits & kAnswer.volume) sound?.volumeChanged();
+  flight?.answer(bits);
 }
-function toggleCard() {
-  words.toggle();
-  wordsChanged();
-}
-// F8, F9, F10: mute, quieter, louder, heard at once.
-function volumeKey(action) {
-  vt._vt_volume_key(action);
-  sound?.volumeChanged();
-  words.noteVolume(vt._vt_volume_level(), vt._vt_muted(), performance.now());
-  wordsChanged();
-}
-
-const bar = pageBar($('screen'), () => { if (flight) toggleCard(); }, options.wholePixels);
-
-// What each of the window's actions does here (input.js's kAction).
-const kActs = {
-  [kAction.card]: toggleCard,
-  [kAction.mute]: volumeKey,
-  [kAction.quieter]: volumeKey,
-  [kAction.louder]: volumeKey,
-  [kAction.fullscreen]: () => bar.toggleFullscreen(),
-  [kAction.screenshot]: () => bar.saveScreenshot(),
-  [kAction.pause]: () => flight.setPaused(true),
-  [kAction.unpause]: () => flight.setPaused(false),
-  [kAction.dismiss]: () => flight.offerAgain(),  // "Hit any key to return to system"
-};
+watchInputs(() => (flight ? game : null), [$('touch-left'), $('touch-right')], answer);
 
 document.addEventListener('keydown', (e) => {
   if (e.target instanceof HTMLTextAreaElement) return;  // typing in the sound file
   sound?.start();
   if (!flight) return;
-  const state = flight.running ? (flight.paused ? kFlight.paused : kFlight.flying)
-    : flight.awaitingKey ? kFlight.over : kFlight.idle;
-  const { action, key } = keyPress(vt, e, state);
-  if (action === kAction.ignore || (action === kAction.game && !key)) return;
-  e.preventDefault();
-  if (action === kAction.game) flight.give(key);
-  else kActs[action]?.(action);
+  const bits = keyInput(game, e);
+  if (bits & kAnswer.taken) e.preventDefault();
+  answer(bits);
 });
 document.addEventListener('pointerdown', () => sound?.start());
 
@@ -148,19 +105,19 @@ function whyNoSound(chip) {
 }
 async function load() {
   const loaded = await loadGame(options, errors);
-  vt = loaded.vt;
-  bar.attach(vt);
-  takeParameters(vt);
-  words = windowWords(vt, $('screen'), $('overlay'), $('card'));
+  game = handle(loaded.vt);
+  bar.attach(game);
+  takeParameters(game);
+  words = windowWords(game, $('screen'), $('overlay'), $('card'));
   sound = pageSound({
-    vt, chipBytes: loaded.chip, fps: options.fps > 0 ? options.fps : vt._vt_passes_per_second(),
+    game, chipBytes: loaded.chip, fps: options.fps > 0 ? options.fps : kTiming.passesPerSecond,
     say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs, unable: whyNoSound(loaded.chip),
   });
-  sfx.attach(vt, loaded.soundFile);
+  sfx.attach(loaded.vt, loaded.soundFile);
   // A flight in the link (#flight=) comes before keys=.
   const linked = await flightFromLink(location.hash);
   flight = flights({
-    vt, options, sound, words, held, sfx, result, probe: window.veltribo,
+    game, options, sound, words, sfx, result, answer, probe: window.veltribo,
     script: loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName } : null,
     kept: linked !== null ? { text: linked, name: 'flight.keys' } : null, errors,
   });

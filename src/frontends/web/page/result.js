@@ -2,6 +2,8 @@
 // <pre id="veltribo-result"> holding one JSON object (status, report, the
 // final screen's palette indices in hex, the last trace line, with record=1
 // the keys read). A test waits for that element to appear.
+import { kPointer, kScreen, kText } from './facts.js';
+
 export function testResult(wanted) {
   const publish = (result) => {
     if (!wanted) return;
@@ -14,13 +16,14 @@ export function testResult(wanted) {
   };
   return {
     publish,
-    // The run's outcome as the game's module `vt` has it, and with record=1
+    // The run's outcome as the session `game` has it, and with record=1
     // the keys the game read (`record`, a key script).
-    publishRun(vt, status, report, record) {
-      const screen = vt._vt_screen() ? vt.HEAPU8.subarray(vt._vt_screen(), vt._vt_screen() + 64000) : [];
+    publishRun(game, status, report, record) {
+      const at = game.pointer(kPointer.screen);
+      const screen = at ? game.vt.HEAPU8.subarray(at, at + kScreen.width * kScreen.height) : [];
       let hex = '';
       for (let i = 0; i < screen.length; ++i) hex += (screen[i] < 16 ? '0' : '') + screen[i].toString(16);
-      publish({ status, report, screen: hex, state: vt.UTF8ToString(vt._vt_state()), record });
+      publish({ status, report, screen: hex, state: game.text(kText.state), record });
     },
   };
 }

@@ -4,12 +4,14 @@
 // late is first brought to where the game left it. Sound is tried once: a
 // context that cannot start is closed and its reason said, and no key after
 // it opens another.
+import { kChip, kNumber } from './facts.js';
+
 const kSoundLead = 0.01;  // seconds a pass's writes are scheduled ahead of their arrival
 
-// `vt` the game's module; `chipBytes` chip.wasm; `fps` the passes a second;
+// `game` the session's handle; `chipBytes` chip.wasm; `fps` the passes a second;
 // `say` shows a line about the sound; `latencies` collects key-to-sound times;
 // `unable` why sound cannot start at all (null: it may), said at once.
-export function pageSound({ vt, chipBytes, fps, say, latencies, unable = null }) {
+export function pageSound({ game, chipBytes, fps, say, latencies, unable = null }) {
   let audio = null;  // {context, node}
   let tried = unable !== null;  // started, starting, or failed: never again
   if (unable !== null) say(unable);
@@ -22,7 +24,9 @@ export function pageSound({ vt, chipBytes, fps, say, latencies, unable = null })
   function registerImage() {
     const w = [];
     // Without the key-on bits: a note that ended long ago must not sound now.
-    for (let r = 0; r < 256; ++r) if (written[r]) w.push(r, r >= 0xb0 && r <= 0xb8 ? registers[r] & ~0x20 : registers[r]);
+    for (let r = 0; r < 256; ++r) {
+      if (written[r]) w.push(r, r >= kChip.firstKeyOn && r <= kChip.lastKeyOn ? registers[r] & ~kChip.keyOnBit : registers[r]);
+    }
     return new Uint8Array(w);
   }
   // The worklet tells at which sample a note started: from the newest key
@@ -44,7 +48,7 @@ export function pageSound({ vt, chipBytes, fps, say, latencies, unable = null })
       let context = null;
       try {
         // At the chip's own rate, as on the desktop: the browser brings it to the device's.
-        const rate = vt._vt_chip_rate();
+        const rate = kChip.rate;
         context = new AudioContext({ latencyHint: 'interactive', sampleRate: rate });
         if (context.sampleRate !== rate) throw new Error(`the browser would not run audio at ${rate} Hz`);
         await context.audioWorklet.addModule('chip-worklet.js').catch(() => {
@@ -57,7 +61,7 @@ export function pageSound({ vt, chipBytes, fps, say, latencies, unable = null })
         node.port.onmessage = (e) => noteOnset(context, e.data);
         node.connect(context.destination);
         audio = { context, node };
-        node.port.postMessage({ volume: vt._vt_volume() });
+        node.port.postMessage({ volume: game.number(kNumber.volume) });
         node.port.postMessage({ image: registerImage() });
         pending = [];
         await context.resume();
@@ -70,22 +74,17 @@ export function pageSound({ vt, chipBytes, fps, say, latencies, unable = null })
     },
     // A key went to the game: its note's onset is timed from now.
     keyGiven() { if (audio) lastKeyAt = audio.context.currentTime; },
-    // The register writes of `pass`, taken from the game; returned for the tests.
-    collect(pass) {
-      const bytes = vt._vt_write_bytes();
-      if (bytes === 0) return null;
-      const w = vt.HEAPU8.slice(vt._vt_writes(), vt._vt_writes() + bytes);
-      vt._vt_clear_writes();
+    // The register writes `w` (register, value...) of `pass`, taken from the game.
+    collect(pass, w) {
       for (let i = 0; i < w.length; i += 2) { registers[w[i]] = w[i + 1]; written[w[i]] = 1; }
       if (audio) pending.push([pass, w]);
-      return w;
     },
     post() {
       if (!audio || pending.length === 0) return;
       audio.node.port.postMessage(pending);
       pending = [];
     },
-    volumeChanged() { if (audio) audio.node.port.postMessage({ volume: vt._vt_volume() }); },
+    volumeChanged() { if (audio) audio.node.port.postMessage({ volume: game.number(kNumber.volume) }); },
     // The sound holds with the passes: a note never sounds on behind a hidden tab.
     hold(on) { if (audio) (on ? audio.context.suspend() : audio.context.resume()).catch(() => {}); },
   };

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fm/volume.h"
+#include "frontends/run/outcome.h"
+#include "frontends/run/run.h"
+#include "frontends/shell/key_action.h"
+#include "frontends/shell/key_press.h"
+#include "frontends/shell/overlay_card.h"
+#include "frontends/shell/pacing.h"
+#include "frontends/shell/pad_buttons.h"
+#include "frontends/shell/volume_knob.h"
+
+namespace veltribo {
+
+// What a frontend must do after an input or a tick, besides drawing.
+struct SessionAnswer {
+  bool redraw = false;      // the picture or what is over it changed
+  bool title = false;       // the title changed (PlaySession::title())
+  bool fullscreen = false;  // into or out of fullscreen
+  bool screenshot = false;  // save the screen, and tell Note() how that went
+  bool volume = false;      // the volume heard changed (PlaySession::volume())
+  bool keyGiven = false;    // the player gave the game a key (for the sound's latency)
+  bool ended = false;       // the run ended (PlaySession::outcome())
+  bool dismissed = false;   // the report of a fault was answered
+  // The key was the session's: nothing else (a browser) is to act on it too.
+  bool taken = false;
+
+  SessionAnswer& operator|=(const SessionAnswer& o) {
+    redraw |= o.redraw, title |= o.title, fullscreen |= o.fullscreen, screenshot |= o.screenshot;
+    volume |= o.volume, keyGiven |= o.keyGiven, ended |= o.ended, dismissed |= o.dismissed;
+    taken |= o.taken;
+    return *this;
+  }
+};
+
+// What is shown over the picture, never in the game's screen.
+struct SessionOverlay {
+  bool card = false;    // the card of the controls
+  bool paused = false;  // PAUSED
+  std::string note;     // the volume's or a screenshot's note ("": none)
+  int noteNumber = 0;   // counts the notes, so a frontend knows a new one
+};
+
+// One play session of a playing frontend, the same for every one of them:
+// it owns the run and everything between a player's inputs and the passes.
+// The flight's states, pause and how it ends, which keys and typed
+// characters reach the game, the held inputs' repeat, the card of the
+// controls and the notes, the volume knob, the timetable of passes and its
+// stall rule. A frontend is left its event pump (it turns its events into the
+// inputs below and calls Tick when it wakes), its drawing (of the screen and
+// of overlay()) and its audio. Every input takes the time now; the clock is
+// asked only in an unpaced turn of passes, which lasts a few milliseconds of
+// it. The states of a flight are FlightState's (key_action.h).
+class PlaySession {
+ public:
+  using Clock = PassSchedule::Clock;
+  // How the frontend wakes: when the next thing is due (a window's thread),
+  // or once a display frame (a page), which may run at 30 Hz: that one's
+  // timetable makes up the passes of a slow frame.
+  enum class Wakes { kWhenDue, kEachFrame };
+  struct Config {
+    Wakes wakes = Wakes::kWhenDue;
+    std::function<Clock::time_point()> clock = [] { return Clock::now(); };
+    HeldKeyRepeat::Timing repeat{};
+    int volume = fm::kDefaultVolume;  // the knob's start, 0..100, kept from flight to flight
+  };
+
+  explicit PlaySession(Config config);
+  ~PlaySession();
+
+  // A flight: the run prepared (the refusal when it must not start: the
+  // frontend says it with ShowPrepareError); the frontend may then attach its
+  // sound and observers to run(), and Start().
+  Status Begin(const Options& options);
+  SessionAnswer Start(Clock::time_point now);
+  // The run ends as Esc would (the window closed), and finishes.
+  SessionAnswer Stop();
+  // Called before each pass with its scheduled time (for its sound).
+  void OnPass(std::function<void(Clock::time_point)> beforePass) { beforePass_ = beforePass; }
+
+  // The inputs. A key press, held or not (the frontend's repeat); then the
+  // text it typed, if any: only the text of a key the game took for nothing
+  // else reaches it.
+  SessionAnswer Key(const KeyPress& press, bool repeat, Clock::time_point now);
+  SessionAnswer Text(std::string_view text, Clock::time_point now);
+  SessionAnswer Pad(const PadEvent& event, Clock::time_point now);
+  // A touch button, by its key (none: Pause, which holds the game or lets it go on).
+  SessionAnswer Touch(int code, const std::optional<std::string>& key, bool down,
+                      Clock::time_point now);
+  // The report of a fault answered otherwise than by a key (the page's click).
+  SessionAnswer Dismiss();
+  // A note for a moment, where the volume's goes (F12's "SAVED ...").
+  SessionAnswer Note(std::string text, Clock::time_point now);
+  // The frontend woke: the held inputs' repeats and the passes due by `now`.
+  SessionAnswer Tick(Clock::time_point now);
+  // When the next tick has something to do (none: only an input will).
+  std::optional<Clock::time_point> NextDue() const;
+
+  FlightState state() const { return state_; }
+  bool hasRun() const { return run_.has_value(); }
+  veltribo::Run& run() { return *run_; }
+  const veltribo::Run& run() const { return *run_; }
+  // The run's outcome, once it ended.
+  const std::optional<Outcome>& outcome() const { return outcome_; }
+  SessionOverlay overlay(Clock::time_point now) const;
+  const char* title() const;
+  // The volume heard, 0..100 (0 while muted).
+  int volume() const { return knob_.heard(); }
+
+ private:
+  SessionAnswer Act(KeyAction action, Clock::time_point now);
+  SessionAnswer Give(const std::string& key);
+  SessionAnswer Held(bool pressed, const std::vector<std::string>& keys, Clock::time_point now);
+  SessionAnswer SetPaused(bool paused, Clock::time_point now);
+  SessionAnswer RunDuePasses(Clock::time_point now);
+  SessionAnswer End();
+  static HeldInputs::Time Ms(Clock::time_point t);
+
+  Config config_;
+  std::optional<veltribo::Run> run_;
+  std::optional<Outcome> outcome_;
+  FlightState state_ = FlightState::kIdle;
+  PassSchedule schedule_{0};
+  HeldInputs held_;
+  VolumeKnob knob_;
+  CardOfControls card_;
+  bool dropText_ = false;  // the text of a key already dealt with
+  std::string note_;
+  int noteNumber_ = 0;
+  std::optional<Clock::time_point> noteUntil_;
+  std::function<void(Clock::time_point)> beforePass_;
+};
+
+}  // namespace veltribo

@@ -1,0 +1,347 @@
+// The game in a page: the play session (frontends/shell/play_session.h)
+// behind one small handle. The page's script is the pump of the browser's
+// events, its drawing and its sound: it hands every input to vt_input, calls
+// vt_tick once a display frame, and draws and plays what the answers say.
+// The numbers it passes are web_session.h's, which page_facts.cpp writes
+// into its facts.js.
+#include "frontends/web/web_session.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fm/adlib_card.h"
+#include "formats/key_names.h"
+#include "formats/palette.h"
+#include "frontends/run/report.h"
+#include "frontends/trace/trace.h"
+#include "frontends/shell/overlay_card.h"
+#include "frontends/shell/paletted_screen.h"
+#include "frontends/shell/play_session.h"
+#include "frontends/shell/presentation.h"
+#include "frontends/shell/screenshot_files.h"
+#include "frontends/web/dom_keys.h"
+
+namespace veltribo::web {
+namespace {
+
+using Clock = PlaySession::Clock;
+
+// The page's clock, performance.now()'s milliseconds, as the session's.
+Clock::time_point At(double ms) {
+  return Clock::time_point(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
+}
+
+PlaySession session({.wakes = PlaySession::Wakes::kEachFrame,
+                     .clock = [] { return At(emscripten_get_now()); }});
+
+// The chip heard live is in the page's audio thread: the writes of each pass
+// are collected here for the page to post there, stamped with their pass (0:
+// the start-up's).
+class WritesForPage : public fm::LiveOutput, public PassObserver {
+ public:
+  void Write(std::uint8_t reg, std::uint8_t value) override {
+    writes.insert(writes.end(), {pass_, reg, value});
+  }
+  void SetVolume(int) override {}  // the page asks the session
+  void BeforePass(std::uint64_t pass) override { pass_ = static_cast<std::uint32_t>(pass); }
+  void Restart() {
+    writes.clear();
+    pass_ = 0;
+  }
+  std::vector<std::uint32_t> writes;  // pass, register, value, pass, register, value...
+
+ private:
+  std::uint32_t pass_ = 0;
+};
+WritesForPage live;
+
+// The last line the run's --trace would write: told as every recorder is,
+// after start-up and after each pass that ran to its end. The state is kept
+// and the line written only when asked for: the page asks at the end and in
+// tests, and writing it every pass cost more than the pass.
+class LastTraceLine : public PassObserver {
+ public:
+  void AfterPass(const PassEnd& end) override {
+    if (!end.completed) return;
+    pass_ = end.pass;
+    kept_ = end.game.state;  // assigned in place: no allocation after the first
+    have_ = true;
+  }
+  void Forget() { have_ = false; }
+  std::string Line() const {
+    std::string line;
+    if (have_) AppendTraceLine(line, pass_, kept_);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
+ private:
+  std::uint64_t pass_ = 0;
+  GameState kept_;
+  bool have_ = false;
+};
+LastTraceLine lastTrace;
+
+int refusedStatus = 0;  // the status of a flight refused before it started
+// The page's parameters as the desktop's options, taken by its own parser so
+// that the rules and the messages are the same.
+Options parameters;
+std::string refusal;
+std::string text;  // vt_text's answer
+int screenshots = 0;
+
+// The canvas's pixels: the module's 0xAARRGGBB palette with red and blue
+// swapped, as a canvas's bytes run red, green, blue, alpha.
+PalettedScreen canvas([] {
+  std::array<std::uint32_t, 256> rgba{};
+  const auto& argb = DefaultPaletteArgb();
+  for (std::size_t i = 0; i < rgba.size(); ++i)
+    rgba[i] = (argb[i] & 0xff00ff00) | (argb[i] & 0xff) << 16 | (argb[i] >> 16 & 0xff);
+  return rgba;
+}());
+RowSpan canvasRows;
+
+// The window's panels over the picture, made by its code.
+const OverlayImage cardPanel = TextPanel(ControlsCard());
+const OverlayImage pausedPanel = TextPanel(kPausedMark);
+OverlayImage notePanel;
+int notePanelNumber = -1;
+std::array<int, kOverlayHead + 3 * kOverlayFields> overlayPlaces;
+
+int Bits(const SessionAnswer& a) {
+  return (a.redraw ? kAnswerRedraw : 0) | (a.title ? kAnswerTitle : 0) |
+         (a.fullscreen ? kAnswerFullscreen : 0) | (a.screenshot ? kAnswerScreenshot : 0) |
+         (a.volume ? kAnswerVolume : 0) | (a.keyGiven ? kAnswerKeyGiven : 0) |
+         (a.ended ? kAnswerEnded : 0) | (a.dismissed ? kAnswerDismissed : 0) |
+         (a.taken ? kAnswerTaken : 0);
+}
+
+SessionAnswer Pad(int device, int buttons, double x, double y, Clock::time_point now) {
+  SessionAnswer answer;
+  for (int i = 0; i < kDomPadButtons; ++i)
+    answer |= session.Pad({.device = device,
+                           .code = i,
+                           .button = PadButtonFromDom(i),
+                           .down = (buttons >> i & 1) != 0},
+                          now);
+  for (const auto& [axis, value] : {std::pair{0, x}, std::pair{1, y}})
+    answer |= session.Pad({.kind = PadEvent::Kind::kStick,
+                           .device = device,
+                           .axis = axis,
+                           .value = static_cast<int>(std::lround(value * 32767))},
+                          now);
+  return answer;
+}
+
+SessionAnswer Touch(std::string_view name, int code, bool down, Clock::time_point now) {
+  if (name == "pause") return session.Touch(code, std::nullopt, down, now);
+  const auto key = KeyFromName(name);
+  return key ? session.Touch(code, key, down, now) : SessionAnswer{};
+}
+
+}  // namespace
+}  // namespace veltribo::web
+
+using namespace veltribo;
+using namespace veltribo::web;
+
+extern "C" {
+
+// One of the page's parameters (kPageParameters) as the desktop's option of
+// the same name takes `value`: 0, and the desktop's message at
+// vt_text(kRefusal), when it refuses it.
+EMSCRIPTEN_KEEPALIVE int vt_parameter(const char* name, const char* value) {
+  const std::string option = std::string("--") + name;
+  if (std::find(std::begin(kPageParameters), std::end(kPageParameters), std::string_view(name)) ==
+      std::end(kPageParameters)) {
+    refusal = "veltribo: unknown option '" + option + "'";
+    return 0;
+  }
+  auto parsed = ParseOptions({option, value}, parameters);
+  if (!parsed) {
+    refusal = "veltribo: " + parsed.message();
+    return 0;
+  }
+  parameters = std::move(*parsed);
+  return 1;
+}
+
+// A flight, at the parameters' rate. `seed` NaN: the key script's, else the
+// time of day; `frames` below 0: no end but Esc; `keys`: the key script's
+// file, "" for none; `record`: the keys the game reads go to kRecordFile, as
+// --record writes them. Returns 0 when it started (it may have ended already,
+// on a fault at start-up), else the exit status (2: the reason went to
+// standard error).
+EMSCRIPTEN_KEEPALIVE int vt_session_start(double seed, const char* keys, double frames, int record,
+                                          double now) {
+  Options options;
+  options.dataDir = kPageDataDir;
+  options.keysFile = keys;
+  options.fps = parameters.fps;
+  if (record) options.recordFile = kRecordFile;
+  if (!std::isnan(seed)) options.seed = seed;
+  if (frames >= 0) options.frames = static_cast<std::uint64_t>(frames);
+  live.Restart();
+  refusedStatus = 0;
+  if (Status ready = session.Begin(options); !ready) {
+    refusedStatus = ShowPrepareError(ready.error());
+    return refusedStatus;
+  }
+  Run& run = session.run();
+  run.SetLiveSound(&live);
+  run.AddObserver(&live);
+  run.AddObserver(&lastTrace);
+  lastTrace.Forget();
+  session.Start(At(now));
+  return 0;
+}
+
+// An input (PageInput) at `now`: what to do, as PageAnswer's bits.
+EMSCRIPTEN_KEEPALIVE int vt_input(int kind, const char* text, double a, double b, double c,
+                                  double d, double now) {
+  const Clock::time_point at = At(now);
+  switch (static_cast<PageInput>(kind)) {
+    case PageInput::kKey:
+      return Bits(session.Key(PressFromDom(text, static_cast<int>(a)), b != 0, at));
+    case PageInput::kText:
+      return Bits(session.Text(text, at));
+    case PageInput::kPad:
+      return Bits(Pad(static_cast<int>(a), static_cast<int>(b), c, d, at));
+    case PageInput::kPadGone:
+      return Bits(session.Pad({.kind = PadEvent::Kind::kGone, .device = static_cast<int>(a)}, at));
+    case PageInput::kTouch:
+      return Bits(Touch(text, static_cast<int>(a), b != 0, at));
+    case PageInput::kDismiss:
+      return Bits(session.Dismiss());
+  }
+  return 0;
+}
+
+// The page woke at `now` (a display frame): the passes due, as PageAnswer's
+// bits. Their register writes are at vt_pointer(kWrites) until the next.
+EMSCRIPTEN_KEEPALIVE int vt_tick(double now) {
+  live.writes.clear();
+  return Bits(session.Tick(At(now)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vt_text(int what) {
+  const auto& outcome = session.outcome();
+  switch (static_cast<PageText>(what)) {
+    case PageText::kState:
+      text = lastTrace.Line();
+      break;
+    case PageText::kReport:
+      text = outcome && outcome->fatal ? FatalErrorReportText(*outcome->fatal) : "";
+      break;
+    case PageText::kReasons:
+      text.clear();
+      if (outcome)
+        for (const auto& note : outcome->notes) text += note + "\n";
+      break;
+    case PageText::kRefusal:
+      text = refusal;
+      break;
+    case PageText::kTitle:
+      text = session.title();
+      break;
+    case PageText::kScreenshotName:
+      text = NumberedScreenshotName(++screenshots);
+      break;
+  }
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double vt_number(int what, int a, int b) {
+  const bool run = session.hasRun();
+  switch (static_cast<PageNumber>(what)) {
+    case PageNumber::kStatus:
+      return session.outcome() ? session.outcome()->status : refusedStatus;
+    case PageNumber::kPass:
+      return run ? static_cast<double>(session.run().passesDone()) : 0;
+    case PageNumber::kFlightState:
+      return static_cast<int>(session.state());
+    case PageNumber::kVolume:
+      return session.volume();
+    case PageNumber::kGraphics:
+      return run && session.run().screen().graphicsMode;
+    case PageNumber::kSeed:
+      return parameters.seed.value_or(std::nan(""));
+    case PageNumber::kFrames:
+      // Beyond 2^53 passes (millennia) a double no longer counts each one.
+      return parameters.frames ? std::min(static_cast<double>(*parameters.frames), 0x1p53) : -1;
+    case PageNumber::kFps:
+      return parameters.fps;
+    case PageNumber::kWrites:
+      return static_cast<double>(live.writes.size() / kWriteWords);
+    case PageNumber::kCanvasFirstRow:
+      return canvasRows.first;
+    case PageNumber::kWholeWidth:
+      return PresentationRect(a, b, true).w;
+  }
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const void* vt_pointer(int what) {
+  switch (static_cast<PagePointer>(what)) {
+    case PagePointer::kScreen:
+      return session.hasRun() ? session.run().screen().pixels.data() : nullptr;
+    case PagePointer::kCanvas:
+      return canvas.pixels();
+    case PagePointer::kWrites:
+      return live.writes.data();
+  }
+  return nullptr;
+}
+
+// The screen brought up to the game's, as a canvas's pixels at
+// vt_pointer(kCanvas): the number of rows that changed, from
+// vt_number(kCanvasFirstRow) on (0: none, nothing to put).
+EMSCRIPTEN_KEEPALIVE int vt_draw() {
+  if (!session.hasRun()) return 0;
+  canvasRows = canvas.Update(session.run().screen().pixels.data(), kScreenWidth, kScreenHeight);
+  return canvasRows.count;
+}
+
+// What shows over a picture of width x height device pixels at `now`, placed
+// as the window places it (on a touch screen the page shows the card itself),
+// as web_session.h describes it.
+EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, double now) {
+  const SessionOverlay shown = session.overlay(At(now));
+  if (!shown.note.empty() && shown.noteNumber != notePanelNumber) {
+    notePanel = TextPanel({shown.note});
+    notePanelNumber = shown.noteNumber;
+  }
+  int* out = overlayPlaces.data();
+  *out++ = shown.card;
+  *out++ = shown.paused;
+  *out++ = shown.note.empty() ? 0 : shown.noteNumber;
+  int& count = *out++;
+  count = 0;
+  const std::tuple<bool, const OverlayImage*, Anchor> pieces[] = {
+      {shown.card && !touch, &cardPanel, Anchor::kTopLeft},
+      {shown.paused, &pausedPanel, Anchor::kTopRight},
+      {!shown.note.empty(), &notePanel, Anchor::kBottomLeft}};
+  for (int kind = 0; kind < 3; ++kind) {
+    const auto& [on, panel, anchor] = pieces[kind];
+    if (!on) continue;
+    const OverlayPlace p = PlaceOverlay({0, 0, width, height}, panel->width, panel->height, anchor);
+    for (const int v :
+         {kind, p.rect.x, p.rect.y, p.rect.w, p.rect.h, p.scale, panel->width, panel->height,
+          static_cast<int>(reinterpret_cast<std::uintptr_t>(panel->pixels.data()))})
+      *out++ = v;
+    ++count;
+  }
+  return overlayPlaces.data();
+}
+
+}  // extern "C"

@@ -1,0 +1,88 @@
+#pragma once
+
+// The page's one handle on the module (web_session.cpp): the numbers its
+// script passes and gets back. page_facts.cpp writes them, with every other
+// fact the script needs from here, into the page's facts.js at each build.
+
+#include <string_view>
+
+namespace veltribo::web {
+
+// Where the page writes the data files in the module's file system, and the
+// key scripts it plays, so that the run opens them as it does on the desktop
+// (the sound file anew at every shot); where a run asked to record its keys
+// writes them, complete once it ends.
+inline constexpr const char* kPageDataDir = "/data";
+inline constexpr const char* kKeysDir = "/keys";
+inline constexpr const char* kRecordFile = "/record.keys";
+// The page's parameters that are the desktop's options of the same name.
+inline constexpr std::string_view kPageParameters[] = {"seed", "frames", "fps"};
+
+// vt_input's kinds of input.
+enum class PageInput {
+  kKey,   // text: KeyboardEvent.code; a: the DomModifier bits; b: 1 when held
+  kText,  // text: what the key typed
+  kPad,  // a: the pad's index; b: its standard buttons down (bit i: button i); c, d: its left stick
+         // (-1..1)
+  kPadGone,  // a: the pad's index
+  kTouch,    // text: the touch button's key by name ("pause": Pause); a: the button's number; b: 1
+             // down, 0 up
+  kDismiss,  // the report of a fault answered by a click
+};
+
+// The bits of what vt_input and vt_tick answer (SessionAnswer).
+enum PageAnswer {
+  kAnswerRedraw = 1 << 0,
+  kAnswerTitle = 1 << 1,
+  kAnswerFullscreen = 1 << 2,
+  kAnswerScreenshot = 1 << 3,
+  kAnswerVolume = 1 << 4,
+  kAnswerKeyGiven = 1 << 5,
+  kAnswerEnded = 1 << 6,
+  kAnswerDismissed = 1 << 7,
+  kAnswerTaken = 1 << 8,
+};
+
+// vt_text's strings.
+enum class PageText {
+  kState,           // the last line --trace would write, without its line feed
+  kReport,          // a fault's report
+  kReasons,         // the lines under it that say why, each ended by \n
+  kRefusal,         // why vt_parameter refused, as the desktop says it
+  kTitle,           // the window's title
+  kScreenshotName,  // the next screenshot's name (each ask takes a number)
+};
+
+// vt_number's numbers.
+enum class PageNumber {
+  kStatus,          // the exit status of the last flight (or of its refusal)
+  kPass,            // passes done
+  kFlightState,     // FlightState
+  kVolume,          // the volume heard, 0..100
+  kGraphics,        // the game's screen is in graphics mode
+  kSeed,            // the parameters: NaN when not given
+  kFrames,          // -1 when not given
+  kFps,             // the game's rate when not given
+  kWrites,          // the FM register writes at vt_pointer(kWrites), as pass, register, value
+  kCanvasFirstRow,  // the first row vt_draw brought up to date
+  kWholeWidth,      // (a, b): the picture's width on a stage of a x b at whole multiples of 320x240
+};
+
+// vt_pointer's memory.
+enum class PagePointer {
+  kScreen,  // the game's screen, a palette index a pixel
+  kCanvas,  // the screen as a canvas's pixels
+  kWrites,  // the FM register writes since the last tick, kWriteWords 32-bit words each
+};
+// A register write as vt_pointer(kWrites) holds it: its pass, the register, the value.
+inline constexpr int kWriteWords = 3;
+
+// What vt_overlay describes: a head of kOverlayHead numbers (the card shows,
+// PAUSED shows, the note's number or 0, the number of panels), then for each
+// panel kOverlayFields: its kind (PagePanel), x, y, w, h, its whole scale (0:
+// it does not fit clear of the ship), its own width and height, and where its
+// pixels (OverlayImage's values) are.
+enum class PagePanel { kCard, kPaused, kNote };
+inline constexpr int kOverlayHead = 4, kOverlayFields = 9;
+
+}  // namespace veltribo::web
