@@ -1,4 +1,4 @@
-#include "game/motion.h"
+#include "game/motion_sse2.h"
 
 #include <gtest/gtest.h>
 
