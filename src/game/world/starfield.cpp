@@ -18,25 +18,6 @@ constexpr int kRingColour = 105;
 // field is too random for a branch to guess.)
 bool InStarWindow(float x, float y) { return (x > 0) & (x < 300) & (y > 0) & (y < 200); }
 
-#if defined(__SSE2__)
-// InStarWindow for four stars, as bits. The pixel each one lands on goes to
-// `at`, rounded as PlotPixel rounds (a single converts to the same whole
-// number as the double it widens to), and `plotted` tells those PlotPixel
-// draws: a star in the window just above its bottom edge (199.5 < y < 200)
-// rounds onto the row below the screen, which PlotPixel clips.
-int StarsInWindow(__m128 x, __m128 y, int* at, int& plotted) {
-  const __m128i px = _mm_cvtps_epi32(x), py = _mm_cvtps_epi32(y);
-  const __m128 in =
-      _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()), _mm_cmplt_ps(x, _mm_set1_ps(300))),
-                 _mm_and_ps(_mm_cmpgt_ps(y, _mm_setzero_ps()), _mm_cmplt_ps(y, _mm_set1_ps(200))));
-  const __m128 onRow = _mm_castsi128_ps(_mm_cmplt_epi32(py, _mm_set1_epi32(kScreenHeight)));
-  plotted = _mm_movemask_ps(_mm_and_ps(in, onRow));
-  const __m128i row = _mm_add_epi32(_mm_slli_epi32(py, 8), _mm_slli_epi32(py, 6));
-  _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(row, px));
-  return _mm_movemask_ps(in);
-}
-#endif
-
 // A world sprite: the open zone in which its put stays wholly on the screen,
 // the closed bands along the zone's edges where its area is cleared, and the
 // box that clears it.
@@ -51,9 +32,8 @@ struct WorldSprite {
 // the far corner of its zone.
 constexpr WorldSprite ZoneFor(const ImageRole& largest) {
   const int right = kScreenWidth - largest.width, bottom = kScreenHeight - largest.height;
-  return {static_cast<float>(right),     static_cast<float>(bottom),
-          static_cast<float>(right - 1), static_cast<float>(bottom - 1),
-          double(largest.width),         double(largest.height)};
+  return {static_cast<float>(right),      static_cast<float>(bottom), static_cast<float>(right - 1),
+          static_cast<float>(bottom - 1), double(largest.width),      double(largest.height)};
 }
 
 constexpr WorldSprite kLibi = ZoneFor(kWorldSprite1);
@@ -77,8 +57,8 @@ void Game::UpdateStarfield() {
   const int count = std::min(static_cast<int>(std::floor(s.starCount)), kMaxStars);
   const double nearBound = std::floor(double(s.starCount) / 4);
   const float h = s.fieldHalfSize;
-  const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
-                                                     s.thrustSouth, s.thrustWest, 1);
+  const motion::Scroll scroll =
+      motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast, s.thrustSouth, s.thrustWest, 1);
 
   // Stars numbered below the bound are near ones: each step twice, and a ring.
   auto update = [&](int i, auto nearness) {
@@ -112,53 +92,11 @@ void Game::UpdateStarfield() {
     if (near && shown) sv.DrawCircle(x, y, 1, kRingColour);
   };
   // The near stars come first, so the two kinds run as two loops.
-  const int lastNear = nearBound >= 1 ? static_cast<int>(std::min(nearBound - 1, double(count))) : 0;
+  const int lastNear =
+      nearBound >= 1 ? static_cast<int>(std::min(nearBound - 1, double(count))) : 0;
   int i = 1;
-#if defined(__SSE2__)
-  // Past the two world sprites, four stars at a time: moved together, then
-  // wiped and drawn one after another, as one at a time would.
-  const motion::Scroll4 nearScroll(scroll, 2), farScroll(scroll, 1);
-  auto four = [&](int first, auto nearness) {
-    constexpr bool near = decltype(nearness)::value;
-    __m128 x = _mm_loadu_ps(&s.starX[first]), y = _mm_loadu_ps(&s.starY[first]);
-    alignas(16) float wasX[4], wasY[4];
-    if (near) {
-      _mm_store_ps(wasX, x);
-      _mm_store_ps(wasY, y);
-    }
-    alignas(16) int wasAt[4], at[4];
-    int wasPlotted, plotted;
-    StarsInWindow(x, y, wasAt, wasPlotted);
-    (near ? nearScroll : farScroll).Apply(x, y);
-    motion::WrapPoints(x, y, h);
-    _mm_storeu_ps(&s.starX[first], x);
-    _mm_storeu_ps(&s.starY[first], y);
-    const int shown = StarsInWindow(x, y, at, plotted);
-    std::uint8_t* pixels = sv.screen().pixels.data();
-    for (int j = 0; j < 4; ++j) {
-      if (wasPlotted >> j & 1) pixels[wasAt[j]] = 0;
-      if (near) sv.DrawCircle(wasX[j], wasY[j], 1, 0);
-      if (plotted >> j & 1) pixels[at[j]] = kStarColour;
-      if (near && (shown >> j & 1))
-        sv.DrawCircle(s.starX[first + j], s.starY[first + j], 1, kRingColour);
-    }
-  };
-  auto upTo = [&](int last, auto nearness) {
-    for (; i <= last; ++i) {
-      if (i > 2 && i + 3 <= last) {
-        four(i, nearness);
-        i += 3;
-      } else {
-        update(i, nearness);
-      }
-    }
-  };
-  upTo(lastNear, std::true_type{});
-  upTo(count, std::false_type{});
-#else
   for (; i <= lastNear; ++i) update(i, std::true_type{});
   for (; i <= count; ++i) update(i, std::false_type{});
-#endif
 }
 
 }  // namespace veltribo

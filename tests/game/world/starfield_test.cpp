@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <iterator>
+#include <string>
+#include <utility>
 
-#include "game/motion.h"
 #include "world_fixture.h"
 
 namespace veltribo::testing {
@@ -217,61 +215,6 @@ TEST(Starfield, StarsAreDrawnInFrontOfSpritesAndElementZeroNeverMoves) {
   EXPECT_EQ(w.Px(111, 110), 40);  // the sprite around it
   EXPECT_EQ(w.s().starX[0], 0);
   EXPECT_EQ(w.s().starY[0], 0);
-}
-
-// Stars are moved four at a time where the machine can: a whole field of near
-// and far stars moves and draws as each star alone, by the rules above,
-// would: both zeros, the star window's edges, a star rounded onto the row
-// below the screen, the field's edges, and scrolls taken in single and in
-// double arithmetic. The two world sprites stay out in the field.
-TEST(Starfield, AWholeFieldMovesAndDrawsAsEachStarAlone) {
-  const float places[] = {0,   -0.0f,  0.2f,   0.5f,     1,     150.25f, 199.4f,  199.6f,
-                          200, 299.4f, 299.6f, 300,      310,   -1,      -399.9f, 399.9f,
-                          400, -400,   57.5f,  123.375f, 19.5f, 250,     88.8f};
-  for (float throttle : {2.0f, 3.0f, 1.0f}) {
-    World got, want;
-    for (World* w : {&got, &want}) {
-      GameState& s = w->s();
-      for (std::size_t i = 0; i < kScreenBytes; ++i)
-        w->game.services().screen().pixels[i] = static_cast<std::uint8_t>(1 + i % 197);
-      s.throttle = throttle;
-      s.thrustNorth = 0.05f, s.thrustEast = 0.3f, s.thrustSouth = 0.01f, s.thrustWest = 0.1f;
-      for (int i = 3; i <= kMaxStars; ++i) {
-        s.starX[i] = places[i % std::size(places)];
-        s.starY[i] = places[(i * 5 / 2) % std::size(places)];
-      }
-    }
-    got.game.UpdateStarfield();
-
-    GameState& s = want.s();
-    Services& sv = want.game.services();
-    const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
-                                                       s.thrustSouth, s.thrustWest, 1);
-    auto window = [](float x, float y) { return x > 0 && x < 300 && y > 0 && y < 200; };
-    const int count = static_cast<int>(s.starCount), lastNear = count / 4 - 1;
-    for (int i = 1; i <= count; ++i) {
-      const bool near = i <= lastNear;
-      float& x = s.starX[i];
-      float& y = s.starY[i];
-      if (window(x, y)) sv.PlotPixel(x, y, 0);
-      if (near) sv.DrawCircle(x, y, 1, 0);
-      motion::ScrollPoint(x, y, scroll, near ? 2 : 1);
-      motion::WrapPoint(x, y, s.fieldHalfSize);
-      if (window(x, y) && i > 2) sv.PlotPixel(x, y, kStar);
-      if (window(x, y) && near) sv.DrawCircle(x, y, 1, kRing);
-    }
-    for (int i = 1; i <= kMaxStars; ++i) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.s().starX[i]),
-                std::bit_cast<std::uint32_t>(s.starX[i]))
-          << "star " << i << ", throttle " << throttle;
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.s().starY[i]),
-                std::bit_cast<std::uint32_t>(s.starY[i]))
-          << "star " << i << ", throttle " << throttle;
-    }
-    ASSERT_LT(s.starX[1], -300);  // the sprites were neither put nor wiped
-    ASSERT_LT(s.starX[2], -300);
-    EXPECT_EQ(got.game.screen().pixels, want.game.screen().pixels) << "throttle " << throttle;
-  }
 }
 
 }  // namespace

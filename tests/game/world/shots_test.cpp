@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "game/motion.h"
 #include "support/fake_host.h"
 
 namespace veltribo {
@@ -219,69 +215,6 @@ TEST(UpdateShots, ErasesAndRedrawsEverySlotInUse) {
   }
   EXPECT_EQ(g.s().shotX[4], 250) << "a slot beyond the count is not touched";
   EXPECT_EQ(screen.At(248, 60), 99);
-}
-
-// Shots are moved four at a time where the machine can: a full ring of them
-// moves and draws as each shot alone, by the rules above, would. Every
-// heading the ring can hold (the eight, none, and values that point nowhere),
-// both zeros, the field's and the screen's edges, and scrolls taken in single
-// and in double arithmetic.
-TEST(UpdateShots, AFullRingMovesAndDrawsAsEachShotAlone) {
-  const float nan = std::nanf("");
-  const float headings[] = {1, 2, 3, 4, 5, 6, 7, 8, 0, 9, 1.5f, -1, nan, -0.0f, 8.0001f};
-  const float places[] = {0,      -0.0f, 1,      2,      -2,  -3,   160.4f,   318,     319.5f, 321,
-                          322.5f, 197,   199.6f, 201.5f, 400, -400, -400.05f, 399.95f, 57.5f,  100};
-  for (float throttle : {2.0f, 3.0f, 0.0f}) {
-    ShotGame g, want;
-    for (ShotGame* game : {&g, &want}) {
-      GameState& s = game->s();
-      for (std::size_t i = 0; i < kScreenBytes; ++i)
-        game->game.services().screen().pixels[i] = static_cast<std::uint8_t>(1 + i % 199);
-      s.throttle = throttle;
-      s.thrustNorth = 0.3f, s.thrustEast = 0.1f, s.thrustSouth = 0, s.thrustWest = 0.7f;
-      s.shotCount = kShotSlots;
-      for (int i = 1; i <= kShotSlots; ++i) {
-        s.shotX[i] = places[i % std::size(places)];
-        s.shotY[i] = places[(i * 7 / 3) % std::size(places)];
-        s.shotHeading[i] = headings[i % std::size(headings)];
-      }
-    }
-    g.game.UpdateShots();
-
-    GameState& s = want.s();
-    Services& sv = want.game.services();
-    const motion::Scroll scroll = motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast,
-                                                       s.thrustSouth, s.thrustWest, 2);
-    auto off = [](int x, int y) { return x + 2 < 0 || x - 2 >= 320 || y + 2 < 0 || y - 2 >= 200; };
-    auto draw = [&](float x, float y, int c, int i, int o) {
-      sv.PlotPixel(x, y, c);
-      sv.DrawCircle(x, y, 1, i);
-      sv.DrawCircle(x, y, 2, o);
-    };
-    for (int i = 1; i <= kShotSlots; ++i) {
-      float& x = s.shotX[i];
-      float& y = s.shotY[i];
-      const float wasX = x, wasY = y;
-      const motion::Axes axes = motion::HeadingAxes(s.shotHeading[i]);
-      motion::Step(y, axes.down, kStep);
-      motion::Step(x, axes.across, kStep);
-      motion::ScrollPoint(x, y, scroll);
-      motion::WrapPoint(x, y, s.fieldHalfSize);
-      const int wx = RoundToInt(wasX), wy = RoundToInt(wasY), nx = RoundToInt(x),
-                ny = RoundToInt(y);
-      if ((wx != nx || wy != ny) && !off(wx, wy)) draw(wasX, wasY, 0, 0, 0);
-      if (!off(nx, ny)) draw(x, y, 30, 53, 54);
-    }
-    for (int i = 1; i <= kShotSlots; ++i) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(g.s().shotX[i]),
-                std::bit_cast<std::uint32_t>(s.shotX[i]))
-          << "slot " << i << ", throttle " << throttle;
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(g.s().shotY[i]),
-                std::bit_cast<std::uint32_t>(s.shotY[i]))
-          << "slot " << i << ", throttle " << throttle;
-    }
-    EXPECT_EQ(g.game.screen().pixels, want.game.screen().pixels) << "throttle " << throttle;
-  }
 }
 
 }  // namespace

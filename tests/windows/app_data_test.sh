@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The settings file under %APPDATA%, written and read back.
+. "$(dirname "$0")/common.sh"
+conf=$(wine cmd /c echo %APPDATA% | tr -d '\r')\\veltribo\\veltribo.conf
+conf=$(winepath -u "$conf")
+rm -f "$conf"
+(cd "$check" && "$wrapper" --write-config --scale 5)
+grep -qx 'scale = 5' "$conf"
+(cd "$check" && "$wrapper" --headless --frames 1 --data "$stage/data" --write-config)
+grep -qx 'scale = 5' "$conf"
+rm -f "$conf"
