@@ -217,14 +217,22 @@ void RemoveInHandler(const char* path) { ::unlink(path); }
 void PrepareToInterruptWaits() {
   if (gWake[0] >= 0) return;
   // Never full for the one byte it takes, never blocking the handler.
-  if (::pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) gWake[0] = gWake[1] = -1;
+  if (::pipe(gWake) != 0) {
+    gWake[0] = gWake[1] = -1;
+    return;
+  }
+  for (int fd : gWake) {
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
 }
 
 void InterruptWaits() {
   gInterrupted.store(true);
   // The byte stays: every later wait sees it too.
-  if (gWake[1] >= 0) [[maybe_unused]]
-    const ssize_t put = ::write(gWake[1], "!", 1);
+  if (gWake[1] >= 0) {
+    [[maybe_unused]] const ssize_t put = ::write(gWake[1], "!", 1);
+  }
 }
 
 bool WaitsInterrupted() { return gInterrupted.load(); }

@@ -3,8 +3,10 @@
 // a second signal never leaves some outputs new and others old.
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -120,6 +122,7 @@ TEST(RunEnd, EveryWayAFlightEndsLeavesARecordThatReplaysToItsTraceAndStops) {
   }
 }
 
+#ifndef _WIN32  // fork, and signals sent to oneself
 // In a process of its own (the signals end it): a flight stopped by a first
 // signal, and a second one at a chosen step of the commit. Before the
 // outputs take their places, every old file stays; once they have begun,
@@ -163,6 +166,8 @@ TEST(RunEnd, ASecondSignalDuringTheCommitLeavesEveryOutputOldOrEveryOneNew) {
       EXPECT_NE(e.path().filename().string().rfind(".vt", 0), 0u) << e.path();
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace veltribo
