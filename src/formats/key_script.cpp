@@ -1,12 +1,12 @@
 #include "formats/key_script.h"
 
-#include "formats/key_names.h"
-#include "formats/text.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "formats/key_names.h"
+#include "formats/text.h"
 
 namespace veltribo {
 
@@ -57,7 +57,7 @@ Status KeyScriptReader::Feed(std::string_view text) {
 }
 
 Result<KeyScript> KeyScriptReader::Finish() {
-  if (!partial_.empty()) {
+  if (!partial_.empty() && !recording_) {
     std::string last = std::move(partial_);
     partial_.clear();
     VELTRIBO_TRY(Line(last));
@@ -68,6 +68,7 @@ Result<KeyScript> KeyScriptReader::Finish() {
 
 Status KeyScriptReader::Line(std::string_view line) {
   ++lineNo_;
+  if (lineNo_ == 1 && line == kRecordingHeader) recording_ = true;
   // A '#' starts a comment, except as the key itself ("12 #").
   std::string_view body = TrimBlanks(line);
   if (body.empty() || body.front() == '#') return {};

@@ -23,6 +23,12 @@ struct KeyScript {
 std::optional<double> ParseSeed(std::string_view text);
 inline constexpr const char* kSeedRule = "a number between -2^53 and 2^53";
 
+// The first line of a recording (--record). A recording ends every line it
+// writes, so a last line without its line feed was cut short (the program
+// killed as it wrote): it is dropped rather than refused or misread ("120 p"
+// for "120 pgdn"). A script of another's hand may end without one.
+inline constexpr std::string_view kRecordingHeader = "# veltribo key recording";
+
 // Limits on a script's text, so that a huge or endless input is refused
 // instead of filling memory.
 inline constexpr std::size_t kMaxScriptLine = 4096;
@@ -43,6 +49,7 @@ class KeyScriptReader {
   std::string partial_;  // a line not yet ended
   std::uint64_t total_ = 0;
   std::size_t lineNo_ = 0;
+  bool recording_ = false;  // the first line is kRecordingHeader
   KeyScript script_;
 };
 

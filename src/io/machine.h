@@ -41,7 +41,8 @@ class Machine {
   virtual ~Machine() = default;
 
   virtual Result<int> Open(const std::string& path, OpenFor how) = 0;
-  // Bytes read, 0 at the end; interrupted calls are retried.
+  // Bytes read, 0 at the end; interrupted calls are retried. EINTR instead of
+  // a wait on a pipe or a terminal once the waits are interrupted.
   virtual Result<std::size_t> Read(int fd, void* buffer, std::size_t size) = 0;
   // Bytes written (maybe fewer than asked).
   virtual Result<std::size_t> Write(int fd, const void* bytes, std::size_t size) = 0;
@@ -54,7 +55,7 @@ class Machine {
   virtual Status Sync(int fd) = 0;
   virtual Status Close(int fd) = 0;
   // Waits up to ms milliseconds for a pipe to have something to read (or its
-  // end): ETIMEDOUT when nothing came, EINTR when a signal came first.
+  // end): ETIMEDOUT when nothing came, EINTR when the waits are interrupted.
   virtual Status WaitToRead(int fd, int ms) = 0;
 
   // Through every symlink.
@@ -109,6 +110,17 @@ int StandardOutput();
 
 // Removes a file from a signal handler: no locks, no memory.
 void RemoveInHandler(const char* path);
+
+// Ends the machine's waits for good, so that a signal asking the program to
+// end is not held off by a pipe whose writer stays silent or an output pipe
+// whose reader does not come: from then on a Read that would wait on a pipe
+// or a terminal, WaitToRead and the wait for an output pipe's reader answer
+// EINTR at once. A file never waits, so the data files are still read.
+// InterruptWaits is safe in a signal handler (no locks, no memory) once
+// PrepareToInterruptWaits has run, before the handlers are installed.
+void PrepareToInterruptWaits();
+void InterruptWaits();
+bool WaitsInterrupted();
 
 // A number that tells this process apart from others running now.
 unsigned ProcessNumber();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,25 @@ namespace veltribo {
 namespace {
 
 Error Failed() { return Error::FromErrno(errno); }
+
+// A pipe that a signal handler writes to once: a wait polls it beside what it
+// waits for, on whichever thread the signal came.
+int gWake[2] = {-1, -1};
+std::atomic<bool> gInterrupted{false};
+
+// Until `fd` has something for `events`: false when the waits were
+// interrupted first. A file is always ready.
+bool WaitFor(int fd, short events, int ms = -1) {
+  if (gWake[0] < 0) return true;
+  for (;;) {
+    pollfd p[2] = {{fd, events, 0}, {gWake[0], POLLIN, 0}};
+    const int n = ::poll(p, 2, ms);
+    if (n < 0 && errno == EINTR) continue;
+    // What was waited for goes first: a read that would not wait still reads.
+    if (n <= 0 || p[0].revents != 0) return true;
+    if (p[1].revents != 0) return false;
+  }
+}
 
 Status Done(int result) { return result == 0 ? Status() : Failed(); }
 
@@ -76,6 +96,7 @@ class PosixMachine final : public Machine {
   }
 
   Result<std::size_t> Read(int fd, void* buffer, std::size_t size) override {
+    if (!WaitFor(fd, POLLIN)) return Error::FromErrno(EINTR);
     return Moved([&] { return ::read(fd, buffer, size); });
   }
   Result<std::size_t> Write(int fd, const void* bytes, std::size_t size) override {
@@ -100,10 +121,15 @@ class PosixMachine final : public Machine {
   Status Close(int fd) override { return Done(::close(fd)); }
 
   Status WaitToRead(int fd, int ms) override {
-    pollfd p{fd, POLLIN, 0};
-    const int n = ::poll(&p, 1, ms);
-    if (n < 0) return Failed();
-    return n == 0 ? Status(Error::FromErrno(ETIMEDOUT)) : Status();
+    for (;;) {
+      // poll passes over a negative number: without the wake-up, the pipe alone.
+      pollfd p[2] = {{fd, POLLIN, 0}, {gWake[0], POLLIN, 0}};
+      const int n = ::poll(p, 2, ms);
+      if (n < 0 && errno == EINTR && !gInterrupted.load()) continue;
+      if (n < 0 && errno != EINTR) return Failed();
+      if (n > 0 && p[0].revents != 0) return {};
+      return Error::FromErrno(gInterrupted.load() ? EINTR : ETIMEDOUT);
+    }
   }
 
   Result<FileInfo> Stat(const std::string& path) override {
@@ -187,6 +213,29 @@ bool HoldStandardStreams() {
 }
 
 void RemoveInHandler(const char* path) { ::unlink(path); }
+
+void PrepareToInterruptWaits() {
+  if (gWake[0] >= 0) return;
+  // Never full for the one byte it takes, never blocking the handler.
+  if (::pipe(gWake) != 0) {
+    gWake[0] = gWake[1] = -1;
+    return;
+  }
+  for (int fd : gWake) {
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+}
+
+void InterruptWaits() {
+  gInterrupted.store(true);
+  // The byte stays: every later wait sees it too.
+  if (gWake[1] >= 0) {
+    [[maybe_unused]] const ssize_t put = ::write(gWake[1], "!", 1);
+  }
+}
+
+bool WaitsInterrupted() { return gInterrupted.load(); }
 
 unsigned ProcessNumber() { return static_cast<unsigned>(::getpid()); }
 

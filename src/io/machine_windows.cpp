@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -16,6 +17,21 @@
 
 namespace veltribo {
 namespace {
+
+// Set by the console's handler (on a thread of its own): every wait ends.
+std::atomic<bool> gInterrupted{false};
+
+// Until a pipe has something to read or has lost its writer: false when the
+// waits were interrupted first. Anything but a pipe is ready.
+bool PipeReady(HANDLE h) {
+  if (::GetFileType(h) != FILE_TYPE_PIPE) return true;
+  for (;;) {
+    DWORD ready = 0;
+    if (!::PeekNamedPipe(h, nullptr, 0, nullptr, &ready, nullptr) || ready > 0) return true;
+    if (gInterrupted.load()) return false;
+    ::Sleep(10);
+  }
+}
 
 // The system's own words for a code ("There is not enough space on the
 // disk"), as one line as the POSIX reasons are, with the C library's number.
@@ -129,6 +145,7 @@ class WindowsMachine final : public Machine {
   }
 
   Result<std::size_t> Read(int fd, void* buffer, std::size_t size) override {
+    if (!PipeReady(HandleOf(fd))) return Error::FromErrno(EINTR);
     DWORD got = 0;
     if (::ReadFile(HandleOf(fd), buffer, static_cast<DWORD>(std::min(size, kMostAtOnce)), &got,
                    nullptr))
@@ -186,6 +203,7 @@ class WindowsMachine final : public Machine {
       DWORD ready = 0;
       // Something to read, or a writer gone: either way Read has its answer.
       if (!::PeekNamedPipe(h, nullptr, 0, nullptr, &ready, nullptr) || ready > 0) return {};
+      if (gInterrupted.load()) return Error::FromErrno(EINTR);
       if (waited >= ms) return Error::FromErrno(ETIMEDOUT);
       ::Sleep(10);
     }
@@ -273,6 +291,10 @@ class WindowsMachine final : public Machine {
 };
 
 }  // namespace
+
+void PrepareToInterruptWaits() {}
+void InterruptWaits() { gInterrupted.store(true); }
+bool WaitsInterrupted() { return gInterrupted.load(); }
 
 Machine& SystemMachine() {
   static WindowsMachine machine;

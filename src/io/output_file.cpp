@@ -63,6 +63,8 @@ Result<int> OpenStream(const std::string& path) {
   for (;;) {
     auto fd = TheMachine().Open(path, OpenFor::kWriteStream);
     if (fd || fd.error().errnum != ENXIO || std::chrono::steady_clock::now() >= until) return fd;
+    // The program is asked to end: no reader is waited for.
+    if (WaitsInterrupted()) return Error::FromErrno(EINTR);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -152,6 +154,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     base_ = other.base_;
     error_ = other.error_;
     synced_ = other.synced_;
+    sealed_ = other.sealed_;
     buffer_ = std::move(other.buffer_);
     other.temp_.clear();
   }
@@ -210,19 +213,31 @@ Status OutputFile::status() const {
   return {};
 }
 
-Status OutputFile::Commit() {
+Status OutputFile::Seal() {
   if (fd_ < 0 && temp_.empty() && !error_)
     return Error{"cannot write " + ShownPath(path_) + ": already done"};
   Flush();
   // A file is complete on the disk before it takes the old one's place.
-  if (!temp_.empty() && !error_)
+  if (!temp_.empty() && !error_ && !synced_) {
     if (Status synced = TheMachine().Sync(fd_); !synced) Fail(synced.error());
+    synced_ = true;
+  }
   Close();
-  if (!temp_.empty() && !error_)
-    if (Status replaced = TheMachine().Replace(temp_, target_); !replaced) Fail(replaced.error());
   if (const std::optional<Error> failed = error_) {
     Abandon();
     return failed->Of("cannot write " + ShownPath(path_));
+  }
+  sealed_ = true;
+  return {};
+}
+
+Status OutputFile::Commit() {
+  if (!sealed_) VELTRIBO_TRY(Seal());
+  sealed_ = false;
+  if (temp_.empty()) return {};
+  if (Status replaced = TheMachine().Replace(temp_, target_); !replaced) {
+    Abandon();
+    return replaced.error().Of("cannot write " + ShownPath(path_));
   }
   UnregisterTemp(temp_);
   temp_.clear();

@@ -48,6 +48,10 @@ class OutputFile : public ByteSink {
   // renamed into place. "cannot write PATH: reason" when anything failed since
   // Open; the old file is then left as it was.
   Status Commit();
+  // Everything of Commit but the rename: written, synced and closed, so that
+  // the Commit that follows is one quick step (several outputs take their
+  // places together). On failure the output is abandoned, as by Commit.
+  Status Seal();
   // Completes a file under a further name that must not exist yet, never
   // replacing one: false, and the output still open, when the name is taken.
   Result<bool> CommitAsNew(const std::string& path);
@@ -73,6 +77,7 @@ class OutputFile : public ByteSink {
   std::int64_t base_ = -1;      // standard output into a file: where the output starts there
   std::optional<Error> error_;  // the first failure, the system's reason
   bool synced_ = false;
+  bool sealed_ = false;  // Seal done: only the rename is left
   std::vector<std::uint8_t> buffer_;
 };
 

@@ -3,6 +3,7 @@
 // byte, that no temporary file is left, the message and the status.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -57,9 +59,9 @@ class Outputs : public BinaryTest {
     return left;
   }
   // Starts the binary in the background; its process id.
-  pid_t Start(const fs::path& folder, const std::string& args,
-              const std::string& before = "") const {
-    const std::string cmd = before + Command(folder, args);
+  pid_t Start(const fs::path& folder, const std::string& args, const std::string& before = "",
+              const std::string& redirect = "</dev/null >out.txt 2>err.txt") const {
+    const std::string cmd = before + Command(folder, args, redirect);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
@@ -401,35 +403,93 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
             "veltribo: cannot write /dev/full: No space left on device\n");
 }
 
-TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {
+// Every signal whose default ends a process, found by letting each end a
+// child of its own, but for the faults of the program itself and PIPE and
+// XFSZ (write errors): the set the program must stop on as on Esc.
+std::vector<int> SignalsThatEndTheProgram() {
+  std::vector<int> found;
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (sig == SIGKILL || sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL ||
+        sig == SIGABRT || sig == SIGTRAP || sig == SIGSYS || sig == SIGPIPE || sig == SIGXFSZ)
+      continue;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const rlimit noCore{0, 0};  // QUIT and XCPU would dump one
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      struct sigaction byDefault {};
+      byDefault.sa_handler = SIG_DFL;
+      if (::sigaction(sig, &byDefault, nullptr) != 0) ::_exit(0);  // the C library's own
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, sig);
+      ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+      ::raise(sig);
+      ::_exit(0);
+    }
+    int raw = 0;
+    ::waitpid(child, &raw, WUNTRACED);
+    if (WIFSTOPPED(raw)) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &raw, 0);
+    } else if (WIFSIGNALED(raw) && WTERMSIG(raw) == sig) {
+      found.push_back(sig);
+    }
+  }
+  return found;
+}
+
+TEST_F(Outputs, EverySignalThatWouldEndTheProgramEndsTheRunAsEscWithEveryOutputComplete) {
   VELTRIBO_NOT_ON_WINDOWS("POSIX signals");
-  // SIGUSR1 for the signals whose default would end the program quietly.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
-    SCOPED_TRACE(strsignal(sig));
-    ScratchFolder folder("veltribo-out-signal-" + std::to_string(sig));
-    Write(folder / "k.keys", kKeys);
-    // No --frames: the run goes on until it is told to end.
-    const pid_t pid =
-        Start(folder, "--keys k.keys --trace t --record r --opl-log o --wav w --screenshot s.png");
-    std::this_thread::sleep_for(400ms);
-    ::kill(pid, sig);
-    EXPECT_EQ(Wait(pid), 128 + sig);
-    EXPECT_EQ(Read(folder / "err.txt"), "");
-    const std::string trace = Read(folder / "t");
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), '\n') << "the last line is whole";
-    const auto passes = std::count(trace.begin(), trace.end(), '\n') - 1;
-    EXPECT_GT(passes, 30);
-    EXPECT_NE(Read(folder / "o"), "") << "the shots' register writes";
-    EXPECT_TRUE(fs::exists(folder / "s.png"));
-    EXPECT_EQ(Read(folder / "w").substr(0, 4), "RIFF");
-    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
-    // The record plays the same flight again.
-    ASSERT_EQ(Status(std::system(
-                  Command(folder, "--keys r --frames " + std::to_string(passes) + " --trace again")
-                      .c_str())),
-              0);
-    EXPECT_EQ(Read(folder / "again"), trace);
+  const std::vector<int> signals = SignalsThatEndTheProgram();
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN, SIGRTMAX})
+    ASSERT_NE(std::find(signals.begin(), signals.end(), sig), signals.end()) << strsignal(sig);
+#ifdef SIGSTKFLT
+  ASSERT_NE(std::find(signals.begin(), signals.end(), SIGSTKFLT), signals.end());
+#endif
+  // A few at a time: each runs unpaced until its signal comes.
+  for (std::size_t from = 0; from < signals.size(); from += 8) {
+    const std::vector<int> batch(
+        signals.begin() + static_cast<std::ptrdiff_t>(from),
+        signals.begin() + static_cast<std::ptrdiff_t>(std::min(from + 8, signals.size())));
+    std::vector<std::unique_ptr<ScratchFolder>> folders;
+    std::vector<pid_t> pids;
+    for (int sig : batch) {
+      folders.push_back(
+          std::make_unique<ScratchFolder>("veltribo-out-signal-" + std::to_string(sig)));
+      Write(*folders.back() / "k.keys", kKeys);
+      // No --frames: the run goes on until it is told to end.
+      pids.push_back(Start(*folders.back(),
+                           "--keys k.keys --trace t --record r --opl-log o --wav w --screenshot "
+                           "s.png"));
+    }
+    // Each has its handlers once its outputs are open, and has flown a while.
+    for (const auto& folder : folders)
+      for (int i = 0; i < 500 && Temporaries(*folder).size() < 4; ++i)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(100ms);
+    for (std::size_t i = 0; i < batch.size(); ++i) ::kill(pids[i], batch[i]);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const int sig = batch[i];
+      const fs::path& folder = *folders[i];
+      SCOPED_TRACE(std::string(strsignal(sig)) + " (" + std::to_string(sig) + ")");
+      EXPECT_EQ(Wait(pids[i]), 128 + sig);
+      EXPECT_EQ(Read(folder / "err.txt"), "");
+      const std::string trace = Read(folder / "t");
+      ASSERT_FALSE(trace.empty());
+      EXPECT_EQ(trace.back(), '\n') << "the last line is whole";
+      const auto passes = std::count(trace.begin(), trace.end(), '\n') - 1;
+      EXPECT_GT(passes, 30);
+      EXPECT_NE(Read(folder / "o"), "") << "the shots' register writes";
+      EXPECT_TRUE(fs::exists(folder / "s.png"));
+      EXPECT_EQ(Read(folder / "w").substr(0, 4), "RIFF");
+      EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+      // The record says where the flight ended, and plays it again to there.
+      const std::string record = Read(folder / "r");
+      EXPECT_EQ(record.substr(record.rfind('\n', record.size() - 2) + 1),
+                std::to_string(passes + 1) + " esc\n");
+      ASSERT_EQ(Status(std::system(Command(folder, "--keys r --trace again").c_str())), 0);
+      EXPECT_EQ(Read(folder / "again"), trace);
+    }
   }
 }
 
@@ -467,19 +527,41 @@ TEST_F(Outputs, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(Wait(pid), 128 + SIGTERM);
 }
 
-TEST_F(Outputs, ASignalWhileAnInputIsAwaitedEndsTheWaitAtOnce) {
+// Whatever the program waits for before its first pass, a signal ends the
+// wait and the run at once: nothing is written, and no reason is shown.
+TEST_F(Outputs, ASignalEndsEveryWaitAtOnce) {
   VELTRIBO_NOT_ON_WINDOWS("POSIX signals");
-  ScratchFolder folder("veltribo-out-await");
-  ASSERT_EQ(::mkfifo((folder / "k").c_str(), 0600), 0);
-  Write(folder / "t", "old");
-  const pid_t pid = Start(folder, "--keys k --trace t");
-  std::this_thread::sleep_for(300ms);
-  const auto sent = std::chrono::steady_clock::now();
-  ::kill(pid, SIGTERM);
-  EXPECT_EQ(Wait(pid), 128 + SIGTERM);
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s) << "not the pipe's own time-out";
-  EXPECT_EQ(Read(folder / "err.txt"), "");
-  EXPECT_EQ(Read(folder / "t"), "old");
+  struct Case {
+    const char* what;
+    std::string args;
+    std::string redirect = "</dev/null >out.txt 2>err.txt";
+    bool writer = false;  // the pipe k has a writer that stays silent
+  };
+  const Case cases[] = {
+      {"a key script's pipe that nothing opens", "--keys k --trace t"},
+      {"a key script's pipe whose writer stays silent", "--keys k --trace t", {}, true},
+      {"standard input whose writer stays silent", "--keys - --trace t", "<k >out.txt 2>err.txt",
+       true},
+      {"an output pipe that nothing reads", "--frames 5 --trace k --record t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder("veltribo-out-await");
+    ASSERT_EQ(::mkfifo((folder / "k").c_str(), 0600), 0);
+    Write(folder / "t", "old");
+    // Opened both ways, the pipe has a writer that never writes.
+    const int writer = c.writer ? ::open((folder / "k").c_str(), O_RDWR) : -1;
+    const pid_t pid = Start(folder, c.args, "", c.redirect);
+    std::this_thread::sleep_for(300ms);
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s) << "not the pipe's own time-out";
+    if (writer >= 0) ::close(writer);
+    EXPECT_EQ(Read(folder / "err.txt"), "");
+    EXPECT_EQ(Read(folder / "t"), "old");
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  }
 }
 
 // Found before the first pass, not when the run would replace them: a file

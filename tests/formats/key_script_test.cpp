@@ -65,6 +65,31 @@ TEST(KeyScript, AnUnsortedTrackIsNeverReadHalf) {
   EXPECT_EQ(played, want);
 }
 
+// A recording cut anywhere (the program killed as it wrote) reads as its
+// whole lines: a torn last line is dropped, never refused nor misread ("20 p"
+// of "20 pgdn"). A script without that first line may end without a line feed.
+TEST(KeyScript, ARecordingCutAnywhereReadsAsItsWholeLines) {
+  const std::string recording =
+      std::string(kRecordingHeader) + "\nseed 4711.25\n3 up\n20 pgdn\n20 0x41\n1234 esc\n";
+  for (std::size_t cut = kRecordingHeader.size() + 1; cut <= recording.size(); ++cut) {
+    const std::string text = recording.substr(0, cut);
+    SCOPED_TRACE(text);
+    auto script = ParseKeyScript(text, "r.keys");
+    ASSERT_TRUE(script) << script.message();
+    auto whole = ParseKeyScript(text.substr(0, text.rfind('\n') + 1), "r.keys");
+    ASSERT_TRUE(whole) << whole.message();
+    EXPECT_EQ(script->keys.ToVector(), whole->keys.ToVector());
+    EXPECT_EQ(script->seed, whole->seed);
+  }
+  for (const char* hand : {"3 up", "# mine\n3 up", "# veltribo key recording (mine)\n3 up"}) {
+    auto script = ParseKeyScript(hand, "k.keys");
+    ASSERT_TRUE(script) << script.message();
+    EXPECT_EQ(script->keys.size(), 1u) << hand;
+  }
+  EXPECT_TRUE(ParseKeyScript("3 up\n20 p", "k.keys")) << "a key of its own, in a script";
+  EXPECT_EQ(ParseKeyScript("3 up\n20 pg", "k.keys").message(), "k.keys:2: unknown key 'pg'");
+}
+
 TEST(KeyScript, ALongLineOrAHugeScriptIsRefusedNamingTheFile) {
   KeyScriptReader longLine("k.keys");
   EXPECT_EQ(longLine.Feed("1 up\n" + std::string(kMaxScriptLine + 1, '#')).message(),

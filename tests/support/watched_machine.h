@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -23,6 +24,12 @@ class WatchedMachine final : public Machine {
     std::lock_guard lock(mutex_);
     fail_ = {std::move(name), nth, errnum};
     seen_ = 0;
+  }
+  // `hook` runs once, just before the first call of that name (a test's
+  // signal in the middle of a commit).
+  void Before(std::string name, std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = {std::move(name), std::move(hook)};
   }
   std::vector<std::string> calls() const {
     std::lock_guard lock(mutex_);
@@ -109,6 +116,12 @@ class WatchedMachine final : public Machine {
   };
   // The chosen failure when this call is to fail.
   Status Note(const char* name) {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(mutex_);
+      if (hook_.first == name) hook = std::exchange(hook_, {}).second;
+    }
+    if (hook) hook();
     std::lock_guard lock(mutex_);
     calls_.push_back(name);
     if (fail_.name != name || ++seen_ < fail_.nth) return {};
@@ -126,6 +139,7 @@ class WatchedMachine final : public Machine {
   std::vector<std::string> calls_;
   Failing fail_;
   int seen_ = 0;
+  std::pair<std::string, std::function<void()>> hook_;
 };
 
 }  // namespace veltribo::testing

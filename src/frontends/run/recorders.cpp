@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "formats/key_names.h"
+#include "formats/key_script.h"
 #include "formats/palette.h"
+#include "formats/text.h"
 #include "frontends/trace/trace.h"
 #include "io/image_outputs.h"
 
@@ -26,6 +28,13 @@ Status FileRecorder::Flush() {
 
 Status FileRecorder::Complete(const Game& /*game*/) {
   if (!file_) return {};
+  Status done = file_->Seal();
+  if (!done) file_.reset();
+  return done;
+}
+
+Status FileRecorder::Place() {
+  if (!file_) return {};
   Status done = file_->Commit();
   file_.reset();
   return done;
@@ -34,21 +43,47 @@ Status FileRecorder::Complete(const Game& /*game*/) {
 namespace {
 
 // --record: the seed start-up used, then every key the game read, as a key
-// script that replays the flight.
+// script that replays the flight; and the flight's end, as Esc there.
 class KeyRecorder : public FileRecorder {
  public:
   KeyRecorder() : FileRecorder(&Options::recordFile) {}
+  Status Open(const Options& options) override {
+    frames_ = options.frames;
+    return FileRecorder::Open(options);
+  }
   void AfterPass(const PassEnd& end) override {
     if (!file_) return;
+    last_ = end.pass;
+    completed_ = end.completed;
     if (end.pass == 0) {
       char seed[64];
       std::snprintf(seed, sizeof seed, "seed %.17g\n", end.game.seedUsed());
-      file_->Write(std::string("# veltribo key recording\n") + seed);
+      file_->Write(std::string(kRecordingHeader) + "\n" + seed);
       return;
     }
     const std::string& key = end.game.state.lastKey;
+    escaped_ = key == keys::kEsc;
     if (!key.empty()) file_->Write(std::to_string(end.pass) + " " + KeyName(key) + "\n");
   }
+  Status Complete(const Game& game) override {
+    // Ended from outside (a closed window, a signal, an output that failed)
+    // or by a fault: Esc where the flight ended, so that the record replays
+    // to the same trace and stops there. Each pass reads one key first, so
+    // Esc in the pass after the last ends the replay before it changes
+    // anything. --frames is a bound of the run, not the flight's end: the
+    // record replays the same with the same --frames, as it always has.
+    const bool byItself = completed_ ? frames_ && last_ == *frames_ : escaped_;
+    if (file_ && !byItself)
+      file_->Write(std::to_string(completed_ ? last_ + 1 : last_) + " " + KeyName(keys::kEsc) +
+                   "\n");
+    return FileRecorder::Complete(game);
+  }
+
+ private:
+  std::optional<std::uint64_t> frames_;
+  std::uint64_t last_ = 0;  // the last pass told
+  bool completed_ = true;   // ... ran to its end
+  bool escaped_ = false;    // ... read Esc
 };
 
 // --trace: the state after start-up and after every pass that ran to its end.
@@ -101,8 +136,9 @@ class GifRecorder : public FileRecorder {
 
 // --screenshot: the screen the run ended on, also when it flew no pass (the
 // screen then shows the fault's report).
-class ScreenshotRecorder : public Recorder {
+class ScreenshotRecorder : public FileRecorder {
  public:
+  ScreenshotRecorder() : FileRecorder(&Options::screenshotFile) {}
   // Written only at the end, as one file: checked with the others before the run.
   Status Open(const Options& options) override {
     path_ = options.screenshotFile;
@@ -110,7 +146,12 @@ class ScreenshotRecorder : public Recorder {
   }
   Status Complete(const Game& game) override {
     if (path_.empty()) return {};
-    return WriteScreenshot(path_, game.screen());
+    auto encoded = EncodeScreenshot(game.screen());
+    if (!encoded) return Error{"cannot write " + ShownPath(path_) + ": " + encoded.message()};
+    VELTRIBO_TRY_KEEP(out, OutputFile::Open(path_));
+    out.Write(*encoded);
+    file_.emplace(std::move(out));
+    return FileRecorder::Complete(game);
   }
 
  private:

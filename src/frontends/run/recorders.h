@@ -25,12 +25,16 @@ class Recorder : public PassObserver {
   // The run flew no pass: nothing of it is kept, and the old file stays.
   // Still, a write that failed is an error for Complete to report.
   virtual void Abandon() {}
-  // Completes the output after the last pass.
+  // Completes the output after the last pass, all but taking the old file's
+  // place: written, synced and closed.
   virtual Status Complete(const Game& game) = 0;
+  // Puts the completed output in the old one's place: one quick step, taken
+  // by every output together once all are complete.
+  virtual Status Place() { return {}; }
 };
 
 // A recorder writing one file: --record, --trace, --opl-log, --wav, --gif,
-// named by the options' member `file`.
+// --screenshot, named by the options' member `file`.
 class FileRecorder : public Recorder {
  public:
   explicit FileRecorder(std::string Options::*file) : option_(file) {}
@@ -41,6 +45,7 @@ class FileRecorder : public Recorder {
     if (file_ && !file_->failed()) file_.reset();
   }
   Status Complete(const Game& game) override;
+  Status Place() override;
   // Gives the output up whatever happened to it: the old file stays.
   void Drop() { file_.reset(); }
   // Where the bytes go; null when no file was named.

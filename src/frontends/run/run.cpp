@@ -202,6 +202,12 @@ Outcome Run::Finish() {
   for (auto& r : recorders_.all)
     if (Status completed = r->Complete(game_); !completed)
       outcome.errors.push_back(completed.error());
+  {
+    // Every output new or every one old: a second signal waits for the renames.
+    StopSignalsHeld held;
+    for (auto& r : recorders_.all)
+      if (Status placed = r->Place(); !placed) outcome.errors.push_back(placed.error());
+  }
   if (fatal_) {
     if (!fatal_->detail.empty()) {
       // A data folder from the settings file: where to mend it.
