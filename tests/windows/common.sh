@@ -3,12 +3,11 @@
 # scripts/windows holds, its program under Wine from Linux. `scripts/windows
 # --test` builds the zip and the cross-built suites and runs them all; one can
 # then be run again on its own. Each works in a folder of its own under
-# build/windows/check and writes the lines worth showing to descriptor 3
-# (scripts/windows shows those, and logs the rest).
+# build/windows/check, and passes the lines worth showing through `show`
+# (scripts/windows shows those under the test's name, and logs the rest).
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/strict.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine.sh"
 cd "$root"
-{ : >&3; } 2>/dev/null || exec 3>&1
 stage=$win/zip/$(windows_name)
 [ -f "$stage/veltribo.exe" ] || { echo "no Windows build: run scripts/windows --test" >&2; exit 1; }
 # The Windows build as a Linux command.
@@ -19,6 +18,7 @@ chmod +x "$wrapper"
 check=$win/check/$(basename "$0" .sh)
 rm -rf "$check"
 mkdir -p "$check"
+show() { tee -a "$check/shown"; }
 
 # The Linux build's TARGETS, to compare with.
 linux_build() {

@@ -6,4 +6,4 @@
 linux_build veltribo_data test_e2e
 VELTRIBO_PROGRAM=$wrapper VELTRIBO_PROGRAM_IS_WINDOWS=1 build/release/tests/test_e2e | tee "$check/out"
 grep -E '^\[  (PASSED  |SKIPPED )\] [0-9]+ tests?' "$check/out" | tail -2 |
-  sed 's/^/  /; s/, listed below:/ (each with its reason in the log)/' >&3
+  sed 's/^/  /; s/, listed below:/ (each with its reason in the log)/' | show

@@ -5,4 +5,4 @@ for t in "$game"/tests/test_*.exe; do
   (cd "$check" && wine "$t" --gtest_brief=1) | tee -a "$check/out" ||
     { echo "${t#"$root"/} failed under Wine"; exit 1; }
 done
-grep -h '^\[  PASSED  \]' "$check/out" | awk '{ n += $4 } END { print "  " n " tests passed" }' >&3
+grep -h '^\[  PASSED  \]' "$check/out" | awk '{ n += $4 } END { print "  " n " tests passed" }' | show

@@ -4,7 +4,7 @@
 . "$(dirname "$0")/common.sh"
 linux_build veltribo veltribo_data
 scripts/compare-runs build/release/veltribo "$wrapper" | tee "$check/out"
-grep -E '^(play|flight|fire):' "$check/out" | sed 's/^/  /' >&3
+grep -E '^(play|flight|fire):' "$check/out" | sed 's/^/  /' | show
 for f in build/release/data/*; do cmp "$f" "$stage/data/${f##*/}"; done
 # The art tool takes a name outside ASCII too: a picture out and back in.
 img=$game/tools/veltribo-img.exe
