@@ -1,16 +1,12 @@
+#include "game/world/starfield.h"
+
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "formats/image_file.h"
-#include "game/game.h"
-#include "game/motion.h"
 
-namespace veltribo {
+namespace veltribo::starfield {
 namespace {
-
-constexpr int kStarColour = 148;
-constexpr int kRingColour = 105;
 
 // The open window where star pixels and rings are drawn; it stops short of
 // the gauge strip on the right.
@@ -50,30 +46,22 @@ bool InEraseBand(const WorldSprite& w, float x, float y) {
 
 }  // namespace
 
-void Game::UpdateStarfield() {
-  GameState& s = state;
-  Services& sv = services_;
-
-  const int count = std::min(static_cast<int>(std::floor(s.starCount)), kMaxStars);
-  const double nearBound = std::floor(double(s.starCount) / 4);
-  const float h = s.fieldHalfSize;
-  const motion::Scroll scroll =
-      motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast, s.thrustSouth, s.thrustWest, 1);
-
-  // Stars numbered below the bound are near ones: each step twice, and a ring.
-  auto update = [&](int i, auto nearness) {
-    constexpr bool near = decltype(nearness)::value;
+template <bool kNear>
+void UpdateStars(const Pass& p, int first, int last) {
+  GameState& s = p.s;
+  Services& sv = p.sv;
+  for (int i = first; i <= last; ++i) {
     float& x = s.starX[i];
     float& y = s.starY[i];
 
     if (InStarWindow(x, y)) sv.PlotPixel(x, y, 0);
-    if (near) sv.DrawCircle(x, y, 1, 0);
+    if (kNear) sv.DrawCircle(x, y, 1, 0);
 
     // A near star takes each step twice, rounding after each, which is not
     // quite the same as one step of double length.
-    motion::ScrollPoint(x, y, scroll, near ? 2 : 1);
+    motion::ScrollPoint(x, y, p.scroll, kNear ? 2 : 1);
     // The overshoot is dropped: a star leaving one edge lands exactly on the other.
-    motion::WrapPoint(x, y, h);
+    motion::WrapPoint(x, y, p.halfSize);
 
     const bool shown = InStarWindow(x, y);
     if (i > 2) {
@@ -89,14 +77,43 @@ void Game::UpdateStarfield() {
                    static_cast<float>(double(y) + w.boxHeight), 0);
     }
 
-    if (near && shown) sv.DrawCircle(x, y, 1, kRingColour);
-  };
-  // The near stars come first, so the two kinds run as two loops.
+    if (kNear && shown) sv.DrawCircle(x, y, 1, kRingColour);
+  }
+}
+
+template void UpdateStars<true>(const Pass&, int, int);
+template void UpdateStars<false>(const Pass&, int, int);
+
+namespace {
+
+// Stars first..last of one kind: the world sprites one at a time, the rest
+// four at a time where the machine can.
+template <bool kNear>
+void UpdateKind(const Pass& p, int first, int last) {
+  UpdateStars<kNear>(p, first, std::min(last, 2));
+  first = std::max(first, 3);
+  UpdateStars<kNear>(p, UpdateStarsFourAtATime<kNear>(p, first, last), last);
+}
+
+}  // namespace
+}  // namespace veltribo::starfield
+
+namespace veltribo {
+
+void Game::UpdateStarfield() {
+  GameState& s = state;
+  const int count = std::min(static_cast<int>(std::floor(s.starCount)), kMaxStars);
+  const double nearBound = std::floor(double(s.starCount) / 4);
+  const starfield::Pass pass{
+      s, services_,
+      motion::ThrustScroll(s.throttle, s.thrustNorth, s.thrustEast, s.thrustSouth, s.thrustWest, 1),
+      s.fieldHalfSize};
+  // Stars numbered below the bound are near ones. They come first, so the
+  // two kinds run as two loops.
   const int lastNear =
       nearBound >= 1 ? static_cast<int>(std::min(nearBound - 1, double(count))) : 0;
-  int i = 1;
-  for (; i <= lastNear; ++i) update(i, std::true_type{});
-  for (; i <= count; ++i) update(i, std::false_type{});
+  starfield::UpdateKind<true>(pass, 1, lastNear);
+  starfield::UpdateKind<false>(pass, lastNear + 1, count);
 }
 
 }  // namespace veltribo

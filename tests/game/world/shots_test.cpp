@@ -1,10 +1,16 @@
+#include "game/world/shots.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/motion.h"
 #include "support/fake_host.h"
 
 namespace veltribo {
@@ -215,6 +221,48 @@ TEST(UpdateShots, ErasesAndRedrawsEverySlotInUse) {
   }
   EXPECT_EQ(g.s().shotX[4], 250) << "a slot beyond the count is not touched";
   EXPECT_EQ(screen.At(248, 60), 99);
+}
+
+// Where the machine can, shots are moved four at a time: that path moves and
+// draws as the one-at-a-time routine does, to every bit, on rings of every
+// length modulo four. Every heading a ring can hold (the eight, none, and
+// values that point nowhere), both zeros, the field's and the screen's edges,
+// and scrolls taken in single and in double arithmetic.
+TEST(UpdateShots, FourAtATimeMovesAndDrawsAsOneAtATime) {
+  const float nan = std::nanf("");
+  const float headings[] = {1, 2, 3, 4, 5, 6, 7, 8, 0, 9, 1.5f, -1, nan, -0.0f, 8.0001f};
+  const float places[] = {0,      -0.0f, 1,      2,      -2,  -3,   160.4f,   318,     319.5f, 321,
+                          322.5f, 197,   199.6f, 201.5f, 400, -400, -400.05f, 399.95f, 57.5f,  100};
+  for (float throttle : {2.0f, 3.0f, 0.0f}) {
+    for (int last = kShotSlots - 3; last <= kShotSlots; ++last) {
+      ShotGame four, one;
+      for (ShotGame* game : {&four, &one}) {
+        GameState& s = game->s();
+        for (std::size_t i = 0; i < kScreenBytes; ++i)
+          game->game.services().screen().pixels[i] = static_cast<std::uint8_t>(1 + i % 199);
+        for (int i = 1; i <= kShotSlots; ++i) {
+          s.shotX[i] = places[i % std::size(places)];
+          s.shotY[i] = places[(i * 7 / 3) % std::size(places)];
+          s.shotHeading[i] = headings[i % std::size(headings)];
+        }
+      }
+      const motion::Scroll scroll = motion::ThrustScroll(throttle, 0.3f, 0.1f, 0, 0.7f, 2);
+      Services& fours = four.game.services();
+      shots::MoveShots(four.s(), fours, scroll,
+                       shots::MoveShotsFourAtATime(four.s(), fours, scroll, 1, last), last);
+      shots::MoveShots(one.s(), one.game.services(), scroll, 1, last);
+      for (int i = 1; i <= kShotSlots; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(four.s().shotX[i]),
+                  std::bit_cast<std::uint32_t>(one.s().shotX[i]))
+            << "slot " << i << " of 1.." << last << ", throttle " << throttle;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(four.s().shotY[i]),
+                  std::bit_cast<std::uint32_t>(one.s().shotY[i]))
+            << "slot " << i << " of 1.." << last << ", throttle " << throttle;
+      }
+      EXPECT_EQ(four.game.screen().pixels, one.game.screen().pixels)
+          << "1.." << last << ", throttle " << throttle;
+    }
+  }
 }
 
 }  // namespace

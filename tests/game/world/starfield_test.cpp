@@ -1,9 +1,13 @@
+#include "game/world/starfield.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <string>
-#include <utility>
+#include <cstdint>
+#include <iterator>
 
+#include "game/motion.h"
 #include "world_fixture.h"
 
 namespace veltribo::testing {
@@ -215,6 +219,60 @@ TEST(Starfield, StarsAreDrawnInFrontOfSpritesAndElementZeroNeverMoves) {
   EXPECT_EQ(w.Px(111, 110), 40);  // the sprite around it
   EXPECT_EQ(w.s().starX[0], 0);
   EXPECT_EQ(w.s().starY[0], 0);
+}
+
+// Where the machine can, stars are moved four at a time: that path moves and
+// draws as the one-at-a-time routine does, to every bit, near stars and far,
+// runs of every length modulo four: both zeros, the star window's edges, a
+// star rounded onto the row below the screen, the field's edges, and scrolls
+// taken in single and in double arithmetic.
+TEST(Starfield, FourAtATimeMovesAndDrawsAsOneAtATime) {
+  const float places[] = {0,   -0.0f,  0.2f,   0.5f,     1,     150.25f, 199.4f,  199.6f,
+                          200, 299.4f, 299.6f, 300,      310,   -1,      -399.9f, 399.9f,
+                          400, -400,   57.5f,  123.375f, 19.5f, 250,     88.8f};
+  for (float throttle : {2.0f, 3.0f, 1.0f}) {
+    for (bool near : {true, false}) {
+      for (int last = kMaxStars - 3; last <= kMaxStars; ++last) {
+        World four, one;
+        for (World* w : {&four, &one}) {
+          GameState& s = w->s();
+          for (std::size_t i = 0; i < kScreenBytes; ++i)
+            w->game.services().screen().pixels[i] = static_cast<std::uint8_t>(1 + i % 197);
+          for (int i = 3; i <= kMaxStars; ++i) {
+            s.starX[i] = places[i % std::size(places)];
+            s.starY[i] = places[(i * 5 / 2) % std::size(places)];
+          }
+        }
+        auto pass = [&](World& w) {
+          return starfield::Pass{w.s(), w.game.services(),
+                                 motion::ThrustScroll(throttle, 0.05f, 0.3f, 0.01f, 0.1f, 1),
+                                 w.s().fieldHalfSize};
+        };
+        const starfield::Pass fours = pass(four), ones = pass(one);
+        if (near) {
+          starfield::UpdateStars<true>(
+              fours, starfield::UpdateStarsFourAtATime<true>(fours, 3, last), last);
+          starfield::UpdateStars<true>(ones, 3, last);
+        } else {
+          starfield::UpdateStars<false>(
+              fours, starfield::UpdateStarsFourAtATime<false>(fours, 3, last), last);
+          starfield::UpdateStars<false>(ones, 3, last);
+        }
+        for (int i = 1; i <= kMaxStars; ++i) {
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(four.s().starX[i]),
+                    std::bit_cast<std::uint32_t>(one.s().starX[i]))
+              << "star " << i << " of 3.." << last << ", near " << near << ", throttle "
+              << throttle;
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(four.s().starY[i]),
+                    std::bit_cast<std::uint32_t>(one.s().starY[i]))
+              << "star " << i << " of 3.." << last << ", near " << near << ", throttle "
+              << throttle;
+        }
+        EXPECT_EQ(four.game.screen().pixels, one.game.screen().pixels)
+            << "3.." << last << ", near " << near << ", throttle " << throttle;
+      }
+    }
+  }
 }
 
 }  // namespace
