@@ -49,7 +49,7 @@ Result<std::vector<std::uint8_t>> EncodeScreenshot(const Screen&) {
 }
 
 Status WriteScreenshot(const std::string& path, const Screen&) {
-  return Error{path + ": no screenshot files in this build"};
+  return Error{"cannot write " + ShownPath(path) + ": no screenshot files in this build"};
 }
 
 Status ScreenRecording::Open(ByteSink&, int, int, const Palette&) {

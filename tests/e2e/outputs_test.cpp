@@ -395,6 +395,24 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   std::ifstream(folder / "fifo").get();  // one byte, then the reader goes
   EXPECT_EQ(Wait(pid), 1);
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
+  // Standard output on a full device says so, written through a buffer or
+  // straight (stdbuf -o0), where the write fails rather than the flush.
+  for (const char* unbuffered : {"", "stdbuf -o0 "}) {
+    const struct {
+      const char* args;
+      const char* what;
+    } printed[] = {{"--help", "the help"},
+                   {"--version", "the version"},
+                   {"--config s.conf --write-config", "the settings file's name"}};
+    for (const auto& p : printed) {
+      SCOPED_TRACE(std::string(unbuffered) + p.args);
+      std::string cmd = Command(folder, p.args, "</dev/null >/dev/full 2>err.txt");
+      cmd.replace(cmd.find("exec "), 5, std::string("exec ") + unbuffered);
+      EXPECT_EQ(Status(std::system(cmd.c_str())), 1);
+      EXPECT_EQ(Read(folder / "err.txt"),
+                std::string("veltribo: cannot write ") + p.what + ": No space left on device\n");
+    }
+  }
   // A device that takes nothing fails at the first line, before any pass.
   EXPECT_EQ(Status(std::system(Command(folder, "--frames 5 --trace /dev/full").c_str())), 1);
   EXPECT_EQ(Read(folder / "err.txt"),

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "formats/data_files.h"
 #include "formats/key_names.h"
+#include "formats/text.h"
 #include "frontends/config/data_folder.h"
 #include "frontends/config/exit_status.h"
 #include "frontends/run/stop_signals.h"
@@ -21,6 +23,16 @@ Run* gLiveRun = nullptr;
 
 void FinishOnExit() {
   if (Run* run = std::exchange(gLiveRun, nullptr)) ShowOutcome(run->Finish(), false);
+}
+
+// A fault in a data file's content ("dglf.ani: shorter than ..."), which, unlike
+// one in opening it, does not say which folder the file was read from.
+bool InReadDataFile(const FatalError& fatal) {
+  for (const FaultLocation open : {fault_site::kImageOpen, fault_site::kSoundOpen})
+    if (fatal.where.segment == open.segment && fatal.where.offset == open.offset) return false;
+  for (const char* name : kDataFiles)
+    if (fatal.detail.rfind(std::string(name) + ": ", 0) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -196,7 +208,7 @@ Outcome Run::Finish() {
     for (auto& r : recorders_.all) r->Abandon();
   }
   if (Status recorded = card_.Close(); !recorded) {
-    outcome.errors.push_back(recorded.error().Of("cannot write " + options_.wavFile));
+    outcome.errors.push_back(recorded.error().Of("cannot write " + ShownPath(options_.wavFile)));
     recorders_.wav->Drop();  // the old file stays
   }
   for (auto& r : recorders_.all)
@@ -207,7 +219,8 @@ Outcome Run::Finish() {
       // A data folder from the settings file: where to mend it.
       const std::string from =
           options_.dataFrom.empty() ? "" : " (data = at " + options_.dataFrom + ")";
-      outcome.notes.push_back(fatal_->detail + from);
+      const std::string in = InReadDataFile(*fatal_) ? host_.FolderNote() : "";
+      outcome.notes.push_back(fatal_->detail + in + from);
     }
     if (!dataTried_.empty()) {
       std::string tried;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "img/pixel_text.h"
 #include "formats/palette.h"
+#include "img/pixel_text.h"
 #include "io/png_io.h"
 #include "support/scratch_folder.h"
 
@@ -234,6 +234,10 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"unpack {d}/long.put {d}/out.png", 1, "long.put: longer than 65542 bytes"},
       {"sheet {d} {d}/out.png", 1, "earths.ani: not a valid image file: only 6 bytes"},
       {"frobnicate", 2, "unknown command"},
+      // A size that is no int is named as given, not as the 0 it once became.
+      {"icon {d}/earths.ani 99999999999 {d}/out.png", 1,
+       "the icon size is a whole number, not '99999999999'"},
+      {"icon {d}/earths.ani 16px {d}/out.png", 1, "the icon size is a whole number, not '16px'"},
   };
   for (const Case& c : cases) {
     std::string arguments = c.arguments;
@@ -275,7 +279,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   ASSERT_TRUE(WriteIndexedPng((dir / "original.png").string(), 3, 2, original, standard));
   ASSERT_TRUE(WriteIndexedPng((dir / "lowest.png").string(), 3, 2, lowest, standard));
 
-  auto writePng = [&](const std::string& name, png_uint_32 format, const std::vector<std::uint8_t>& bytes,
+  auto writePng = [&](const std::string& name, png_uint_32 format,
+                      const std::vector<std::uint8_t>& bytes,
                       const std::vector<std::uint8_t>& colourMap = {}) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -299,7 +304,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     // The whole palette back to front.
     Palette reversed;
     std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < 256; ++i) reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
+    for (int i = 0; i < 256; ++i)
+      reversed[static_cast<std::size_t>(i)] = standard[static_cast<std::size_t>(255 - i)];
     for (auto p : original) pixels.push_back(static_cast<std::uint8_t>(255 - p));
     ASSERT_TRUE(WriteIndexedPng((dir / "reordered.png").string(), 3, 2, pixels, reversed));
   }
@@ -321,11 +327,16 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   auto trimmedOff = join({rgb(16), rgb(40), rgb(31), {9, 9, 9}});
   writePng("trimmed-off.png", PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 1, 3, 0}, trimmedOff);
 
-  ASSERT_EQ(Tool("pack " + Quoted(dir / "lowest.png") + " " + Quoted(dir / "want.put") + " --role free", dir).status, 0);
+  ASSERT_EQ(
+      Tool("pack " + Quoted(dir / "lowest.png") + " " + Quoted(dir / "want.put") + " --role free",
+           dir)
+          .status,
+      0);
   const auto want = ReadWholeFile((dir / "want.put").string());
   ASSERT_TRUE(want);
   const std::string offText = "(" + std::to_string(standard[7].r) + ", " +
-                              std::to_string(standard[7].g) + ", " + std::to_string(standard[7].b ^ 1) + ")";
+                              std::to_string(standard[7].g) + ", " +
+                              std::to_string(standard[7].b ^ 1) + ")";
   const struct {
     const char* file;
     std::string message;  // empty: packs to the original's bytes
@@ -334,7 +345,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
       {"trimmed.png", ""},
       {"rgb.png", ""},
       {"rgba.png", ""},
-      {"off.png", "off.png: pixel (1, 1) has colour " + offText + ", which is outside the game's palette"},
+      {"off.png",
+       "off.png: pixel (1, 1) has colour " + offText + ", which is outside the game's palette"},
       {"clear.png", "clear.png: pixel (2, 0) has colour (" + std::to_string(standard[31].r) + ", " +
                         std::to_string(standard[31].g) + ", " + std::to_string(standard[31].b) +
                         ", alpha 0), which is outside the game's palette"},
@@ -342,7 +354,8 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
   };
   for (const auto& c : cases) {
     fs::remove(dir / "out.put");
-    const ToolRun run = Tool("pack " + Quoted(dir / c.file) + " " + Quoted(dir / "out.put") + " --role free", dir);
+    const ToolRun run =
+        Tool("pack " + Quoted(dir / c.file) + " " + Quoted(dir / "out.put") + " --role free", dir);
     if (c.message.empty()) {
       EXPECT_EQ(run.status, 0) << c.file << "\n" << run.errors;
       const auto packed = ReadWholeFile((dir / "out.put").string());
@@ -355,8 +368,13 @@ TEST(ArtTool, TakesWhatImageEditorsSave) {
     }
   }
   // A file in the default palette keeps its own indices: 16 stays 16, not 0.
-  ASSERT_EQ(Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free", dir).status, 0);
-  ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status, 0);
+  ASSERT_EQ(
+      Tool("pack " + Quoted(dir / "original.png") + " " + Quoted(dir / "own.put") + " --role free",
+           dir)
+          .status,
+      0);
+  ASSERT_EQ(Tool("unpack " + Quoted(dir / "own.put") + " " + Quoted(dir / "back.png"), dir).status,
+            0);
   const auto back = ReadIndexedPng((dir / "back.png").string());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixels, original);
