@@ -97,6 +97,17 @@ Result<int> NumberOf(HANDLE h, int flags) {
   return Error::FromErrno(errnum);
 }
 
+// A name in a folder held open, by the folder's name now ("\\?\C:\..."), with
+// Windows' own separator: a long name, and one given as "\\?\...", is whole.
+Result<std::wstring> InFolder(int folder, const std::string& name) {
+  std::wstring path(kLongestName, L'\0');
+  const DWORD n = FolderName(folder, path.data(), kLongestName);
+  if (n == 0) return Failed();
+  path.resize(n);
+  if (path.back() != L'\\') path += L'\\';
+  return path + Wide(name);
+}
+
 // Longest single call: ReadFile and WriteFile count in 32 bits.
 constexpr std::size_t kMostAtOnce = 1u << 30;
 
@@ -254,17 +265,45 @@ class WindowsMachine final : public Machine {
   // A file has no owner or permission bits to pass on here.
   Status KeepOwner(int, const FileInfo&) override { return {}; }
 
-  Status Replace(const std::string& from, const std::string& to) override {
-    return Done(::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+  // Held without FILE_SHARE_DELETE, a folder cannot be renamed, moved or
+  // removed by anyone until it is closed; where another program holds it in
+  // a way that forbids that, it is held as any other handle is.
+  Result<int> OpenFolder(const std::string& path) override {
+    const std::wstring name = Wide(path);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (const DWORD share : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, kShareAll}) {
+      h = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION) break;
+    }
+    if (h == INVALID_HANDLE_VALUE) return Failed();
+    return NumberOf(h, _O_RDONLY);
+  }
+
+  Result<int> CreateIn(int folder, const std::string& name) override {
+    VELTRIBO_TRY_KEEP(path, InFolder(folder, name));
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Failed();
+    return NumberOf(h, _O_RDWR);
+  }
+
+  Status ReplaceIn(int folder, const std::string& from, const std::string& to) override {
+    VELTRIBO_TRY_KEEP(source, InFolder(folder, from));
+    VELTRIBO_TRY_KEEP(target, InFolder(folder, to));
+    return Done(::MoveFileExW(source.c_str(), target.c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   }
 
-  Status Link(const std::string& existing, const std::string& name) override {
-    return Done(::CreateHardLinkW(Wide(name).c_str(), Wide(existing).c_str(), nullptr));
+  Status LinkIn(int folder, const std::string& existing, const std::string& name) override {
+    VELTRIBO_TRY_KEEP(source, InFolder(folder, existing));
+    VELTRIBO_TRY_KEEP(link, InFolder(folder, name));
+    return Done(::CreateHardLinkW(link.c_str(), source.c_str(), nullptr));
   }
 
-  Status Remove(const std::string& path) override {
-    return Done(::DeleteFileW(Wide(path).c_str()));
+  Status RemoveIn(int folder, const std::string& name) override {
+    VELTRIBO_TRY_KEEP(path, InFolder(folder, name));
+    return Done(::DeleteFileW(path.c_str()));
   }
 
   Status MakeFolder(const std::string& path) override {

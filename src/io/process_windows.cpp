@@ -46,9 +46,13 @@ bool HoldStandardStreams() {
   return true;
 }
 
-void RemoveInHandler(const char* path) {
-  wchar_t wide[4096];
-  if (::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) > 0) ::DeleteFileW(wide);
+void RemoveInHandler(int folder, const char* name) {
+  // One handler at a time: Windows calls it on a thread of its own, once.
+  static wchar_t path[kLongestName + 64];
+  DWORD n = FolderName(folder, path, kLongestName);
+  if (n == 0) return;
+  if (path[n - 1] != L'\\') path[n++] = L'\\';
+  if (::MultiByteToWideChar(CP_UTF8, 0, name, -1, path + n, 64) > 0) ::DeleteFileW(path);
 }
 
 unsigned ProcessNumber() { return static_cast<unsigned>(::GetCurrentProcessId()); }

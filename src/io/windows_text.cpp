@@ -1,5 +1,7 @@
 #include "io/windows_text.h"
 
+#include <io.h>
+
 #include <cerrno>
 
 namespace veltribo {
@@ -56,6 +58,14 @@ int ErrnoOf(DWORD code) {
     default:
       return EIO;
   }
+}
+
+DWORD FolderName(int folder, wchar_t* buffer, DWORD size) {
+  const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(folder));
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  const DWORD n =
+      ::GetFinalPathNameByHandleW(h, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  return n < size ? n : 0;
 }
 
 }  // namespace veltribo

@@ -14,4 +14,11 @@ std::wstring Wide(const std::string& utf8);
 std::string Narrow(const wchar_t* wide, std::size_t size);
 int ErrnoOf(DWORD code);
 
+// The longest name Windows takes, in UTF-16 code units.
+constexpr DWORD kLongestName = 32768;
+// The name a folder held open (a file number) has now, "\\?\C:\..." or
+// "\\?\UNC\...", into `buffer` without taking memory (a signal handler
+// asks too): its length, or 0 when it cannot be told.
+DWORD FolderName(int folder, wchar_t* buffer, DWORD size);
+
 }  // namespace veltribo

@@ -451,6 +451,48 @@ TEST_F(Outputs, ASignalEndsTheRunAsEscWithEveryOutputCompleteAndReplayable) {
   }
 }
 
+// The outputs' folder renamed, moved or removed during the run: the files
+// land where the folder is then, or the run fails with the reason; no
+// temporary file stays anywhere. (Windows refuses to move a folder held open.)
+TEST_F(Outputs, AFolderMovedDuringTheRunTakesItsOutputsWhereItIsNow) {
+  VELTRIBO_NOT_ON_WINDOWS("a folder moved from Linux under Wine's feet");
+  const struct {
+    const char* what;
+    const char* move;  // in the scratch folder, while the run goes on
+    const char* now;   // where the outputs are then ("": nowhere)
+    int status;
+    std::string err;
+  } cases[] = {
+      {"renamed", "mv d e", "e", 128 + SIGTERM, ""},
+      {"moved into another folder", "mkdir -p far/away && mv d far/away/d", "far/away/d",
+       128 + SIGTERM, ""},
+      {"removed", "rm -rf d", "", 1,
+       "veltribo: cannot write d/r: No such file or directory\n"
+       "veltribo: cannot write d/t: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder("veltribo-out-moved");
+    fs::create_directory(folder / "d");
+    Write(folder / "k.keys", kKeys);
+    Write(folder / "d/t", "old");
+    const pid_t pid = Start(folder, "--keys k.keys --trace d/t --record d/r");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(std::system(("cd '" + folder.path().string() + "' && " + c.move).c_str()), 0);
+    std::this_thread::sleep_for(200ms);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), c.status);
+    EXPECT_EQ(Read(folder / "err.txt"), c.err);
+    EXPECT_FALSE(fs::exists(folder / "d")) << "nothing made where the folder was";
+    if (*c.now) {
+      EXPECT_EQ(Read(folder / c.now / "t").substr(0, 9), "{\"pass\":0");
+      EXPECT_EQ(Read(folder / c.now / "r").rfind("# veltribo key recording\n", 0), 0u);
+      EXPECT_EQ(Temporaries(folder / c.now), std::vector<std::string>{});
+    }
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  }
+}
+
 TEST_F(Outputs, ASecondSignalEndsAtOnceLeavingOldFilesAndNoTemporaryOnes) {
   VELTRIBO_NOT_ON_WINDOWS("POSIX signals");
   ScratchFolder folder("veltribo-out-second");
