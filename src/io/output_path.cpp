@@ -3,6 +3,9 @@
 #include <cerrno>
 
 #include "formats/text.h"
+#ifdef _WIN32
+#include "io/windows_text.h"
+#endif
 
 namespace veltribo {
 namespace {
@@ -58,7 +61,13 @@ std::string FolderOf(const std::string& path) {
 std::string OutputTarget::identity() const {
   if (exists) return FileIdentity(info);
   const auto folder = TheMachine().RealPath(FolderOf(path));
-  return "path " + (folder ? *folder + "/" + NameOf(path) : path);
+  const std::string name = folder ? *folder + "/" + NameOf(path) : path;
+#ifdef _WIN32
+  // Names Windows takes for one file are one output.
+  return "path " + FoldedName(name);
+#else
+  return "path " + name;
+#endif
 }
 
 Result<OutputTarget> ResolveOutput(const std::string& path) {

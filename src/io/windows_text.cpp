@@ -60,6 +60,13 @@ int ErrnoOf(DWORD code) {
   }
 }
 
+std::string FoldedName(const std::string& utf8) {
+  std::wstring wide = Wide(utf8);
+  while (!wide.empty() && (wide.back() == L'.' || wide.back() == L' ')) wide.pop_back();
+  if (!wide.empty()) ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide.data(), wide.size());
+}
+
 DWORD FolderName(int folder, wchar_t* buffer, DWORD size) {
   const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(folder));
   if (h == INVALID_HANDLE_VALUE) return 0;

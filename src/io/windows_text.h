@@ -14,6 +14,10 @@ std::wstring Wide(const std::string& utf8);
 std::string Narrow(const wchar_t* wide, std::size_t size);
 int ErrnoOf(DWORD code);
 
+// A name as Windows compares names: in capitals, without the dots and blanks
+// it drops from the end ("take.keys." and "TAKE.KEYS" are one file).
+std::string FoldedName(const std::string& utf8);
+
 // The longest name Windows takes, in UTF-16 code units.
 constexpr DWORD kLongestName = 32768;
 // The name a folder held open (a file number) has now, "\\?\C:\..." or

@@ -219,6 +219,69 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
   }
 }
 
+// Windows: names it takes for one file (case, dots and blanks at the end) are
+// one output, checked before the run; "\\?\" names and names past 260
+// characters are written.
+TEST_F(Outputs, WindowsNamesForOneFileAreOneOutputAndLongNamesAreWritten) {
+  if (!ForWindows()) GTEST_SKIP() << "only Windows takes these names for one file";
+  struct Case {
+    const char* what;
+    std::string args;
+    int status;
+    std::string message;
+  };
+  ScratchFolder folder("veltribo-out-windows");
+  const std::string whole = "\\\\?\\" + ProgramsName(folder.path());  // \\?\Z:\...
+  const std::string deep(200, 'd');
+  fs::create_directory(folder / deep);
+  const std::string longName =
+      ProgramsName(folder / deep) + "\\" + std::string(100, 'n') + ".jsonl";
+  const std::vector<Case> cases = {
+      {"two cases of one name", "--trace flight.jsonl --wav FLIGHT.JSONL", 2,
+       "veltribo: cannot write FLIGHT.JSONL: named for both --trace and --wav\n"},
+      {"a dot at the end", "--record take.keys --trace take.keys.", 2,
+       "veltribo: cannot write take.keys.: named for both --record and --trace\n"},
+      {"a blank at the end", "--wav m.wav --trace 'm.wav '", 2,
+       "veltribo: cannot write m.wav: named for both --trace and --wav\n"},
+      {"the key script in capitals with a dot", "--keys k.keys --record K.KEYS.", 2,
+       "veltribo: cannot write K.KEYS.: it is also an input (the key script)\n"},
+      {"an old file in two cases", "--trace old.jsonl --opl-log OLD.JSONL", 2,
+       "veltribo: cannot write OLD.JSONL: named for both --trace and --opl-log\n"},
+      {"a \\\\?\\ name", "--trace '" + whole + "\\t.jsonl' --screenshot '" + whole + "\\s.png'", 0,
+       ""},
+      {"a name past 260 characters", "--trace '" + longName + "'", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename() != deep) left.push_back(e.path());
+    for (const auto& p : left) fs::remove_all(p);
+    Write(folder / "k.keys", kKeys);
+    Write(folder / "old.jsonl", "old");
+    EXPECT_EQ(Status(std::system(Command(folder, "--frames 2 " + c.args).c_str())), c.status);
+    EXPECT_EQ(Read(folder / "err.txt"), c.message);
+    EXPECT_EQ(Read(folder / "k.keys"), kKeys);
+    EXPECT_EQ(Read(folder / "old.jsonl"), "old");
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+    EXPECT_EQ(Temporaries(folder / deep), std::vector<std::string>{});
+    if (c.status == 0) {
+      const fs::path written = c.args.find(deep) != std::string::npos
+                                   ? folder / deep / (std::string(100, 'n') + ".jsonl")
+                                   : folder / "t.jsonl";
+      EXPECT_EQ(Read(written).substr(0, 9), "{\"pass\":0");
+    }
+    if (c.status != 0) {
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names,
+                (std::vector<std::string>{deep, "err.txt", "k.keys", "old.jsonl", "out.txt"}))
+          << "nothing written";
+    }
+  }
+}
+
 TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   VELTRIBO_NOT_ON_WINDOWS("FIFOs");
   ScratchFolder folder("veltribo-out-pipes");

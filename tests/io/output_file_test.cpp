@@ -208,6 +208,40 @@ TEST_F(Outputs, AFolderMovedDuringTheRunTakesTheFileWhereItIsNow) {
 #endif
 }
 
+#ifdef _WIN32
+// "\\?\" names (which take no '/') and names past 260 characters, committed
+// in place and as a new name (as F12 saves screenshots).
+TEST_F(Outputs, WindowsLongAndVerbatimNamesAreWritten) {
+  const std::string deep(200, 'd');
+  fs::create_directories(At(deep));
+  const std::string whole = "\\\\?\\" + TextOf(fs::absolute(scratch_.path()));
+  const std::string names[] = {whole + "\\out", TextOf(At(deep)) + "\\" + std::string(100, 'n'),
+                               whole + "\\" + deep + "\\" + std::string(100, 'v')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    auto out = OutputFile::Open(name);
+    ASSERT_TRUE(out) << out.message();
+    out->Write(std::string("text"));
+    ASSERT_TRUE(out->Commit()) << out->status().message();
+    auto again = OutputFile::Open(name);
+    ASSERT_TRUE(again) << again.message();
+    again->Write(std::string("more"));
+    auto saved = again->CommitAsNew(name + ".2");
+    ASSERT_TRUE(saved) << saved.message();
+    EXPECT_TRUE(*saved);
+  }
+  EXPECT_EQ(Get("out"), "text");
+  EXPECT_EQ(Get("out.2"), "more");
+  EXPECT_EQ(Get(deep + "/" + std::string(100, 'n')), "text");
+  EXPECT_EQ(Get(deep + "/" + std::string(100, 'v') + ".2"), "more");
+  EXPECT_EQ(Names(), (std::vector<std::string>{deep, "out", "out.2"}));
+  std::vector<std::string> inside;
+  for (const auto& e : fs::directory_iterator(At(deep)))
+    inside.push_back(TextOf(e.path().filename()));
+  EXPECT_EQ(inside.size(), 4u) << "no temporary file";
+}
+#endif
+
 TEST_F(Outputs, ASymlinkIsFollowedAndStaysALink) {
   fs::create_directory(At("real"));
   Put("real/target", "old");

@@ -11,6 +11,7 @@
 #include "frontends/run/stop_signals.h"
 #include "io/input_stream.h"
 #include "io/output_check.h"
+#include "io/path_text.h"
 #include "platform/pass_rate.h"
 
 namespace veltribo {
@@ -100,7 +101,8 @@ Status Run::CheckOutputs() const {
                                 {"the settings file", options_.configFile}};
   const std::string& dir = host_.dataDir();
   for (const char* name : kDataFiles)
-    inputs.push_back({std::string("the data file ") + name, dir.empty() ? name : dir + "/" + name});
+    inputs.push_back(
+        {std::string("the data file ") + name, dir.empty() ? name : TextOf(PathOf(dir) / name)});
   return veltribo::CheckOutputs(outputs, inputs);
 }
 
