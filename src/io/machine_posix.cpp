@@ -159,7 +159,7 @@ class PosixMachine final : public Machine {
   }
 
   Result<int> OpenFolder(const std::string& path) override {
-#ifdef O_PATH
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
     // Only a name to act on: a folder that may be written but not listed opens too.
     const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 #else
