@@ -97,15 +97,28 @@ Result<int> NumberOf(HANDLE h, int flags) {
   return Error::FromErrno(errnum);
 }
 
-// A name in a folder held open, by the folder's name now ("\\?\C:\..."), with
-// Windows' own separator: a long name, and one given as "\\?\...", is whole.
+// A name in a folder held open, with Windows' own separator after the
+// folder's full name: a long name, and one given as "\\?\...", is whole.
 Result<std::wstring> InFolder(int folder, const std::string& name) {
-  std::wstring path(kLongestName, L'\0');
-  const DWORD n = FolderName(folder, path.data(), kLongestName);
+  const std::wstring held = HeldFolderName(folder);
+  if (held.empty()) return Error::FromErrno(EBADF);
+  return held + L"\\" + Wide(name);
+}
+
+// The full name of a folder, as "\\?\C:\..." or "\\?\UNC\server\...",
+// without a separator at its end.
+Result<std::wstring> VerbatimName(const std::string& path) {
+  const std::wstring given = Wide(path);
+  const DWORD n = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
   if (n == 0) return Failed();
-  path.resize(n);
-  if (path.back() != L'\\') path += L'\\';
-  return path + Wide(name);
+  std::wstring full(n, L'\0');
+  const DWORD got = ::GetFullPathNameW(given.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return Failed();
+  full.resize(got);
+  while (full.size() > 1 && full.back() == L'\\') full.pop_back();
+  if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 // Longest single call: ReadFile and WriteFile count in 32 bits.
@@ -179,6 +192,7 @@ class WindowsMachine final : public Machine {
   Status Sync(int fd) override { return Done(::FlushFileBuffers(HandleOf(fd))); }
 
   Status Close(int fd) override {
+    DropFolderName(fd);
     return ::_close(fd) == 0 ? Status() : Status(Error::FromErrno(errno));
   }
 
@@ -227,9 +241,17 @@ class WindowsMachine final : public Machine {
       n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()),
                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
-    const Status found = n == 0 || n >= name.size() ? Status(Failed()) : Status();
+    const DWORD code = n == 0 || n >= name.size() ? ::GetLastError() : ERROR_SUCCESS;
     ::CloseHandle(h);
-    if (!found) return found.error();
+    if (code == ERROR_MORE_DATA) {
+      // Wine answers no name past MAX_PATH: the full name as given, links
+      // being rare here (see StatName).
+      VELTRIBO_TRY_KEEP(full, VerbatimName(path));
+      name = std::move(full);
+      n = static_cast<DWORD>(name.size());
+    } else if (code != ERROR_SUCCESS) {
+      return Failed(code);
+    }
     name.resize(n);
     // Without the "\\?\" that the call puts before a drive, and "\\?\UNC\" before a share.
     if (name.rfind(L"\\\\?\\UNC\\", 0) == 0)
@@ -277,7 +299,14 @@ class WindowsMachine final : public Machine {
       if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION) break;
     }
     if (h == INVALID_HANDLE_VALUE) return Failed();
-    return NumberOf(h, _O_RDONLY);
+    VELTRIBO_TRY_KEEP(fd, NumberOf(h, _O_RDONLY));
+    auto full = VerbatimName(path);
+    if (!full) {
+      ::_close(fd);
+      return full.error();
+    }
+    HoldFolderName(fd, std::move(*full));
+    return fd;
   }
 
   Result<int> CreateIn(int folder, const std::string& name) override {

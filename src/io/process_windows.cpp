@@ -47,12 +47,9 @@ bool HoldStandardStreams() {
 }
 
 void RemoveInHandler(int folder, const char* name) {
-  // One handler at a time: Windows calls it on a thread of its own, once.
-  static wchar_t path[kLongestName + 64];
-  DWORD n = FolderName(folder, path, kLongestName);
-  if (n == 0) return;
-  if (path[n - 1] != L'\\') path[n++] = L'\\';
-  if (::MultiByteToWideChar(CP_UTF8, 0, name, -1, path + n, 64) > 0) ::DeleteFileW(path);
+  // Windows calls the handler on a thread of its own: it may lock and allocate.
+  const std::wstring held = HeldFolderName(folder);
+  if (!held.empty()) ::DeleteFileW((held + L"\\" + Wide(name)).c_str());
 }
 
 unsigned ProcessNumber() { return static_cast<unsigned>(::GetCurrentProcessId()); }

@@ -1,8 +1,8 @@
 #include "io/windows_text.h"
 
-#include <io.h>
-
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 namespace veltribo {
 
@@ -67,12 +67,25 @@ std::string FoldedName(const std::string& utf8) {
   return Narrow(wide.data(), wide.size());
 }
 
-DWORD FolderName(int folder, wchar_t* buffer, DWORD size) {
-  const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(folder));
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  const DWORD n =
-      ::GetFinalPathNameByHandleW(h, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  return n < size ? n : 0;
+namespace {
+std::mutex gHeldMutex;
+std::map<int, std::wstring> gHeld;
+}  // namespace
+
+void HoldFolderName(int folder, std::wstring name) {
+  std::lock_guard lock(gHeldMutex);
+  gHeld[folder] = std::move(name);
+}
+
+void DropFolderName(int folder) {
+  std::lock_guard lock(gHeldMutex);
+  gHeld.erase(folder);
+}
+
+std::wstring HeldFolderName(int folder) {
+  std::lock_guard lock(gHeldMutex);
+  const auto held = gHeld.find(folder);
+  return held == gHeld.end() ? std::wstring() : held->second;
 }
 
 }  // namespace veltribo

@@ -18,11 +18,12 @@ int ErrnoOf(DWORD code);
 // it drops from the end ("take.keys." and "TAKE.KEYS" are one file).
 std::string FoldedName(const std::string& utf8);
 
-// The longest name Windows takes, in UTF-16 code units.
-constexpr DWORD kLongestName = 32768;
-// The name a folder held open (a file number) has now, "\\?\C:\..." or
-// "\\?\UNC\...", into `buffer` without taking memory (a signal handler
-// asks too): its length, or 0 when it cannot be told.
-DWORD FolderName(int folder, wchar_t* buffer, DWORD size);
+// The folders held open (Machine::OpenFolder), by file number: each one's
+// full name, "\\?\" before it so that any length is taken. A folder held
+// cannot be moved, so the name stays its own until the number is closed.
+void HoldFolderName(int folder, std::wstring name);
+void DropFolderName(int folder);
+// Empty when the number is no folder held.
+std::wstring HeldFolderName(int folder);
 
 }  // namespace veltribo
