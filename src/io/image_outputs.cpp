@@ -1,5 +1,7 @@
 #include "io/image_outputs.h"
 
+#include "formats/text.h"
+
 #if VELTRIBO_IMAGE_FILES
 #include "io/gif_writer.h"
 #include "io/png_io.h"
