@@ -27,8 +27,13 @@ void FinishOnExit() {
 }
 
 // A fault in a data file's content ("dglf.ani: shorter than ..."), which, unlike
-// one in opening it, does not say which folder the file was read from.
+// one in opening it, does not say which folder the file was read from. The
+// page has one copy of the data, its own: no folder to tell apart there.
 bool InReadDataFile(const FatalError& fatal) {
+#ifdef __EMSCRIPTEN__
+  static_cast<void>(fatal);
+  return false;
+#endif
   for (const FaultLocation open : {fault_site::kImageOpen, fault_site::kSoundOpen})
     if (fatal.where.segment == open.segment && fatal.where.offset == open.offset) return false;
   for (const char* name : kDataFiles)
