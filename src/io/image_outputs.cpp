@@ -1,5 +1,7 @@
 #include "io/image_outputs.h"
 
+#include "formats/text.h"
+
 #if VELTRIBO_IMAGE_FILES
 #include "io/gif_writer.h"
 #include "io/png_io.h"
@@ -49,7 +51,7 @@ Result<std::vector<std::uint8_t>> EncodeScreenshot(const Screen&) {
 }
 
 Status WriteScreenshot(const std::string& path, const Screen&) {
-  return Error{path + ": no screenshot files in this build"};
+  return Error{"cannot write " + ShownPath(path) + ": no screenshot files in this build"};
 }
 
 Status ScreenRecording::Open(ByteSink&, int, int, const Palette&) {

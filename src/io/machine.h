@@ -83,11 +83,18 @@ class Machine {
   // of the one it will replace.
   virtual Status KeepOwner(int fd, const FileInfo& old) = 0;
 
-  // Puts a file in another's place in one step, replacing it.
-  virtual Status Replace(const std::string& from, const std::string& to) = 0;
-  // A further name for a file; EEXIST when the name is taken, never replacing.
-  virtual Status Link(const std::string& existing, const std::string& name) = 0;
-  virtual Status Remove(const std::string& path) = 0;
+  // A folder held open (a file number, closed with Close), so that the calls
+  // below act on names in the folder itself, wherever it has been renamed or
+  // moved to since; on Windows it cannot be moved while it is held.
+  virtual Result<int> OpenFolder(const std::string& path) = 0;
+  // The calls on names (no folder in them) in a folder held open:
+  // a new file, for reading and writing (EEXIST when the name is taken);
+  virtual Result<int> CreateIn(int folder, const std::string& name) = 0;
+  // a file put in another's place in one step, replacing it;
+  virtual Status ReplaceIn(int folder, const std::string& from, const std::string& to) = 0;
+  // a further name for a file (EEXIST when the name is taken, never replacing);
+  virtual Status LinkIn(int folder, const std::string& existing, const std::string& name) = 0;
+  virtual Status RemoveIn(int folder, const std::string& name) = 0;
   // A new folder, in a folder that exists; EEXIST when the name is taken.
   virtual Status MakeFolder(const std::string& path) = 0;
 };
@@ -108,8 +115,8 @@ Status MakeFolders(const std::string& path);
 int StandardInput();
 int StandardOutput();
 
-// Removes a file from a signal handler: no locks, no memory.
-void RemoveInHandler(const char* path);
+// Removes a file in a folder held open from a signal handler: no locks, no memory.
+void RemoveInHandler(int folder, const char* name);
 
 // Ends the machine's waits for good, so that a signal asking the program to
 // end is not held off by a pipe whose writer stays silent or an output pipe

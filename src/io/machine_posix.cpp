@@ -184,13 +184,30 @@ class PosixMachine final : public Machine {
     return Done(::fchmod(fd, old.mode));
   }
 
-  Status Replace(const std::string& from, const std::string& to) override {
-    return Done(::rename(from.c_str(), to.c_str()));
+  Result<int> OpenFolder(const std::string& path) override {
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
+    // Only a name to act on: a folder that may be written but not listed opens too.
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    if (fd < 0) return Failed();
+    return fd;
   }
-  Status Link(const std::string& existing, const std::string& name) override {
-    return Done(::link(existing.c_str(), name.c_str()));
+  Result<int> CreateIn(int folder, const std::string& name) override {
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return Failed();
+    return fd;
   }
-  Status Remove(const std::string& path) override { return Done(::unlink(path.c_str())); }
+  Status ReplaceIn(int folder, const std::string& from, const std::string& to) override {
+    return Done(::renameat(folder, from.c_str(), folder, to.c_str()));
+  }
+  Status LinkIn(int folder, const std::string& existing, const std::string& name) override {
+    return Done(::linkat(folder, existing.c_str(), folder, name.c_str(), 0));
+  }
+  Status RemoveIn(int folder, const std::string& name) override {
+    return Done(::unlinkat(folder, name.c_str(), 0));
+  }
   Status MakeFolder(const std::string& path) override { return Done(::mkdir(path.c_str(), 0777)); }
 };
 
@@ -212,7 +229,7 @@ bool HoldStandardStreams() {
   return true;
 }
 
-void RemoveInHandler(const char* path) { ::unlink(path); }
+void RemoveInHandler(int folder, const char* name) { ::unlinkat(folder, name, 0); }
 
 void PrepareToInterruptWaits() {
   if (gWake[0] >= 0) return;

@@ -113,6 +113,30 @@ Result<int> NumberOf(HANDLE h, int flags) {
   return Error::FromErrno(errnum);
 }
 
+// A name in a folder held open, with Windows' own separator after the
+// folder's full name: a long name, and one given as "\\?\...", is whole.
+Result<std::wstring> InFolder(int folder, const std::string& name) {
+  const std::wstring held = HeldFolderName(folder);
+  if (held.empty()) return Error::FromErrno(EBADF);
+  return held + L"\\" + Wide(name);
+}
+
+// The full name of a folder, as "\\?\C:\..." or "\\?\UNC\server\...",
+// without a separator at its end.
+Result<std::wstring> VerbatimName(const std::string& path) {
+  const std::wstring given = Wide(path);
+  const DWORD n = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return Failed();
+  std::wstring full(n, L'\0');
+  const DWORD got = ::GetFullPathNameW(given.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return Failed();
+  full.resize(got);
+  while (full.size() > 1 && full.back() == L'\\') full.pop_back();
+  if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 // Longest single call: ReadFile and WriteFile count in 32 bits.
 constexpr std::size_t kMostAtOnce = 1u << 30;
 
@@ -185,6 +209,7 @@ class WindowsMachine final : public Machine {
   Status Sync(int fd) override { return Done(::FlushFileBuffers(HandleOf(fd))); }
 
   Status Close(int fd) override {
+    DropFolderName(fd);
     return ::_close(fd) == 0 ? Status() : Status(Error::FromErrno(errno));
   }
 
@@ -234,9 +259,17 @@ class WindowsMachine final : public Machine {
       n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()),
                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
-    const Status found = n == 0 || n >= name.size() ? Status(Failed()) : Status();
+    const DWORD code = n == 0 || n >= name.size() ? ::GetLastError() : ERROR_SUCCESS;
     ::CloseHandle(h);
-    if (!found) return found.error();
+    if (code == ERROR_MORE_DATA) {
+      // Wine answers no name past MAX_PATH: the full name as given, links
+      // being rare here (see StatName).
+      VELTRIBO_TRY_KEEP(full, VerbatimName(path));
+      name = std::move(full);
+      n = static_cast<DWORD>(name.size());
+    } else if (code != ERROR_SUCCESS) {
+      return Failed(code);
+    }
     name.resize(n);
     // Without the "\\?\" that the call puts before a drive, and "\\?\UNC\" before a share.
     if (name.rfind(L"\\\\?\\UNC\\", 0) == 0)
@@ -272,17 +305,52 @@ class WindowsMachine final : public Machine {
   // A file has no owner or permission bits to pass on here.
   Status KeepOwner(int, const FileInfo&) override { return {}; }
 
-  Status Replace(const std::string& from, const std::string& to) override {
-    return Done(::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+  // Held without FILE_SHARE_DELETE, a folder cannot be renamed, moved or
+  // removed by anyone until it is closed; where another program holds it in
+  // a way that forbids that, it is held as any other handle is.
+  Result<int> OpenFolder(const std::string& path) override {
+    const std::wstring name = Wide(path);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (const DWORD share : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, kShareAll}) {
+      h = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION) break;
+    }
+    if (h == INVALID_HANDLE_VALUE) return Failed();
+    VELTRIBO_TRY_KEEP(fd, NumberOf(h, _O_RDONLY));
+    auto full = VerbatimName(path);
+    if (!full) {
+      ::_close(fd);
+      return full.error();
+    }
+    HoldFolderName(fd, std::move(*full));
+    return fd;
+  }
+
+  Result<int> CreateIn(int folder, const std::string& name) override {
+    VELTRIBO_TRY_KEEP(path, InFolder(folder, name));
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Failed();
+    return NumberOf(h, _O_RDWR);
+  }
+
+  Status ReplaceIn(int folder, const std::string& from, const std::string& to) override {
+    VELTRIBO_TRY_KEEP(source, InFolder(folder, from));
+    VELTRIBO_TRY_KEEP(target, InFolder(folder, to));
+    return Done(::MoveFileExW(source.c_str(), target.c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   }
 
-  Status Link(const std::string& existing, const std::string& name) override {
-    return Done(::CreateHardLinkW(Wide(name).c_str(), Wide(existing).c_str(), nullptr));
+  Status LinkIn(int folder, const std::string& existing, const std::string& name) override {
+    VELTRIBO_TRY_KEEP(source, InFolder(folder, existing));
+    VELTRIBO_TRY_KEEP(link, InFolder(folder, name));
+    return Done(::CreateHardLinkW(link.c_str(), source.c_str(), nullptr));
   }
 
-  Status Remove(const std::string& path) override {
-    return Done(::DeleteFileW(Wide(path).c_str()));
+  Status RemoveIn(int folder, const std::string& name) override {
+    VELTRIBO_TRY_KEEP(path, InFolder(folder, name));
+    return Done(::DeleteFileW(path.c_str()));
   }
 
   Status MakeFolder(const std::string& path) override {

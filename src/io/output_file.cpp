@@ -21,30 +21,34 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr auto kReaderWait = std::chrono::seconds(5);
 
 // The temporary files being written, for a signal handler to remove: fixed
-// slots of plain characters, so that removing needs neither locks nor memory.
-// A slot is claimed, filled, then marked ready; the handler reads ready ones.
+// slots of a folder's number and a short name, so that removing needs neither
+// locks nor memory. A slot is claimed, filled, then marked ready; the handler
+// reads ready ones.
 enum SlotState : int { kFree, kClaimed, kReady };
 struct TempSlot {
   std::atomic<int> state{kFree};
-  char path[4096] = {};
+  int folder = -1;
+  char name[32] = {};
 };
 TempSlot gTemps[32];
 
-void RegisterTemp(const std::string& path) {
-  if (path.size() >= sizeof gTemps[0].path) return;
+void RegisterTemp(int folder, const std::string& name) {
+  if (name.size() >= sizeof gTemps[0].name) return;
   for (auto& slot : gTemps) {
     int expected = kFree;
     if (slot.state.compare_exchange_strong(expected, kClaimed)) {
-      std::memcpy(slot.path, path.c_str(), path.size() + 1);
+      slot.folder = folder;
+      std::memcpy(slot.name, name.c_str(), name.size() + 1);
       slot.state.store(kReady);
       return;
     }
   }
 }
 
-void UnregisterTemp(const std::string& path) {
+void UnregisterTemp(int folder, const std::string& name) {
   for (auto& slot : gTemps)
-    if (slot.state.load() == kReady && path == slot.path) slot.state.store(kFree);
+    if (slot.state.load() == kReady && slot.folder == folder && name == slot.name)
+      slot.state.store(kFree);
 }
 
 Status WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -69,16 +73,9 @@ Result<int> OpenStream(const std::string& path) {
   }
 }
 
-// "/", or a drive's own folder on Windows.
-bool EndsInSeparator(const std::string& folder) {
-#ifdef _WIN32
-  if (folder.back() == '\\') return true;
-#endif
-  return folder.back() == '/';
-}
-
-// A short name in the target's folder, so that any legal name can be written.
-Result<int> CreateTemp(const std::string& folder, const OutputTarget& old, std::string& temp) {
+// A short name in the target's folder (held open), so that any legal name
+// can be written.
+Result<int> CreateTemp(int folder, const OutputTarget& old, std::string& temp) {
   static std::atomic<unsigned> counter{0};
   Machine& machine = TheMachine();
   for (int attempt = 0;; ++attempt) {
@@ -86,16 +83,17 @@ Result<int> CreateTemp(const std::string& folder, const OutputTarget& old, std::
         std::chrono::steady_clock::now().time_since_epoch().count() ^ (ProcessNumber() << 12));
     char name[32];
     std::snprintf(name, sizeof name, ".vt%08x", stamp + counter.fetch_add(0x9E37));
-    temp = EndsInSeparator(folder) ? folder + name : folder + "/" + name;
+    temp = name;
     // Known to the signal handler before it exists, so that it never stays behind.
-    RegisterTemp(temp);
-    auto fd = machine.Open(temp, OpenFor::kCreateNew);
+    RegisterTemp(folder, temp);
+    auto fd = machine.CreateIn(folder, temp);
     if (fd) {
       // The old file's owner where this process may give it, and its permissions.
       if (old.exists) static_cast<void>(machine.KeepOwner(*fd, old.info));
       return fd;
     }
-    UnregisterTemp(temp);
+    UnregisterTemp(folder, temp);
+    temp.clear();
     if (fd.error().errnum != EEXIST || attempt == 99) return fd;
   }
 }
@@ -104,7 +102,7 @@ Result<int> CreateTemp(const std::string& folder, const OutputTarget& old, std::
 
 void RemoveOpenTempFiles() {
   for (auto& slot : gTemps)
-    if (slot.state.load() == kReady) RemoveInHandler(slot.path);
+    if (slot.state.load() == kReady) RemoveInHandler(slot.folder, slot.name);
 }
 
 Result<OutputFile> OutputFile::Open(const std::string& path) {
@@ -131,8 +129,13 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
       break;
     }
     case OutputTarget::Kind::kFile: {
-      auto fd = CreateTemp(FolderOf(target.path), target, out.temp_);
-      if (!fd) return fd.error().Of(what);
+      // The commit and the clean-up act in the folder itself, even once it
+      // has been renamed or moved during the run.
+      auto folder = TheMachine().OpenFolder(FolderOf(target.path));
+      if (!folder) return folder.error().Of(what);
+      out.folder_ = *folder;
+      auto fd = CreateTemp(out.folder_, target, out.temp_);
+      if (!fd) return fd.error().Of(what);  // the folder is closed with `out`
       out.fd_ = *fd;
       break;
     }
@@ -150,6 +153,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
     fd_ = std::exchange(other.fd_, -1);
+    folder_ = std::exchange(other.folder_, -1);
     ownsFd_ = other.ownsFd_;
     base_ = other.base_;
     error_ = other.error_;
@@ -234,13 +238,17 @@ Status OutputFile::Seal() {
 Status OutputFile::Commit() {
   if (!sealed_) VELTRIBO_TRY(Seal());
   sealed_ = false;
-  if (temp_.empty()) return {};
-  if (Status replaced = TheMachine().Replace(temp_, target_); !replaced) {
+  if (temp_.empty()) {
+    CloseFolder();
+    return {};
+  }
+  if (Status replaced = TheMachine().ReplaceIn(folder_, temp_, NameOf(target_)); !replaced) {
     Abandon();
     return replaced.error().Of("cannot write " + ShownPath(path_));
   }
-  UnregisterTemp(temp_);
+  UnregisterTemp(folder_, temp_);
   temp_.clear();
+  CloseFolder();
   return {};
 }
 
@@ -252,7 +260,7 @@ Result<bool> OutputFile::CommitAsNew(const std::string& path) {
     synced_ = true;
   }
   if (!error_) {
-    if (Status linked = TheMachine().Link(temp_, path); !linked) {
+    if (Status linked = TheMachine().LinkIn(folder_, temp_, NameOf(path)); !linked) {
       if (linked.error().errnum == EEXIST) return false;
       Fail(linked.error());
     }
@@ -267,10 +275,16 @@ void OutputFile::Abandon() {
   buffer_.clear();
   Close();
   if (!temp_.empty()) {
-    static_cast<void>(TheMachine().Remove(temp_));
-    UnregisterTemp(temp_);
+    static_cast<void>(TheMachine().RemoveIn(folder_, temp_));
+    UnregisterTemp(folder_, temp_);
     temp_.clear();
   }
+  CloseFolder();
+}
+
+void OutputFile::CloseFolder() {
+  if (folder_ >= 0) static_cast<void>(TheMachine().Close(folder_));
+  folder_ = -1;
 }
 
 }  // namespace veltribo

@@ -17,7 +17,8 @@ namespace veltribo {
 //  - a regular file (or a name not yet taken) is written to a temporary file
 //    beside it and renamed into place by Commit, keeping the old file's
 //    permissions; until then, and after any failure, the old file stays as
-//    it was;
+//    it was. Its folder is held open: renamed or moved during the run, the
+//    file lands where the folder is then;
 //  - a symlink is followed, and its target treated by these rules;
 //  - a FIFO, a character device or "-" (standard output) is written straight
 //    through as the data comes, and is never replaced.
@@ -52,8 +53,9 @@ class OutputFile : public ByteSink {
   // the Commit that follows is one quick step (several outputs take their
   // places together). On failure the output is abandoned, as by Commit.
   Status Seal();
-  // Completes a file under a further name that must not exist yet, never
-  // replacing one: false, and the output still open, when the name is taken.
+  // Completes a file under a further name in the same folder that must not
+  // exist yet, never replacing one: false, and the output still open, when
+  // the name is taken.
   Result<bool> CommitAsNew(const std::string& path);
   // Drops the output: the temporary file removed, the old file untouched.
   void Abandon();
@@ -68,10 +70,12 @@ class OutputFile : public ByteSink {
   OutputFile() = default;
   void Fail(const Error& error);
   void Close();
+  void CloseFolder();
 
   std::string path_;    // as named
   std::string target_;  // where the finished file goes (symlinks followed)
-  std::string temp_;    // empty when streaming
+  std::string temp_;    // its name in the folder; empty when streaming
+  int folder_ = -1;     // the target's folder, held open while temp_ is there
   int fd_ = -1;
   bool ownsFd_ = true;          // false for standard output
   std::int64_t base_ = -1;      // standard output into a file: where the output starts there

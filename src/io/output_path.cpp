@@ -3,6 +3,9 @@
 #include <cerrno>
 
 #include "formats/text.h"
+#ifdef _WIN32
+#include "io/windows_text.h"
+#endif
 
 namespace veltribo {
 namespace {
@@ -13,11 +16,6 @@ constexpr const char* kSeparators = "/\\";
 #else
 constexpr const char* kSeparators = "/";
 #endif
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.find_last_of(kSeparators);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string FileIdentity(const FileInfo& info) {
   return "file " + std::to_string(info.device) + ":" + std::to_string(info.inode);
@@ -44,12 +42,18 @@ Result<std::string> FollowDangling(const std::string& path) {
 
 }  // namespace
 
+std::string NameOf(const std::string& path) {
+  const auto slash = path.find_last_of(kSeparators);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of(kSeparators);
   if (slash == std::string::npos) return ".";
 #ifdef _WIN32
-  // A drive's own folder keeps its separator: "C:" alone is the folder the drive is in now.
-  if (slash == 2 && path[1] == ':') return path.substr(0, 3);
+  // A drive's own folder keeps its separator: "C:" alone is the folder the
+  // drive is in now, and "\\?\C:" the drive itself.
+  if (slash > 0 && path[slash - 1] == ':') return path.substr(0, slash + 1);
 #endif
   return slash == 0 ? "/" : path.substr(0, slash);
 }
@@ -57,7 +61,13 @@ std::string FolderOf(const std::string& path) {
 std::string OutputTarget::identity() const {
   if (exists) return FileIdentity(info);
   const auto folder = TheMachine().RealPath(FolderOf(path));
-  return "path " + (folder ? *folder + "/" + NameOf(path) : path);
+  const std::string name = folder ? *folder + "/" + NameOf(path) : path;
+#ifdef _WIN32
+  // Names Windows takes for one file are one output.
+  return "path " + FoldedName(name);
+#else
+  return "path " + name;
+#endif
 }
 
 Result<OutputTarget> ResolveOutput(const std::string& path) {

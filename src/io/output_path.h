@@ -36,5 +36,7 @@ std::string InputIdentity(const std::string& path);
 
 // "." for a bare name, else everything before the last slash.
 std::string FolderOf(const std::string& path);
+// Everything after the last slash.
+std::string NameOf(const std::string& path);
 
 }  // namespace veltribo

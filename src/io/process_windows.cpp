@@ -46,9 +46,10 @@ bool HoldStandardStreams() {
   return true;
 }
 
-void RemoveInHandler(const char* path) {
-  wchar_t wide[4096];
-  if (::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) > 0) ::DeleteFileW(wide);
+void RemoveInHandler(int folder, const char* name) {
+  // Windows calls the handler on a thread of its own: it may lock and allocate.
+  const std::wstring held = HeldFolderName(folder);
+  if (!held.empty()) ::DeleteFileW((held + L"\\" + Wide(name)).c_str());
 }
 
 unsigned ProcessNumber() { return static_cast<unsigned>(::GetCurrentProcessId()); }

@@ -1,6 +1,8 @@
 #include "io/windows_text.h"
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 namespace veltribo {
 
@@ -56,6 +58,34 @@ int ErrnoOf(DWORD code) {
     default:
       return EIO;
   }
+}
+
+std::string FoldedName(const std::string& utf8) {
+  std::wstring wide = Wide(utf8);
+  while (!wide.empty() && (wide.back() == L'.' || wide.back() == L' ')) wide.pop_back();
+  if (!wide.empty()) ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide.data(), wide.size());
+}
+
+namespace {
+std::mutex gHeldMutex;
+std::map<int, std::wstring> gHeld;
+}  // namespace
+
+void HoldFolderName(int folder, std::wstring name) {
+  std::lock_guard lock(gHeldMutex);
+  gHeld[folder] = std::move(name);
+}
+
+void DropFolderName(int folder) {
+  std::lock_guard lock(gHeldMutex);
+  gHeld.erase(folder);
+}
+
+std::wstring HeldFolderName(int folder) {
+  std::lock_guard lock(gHeldMutex);
+  const auto held = gHeld.find(folder);
+  return held == gHeld.end() ? std::wstring() : held->second;
 }
 
 }  // namespace veltribo

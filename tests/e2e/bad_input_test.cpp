@@ -2,6 +2,8 @@
 // the command line, and the exact report, refusal and exit status it must
 // give. Every row also checks that nothing appears in the scratch folder
 // but the files its options name.
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <set>
@@ -22,6 +24,7 @@ constexpr const char* kOffScreen =
 constexpr const char* kNotFoundSound = "\nFile not found in module VELTRIBO at address 1C3E:0028\n";
 constexpr const char* kPastEnd =
     "\nInput past end of file in module VELTRIBO at address 1C3E:00B6\n";
+constexpr const char* kPathNotFound = "\nPath not found in module VELTRIBO at address 1B07:0042\n";
 constexpr const char* kUsage = "veltribo: try 'veltribo --help' for more information.\n";
 
 using Bytes = std::vector<std::uint8_t>;
@@ -48,6 +51,7 @@ std::string Join(const std::vector<std::string>& lines, std::size_t from, std::s
 class BadInput : public BinaryTest {
  public:
   using BinaryTest::Path;
+  using BinaryTest::WriteText;
   // The scratch folder as it stands: every path below it with its size.
   std::set<std::string> Listing() const {
     std::set<std::string> out;
@@ -112,13 +116,14 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
        "--data data --frames 1", std::nullopt, 1, kNotFoundImage,
        "veltribo: dglf.ani: not a file but a folder (in the folder data)\n"},
       {"empty strip", [](BadInput& t) { t.Data("dglf.ani", {}); }, "--data data --frames 1",
-       std::nullopt, 1, kShortHeader, "veltribo: dglf.ani: shorter than its 7-byte header\n"},
+       std::nullopt, 1, kShortHeader,
+       "veltribo: dglf.ani: shorter than its 7-byte header (in the folder data)\n"},
       {"sprite of six bytes",
        [](BadInput& t) {
          t.Data("dglibi.put", {0xFD, 0, 0, 0, 0, 4});
        },
        "--data data --frames 1", std::nullopt, 1, kShortHeader,
-       "veltribo: dglibi.put: shorter than its 7-byte header\n"},
+       "veltribo: dglibi.put: shorter than its 7-byte header (in the folder data)\n"},
       {"sprite cut short of its length",
        [](BadInput& t) {
          Bytes b = MakeImageFile(MakeBlock(20, 20, [](int, int) { return 3; }));
@@ -126,24 +131,26 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
          t.Data("dgbisc.put", b);
        },
        "--data data --frames 1", std::nullopt, 1, kBadBody,
-       "veltribo: dgbisc.put: ends before the length its header gives\n"},
+       "veltribo: dgbisc.put: ends before the length its header gives (in the folder data)\n"},
       {"strip body over its 20000-byte area",
        [](BadInput& t) { t.Data("earths.ani", MakeImageFile(Bytes(20001, 0))); },
        "--data data --frames 1", std::nullopt, 1, kOverArea,
-       "veltribo: earths.ani: body of 20001 bytes exceeds its 20000-byte area\n"},
+       "veltribo: earths.ani: body of 20001 bytes exceeds its 20000-byte area (in the folder "
+       "data)\n"},
       {"sprite body over its 4000-byte area",
        [](BadInput& t) { t.Data("dglibi.put", MakeImageFile(Bytes(4001, 0))); },
        "--data data --frames 1", std::nullopt, 1, kOverArea,
-       "veltribo: dglibi.put: body of 4001 bytes exceeds its 4000-byte area\n"},
+       "veltribo: dglibi.put: body of 4001 bytes exceeds its 4000-byte area (in the folder "
+       "data)\n"},
       {"strip wider than the screen", [](BadInput& t) { t.Data("earths.ani", Strip(321, 16)); },
        "--data data --frames 1", std::nullopt, 1, kOffScreen,
-       "veltribo: earths.ani: strip does not fit on the screen\n"},
+       "veltribo: earths.ani: strip does not fit on the screen (in the folder data)\n"},
       {"strip higher than the screen", [](BadInput& t) { t.Data("dglf.ani", Strip(16, 201)); },
        "--data data --frames 1", std::nullopt, 1, kOffScreen,
-       "veltribo: dglf.ani: strip does not fit on the screen\n"},
+       "veltribo: dglf.ani: strip does not fit on the screen (in the folder data)\n"},
       {"sprite larger than its put zone", [](BadInput& t) { t.Data("dgbisc.put", Strip(80, 44)); },
        "--data data --frames 1", std::nullopt, 1, kSpriteTooLarge,
-       "veltribo: dgbisc.put: sprite larger than its put zone allows\n"},
+       "veltribo: dgbisc.put: sprite larger than its put zone allows (in the folder data)\n"},
       {"width not a whole number of pixels",
        [](BadInput& t) {
          Bytes b = MakeBlock(16, 16, [](int, int) { return 1; });
@@ -151,7 +158,7 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
          t.Data("earths.ani", MakeImageFile(b));
        },
        "--data data --frames 1", std::nullopt, 1, kBadBody,
-       "veltribo: earths.ani: body is not a well-formed image block\n"},
+       "veltribo: earths.ani: body is not a well-formed image block (in the folder data)\n"},
       {"block with more pixels than its body",
        [](BadInput& t) {
          Bytes b = MakeBlock(16, 16, [](int, int) { return 1; });
@@ -159,10 +166,33 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
          t.Data("dglibi.put", MakeImageFile(b));
        },
        "--data data --frames 1", std::nullopt, 1, kBadBody,
-       "veltribo: dglibi.put: body is not a well-formed image block\n"},
+       "veltribo: dglibi.put: body is not a well-formed image block (in the folder data)\n"},
+      // A data folder that is no folder says what it is, and where it cannot
+      // be looked at, why.
       {"data folder that is a file", [](BadInput&) {}, "--data data/earths.ani --frames 1",
-       std::nullopt, 1, "\nPath not found in module VELTRIBO at address 1B07:0042\n",
-       "veltribo: earths.ani: the folder data/earths.ani does not exist\n"},
+       std::nullopt, 1, kPathNotFound,
+       "veltribo: earths.ani: data/earths.ani is a file, not a folder\n"},
+      {"data folder that is a device", [](BadInput&) {},
+       ForWindows() ? "--data NUL --frames 1" : "--data /dev/null --frames 1", std::nullopt, 1,
+       kPathNotFound,
+       std::string("veltribo: earths.ani: ") + (ForWindows() ? "NUL" : "/dev/null") +
+           " is a device, not a folder\n"},
+      {"data folder that is a pipe", [](BadInput& t) { ::mkfifo(t.Path("pipe").c_str(), 0600); },
+       "--data pipe --frames 1", std::nullopt, 1, kPathNotFound,
+       "veltribo: earths.ani: pipe is a pipe, not a folder\n"},
+      {"data folder that is missing", [](BadInput&) {}, "--data none --frames 1", std::nullopt, 1,
+       kPathNotFound, "veltribo: earths.ani: the folder none does not exist\n"},
+      {"data folder under a file", [](BadInput&) {}, "--data data/earths.ani/d --frames 1",
+       std::nullopt, 1, kPathNotFound,
+       "veltribo: earths.ani: the folder data/earths.ani/d does not exist\n"},
+      {"damaged data file in the current folder",
+       [](BadInput& t) {
+         for (const auto& e : fs::directory_iterator(t.Path("data")))
+           fs::copy_file(e.path(), t.Path(e.path().filename()));
+         t.WriteText("dglf.ani", "");
+       },
+       "--frames 1", std::nullopt, 1, kShortHeader,
+       "veltribo: dglf.ani: shorter than its 7-byte header (in the current folder)\n"},
       {"data files found in the current folder are inputs too",
        [](BadInput& t) {
          for (const auto& e : fs::directory_iterator(t.Path("data")))
@@ -177,27 +207,27 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
        "veltribo: Various.sfx: No such file or directory (in the folder data)\n"},
       {"empty sound file", [](BadInput& t) { t.DataText("Various.sfx", ""); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kPastEnd,
-       "veltribo: Various.sfx: no item for sound line 14\n"},
+       "veltribo: Various.sfx: no item for sound line 14 (in the folder data)\n"},
       {"eleven lines", [](BadInput& t) { t.DataText("Various.sfx", Join(t.sfx, 0, 11)); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kPastEnd,
-       "veltribo: Various.sfx: no item for sound line 25\n"},
+       "veltribo: Various.sfx: no item for sound line 25 (in the folder data)\n"},
       {"a lone Ctrl-Z", [](BadInput& t) { t.DataText("Various.sfx", "\x1a"); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kPastEnd,
-       "veltribo: Various.sfx: no item for sound line 14\n"},
+       "veltribo: Various.sfx: no item for sound line 14 (in the folder data)\n"},
       {"Ctrl-Z after five lines",
        [](BadInput& t) {
          t.DataText("Various.sfx", Join(t.sfx, 0, 5) + "\x1a" + Join(t.sfx, 5, 12));
        },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kPastEnd,
-       "veltribo: Various.sfx: no item for sound line 19\n"},
+       "veltribo: Various.sfx: no item for sound line 19 (in the folder data)\n"},
       {"line feeds without carriage returns",
        [](BadInput& t) { t.DataText("Various.sfx", Join(t.sfx, 0, 12, "\n")); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kPastEnd,
-       "veltribo: Various.sfx: no item for sound line 15\n"},
+       "veltribo: Various.sfx: no item for sound line 15 (in the folder data)\n"},
       {"stray quote that never closes",
        [](BadInput& t) { t.DataText("Various.sfx", "\"" + Join(t.sfx, 0, 12)); },
        "--data data --frames 3 --keys k.keys", "1 down\n", 1, kPastEnd,
-       "veltribo: Various.sfx: no item for sound line 15\n"},
+       "veltribo: Various.sfx: no item for sound line 15 (in the folder data)\n"},
       {"sound file that is a folder",
        [](BadInput& t) {
          fs::remove(t.Path("data/Various.sfx"));
@@ -294,7 +324,13 @@ TEST_F(BadInput, EveryRowGivesItsReportOrRefusalAndWritesNothingElse) {
        "--data data --frames 1 --screenshot no/s.png", std::nullopt, 2, "",
        "veltribo: cannot write no/s.png: the folder no does not exist\n"},
   };
+  // A FIFO in the Linux tree is no pipe to Windows.
+  const std::set<std::string> notOnWindows = {"data folder that is a pipe"};
   for (const auto& row : rows) {
+    if (ForWindows() && notOnWindows.count(row.what)) {
+      std::printf("not on Windows: %s\n", row.what);
+      continue;
+    }
     SCOPED_TRACE(row.what);
     Reset();
     row.breakIt(*this);

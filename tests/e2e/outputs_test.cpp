@@ -221,6 +221,69 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
   }
 }
 
+// Windows: names it takes for one file (case, dots and blanks at the end) are
+// one output, checked before the run; "\\?\" names and names past 260
+// characters are written.
+TEST_F(Outputs, WindowsNamesForOneFileAreOneOutputAndLongNamesAreWritten) {
+  if (!ForWindows()) GTEST_SKIP() << "only Windows takes these names for one file";
+  struct Case {
+    const char* what;
+    std::string args;
+    int status;
+    std::string message;
+  };
+  ScratchFolder folder("veltribo-out-windows");
+  const std::string whole = "\\\\?\\" + ProgramsName(folder.path());  // \\?\Z:\...
+  const std::string deep(200, 'd');
+  fs::create_directory(folder / deep);
+  const std::string longName =
+      ProgramsName(folder / deep) + "\\" + std::string(100, 'n') + ".jsonl";
+  const std::vector<Case> cases = {
+      {"two cases of one name", "--trace flight.jsonl --wav FLIGHT.JSONL", 2,
+       "veltribo: cannot write FLIGHT.JSONL: named for both --trace and --wav\n"},
+      {"a dot at the end", "--record take.keys --trace take.keys.", 2,
+       "veltribo: cannot write take.keys.: named for both --record and --trace\n"},
+      {"a blank at the end", "--wav m.wav --trace 'm.wav '", 2,
+       "veltribo: cannot write m.wav: named for both --trace and --wav\n"},
+      {"the key script in capitals with a dot", "--keys k.keys --record K.KEYS.", 2,
+       "veltribo: cannot write K.KEYS.: it is also an input (the key script)\n"},
+      {"an old file in two cases", "--trace old.jsonl --opl-log OLD.JSONL", 2,
+       "veltribo: cannot write OLD.JSONL: named for both --trace and --opl-log\n"},
+      {"a \\\\?\\ name", "--trace '" + whole + "\\t.jsonl' --screenshot '" + whole + "\\s.png'", 0,
+       ""},
+      {"a name past 260 characters", "--trace '" + longName + "'", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename() != deep) left.push_back(e.path());
+    for (const auto& p : left) fs::remove_all(p);
+    Write(folder / "k.keys", kKeys);
+    Write(folder / "old.jsonl", "old");
+    EXPECT_EQ(Status(std::system(Command(folder, "--frames 2 " + c.args).c_str())), c.status);
+    EXPECT_EQ(Read(folder / "err.txt"), c.message);
+    EXPECT_EQ(Read(folder / "k.keys"), kKeys);
+    EXPECT_EQ(Read(folder / "old.jsonl"), "old");
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+    EXPECT_EQ(Temporaries(folder / deep), std::vector<std::string>{});
+    if (c.status == 0) {
+      const fs::path written = c.args.find(deep) != std::string::npos
+                                   ? folder / deep / (std::string(100, 'n') + ".jsonl")
+                                   : folder / "t.jsonl";
+      EXPECT_EQ(Read(written).substr(0, 9), "{\"pass\":0");
+    }
+    if (c.status != 0) {
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names,
+                (std::vector<std::string>{deep, "err.txt", "k.keys", "old.jsonl", "out.txt"}))
+          << "nothing written";
+    }
+  }
+}
+
 TEST_F(Outputs, PipesAndStandardOutputAreStreamedAndStayWhatTheyAre) {
   VELTRIBO_NOT_ON_WINDOWS("FIFOs");
   ScratchFolder folder("veltribo-out-pipes");
@@ -397,6 +460,24 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   std::ifstream(folder / "fifo").get();  // one byte, then the reader goes
   EXPECT_EQ(Wait(pid), 1);
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
+  // Standard output on a full device says so, written through a buffer or
+  // straight (stdbuf -o0), where the write fails rather than the flush.
+  for (const char* unbuffered : {"", "stdbuf -o0 "}) {
+    const struct {
+      const char* args;
+      const char* what;
+    } printed[] = {{"--help", "the help"},
+                   {"--version", "the version"},
+                   {"--config s.conf --write-config", "the settings file's name"}};
+    for (const auto& p : printed) {
+      SCOPED_TRACE(std::string(unbuffered) + p.args);
+      std::string cmd = Command(folder, p.args, "</dev/null >/dev/full 2>err.txt");
+      cmd.replace(cmd.find("exec "), 5, std::string("exec ") + unbuffered);
+      EXPECT_EQ(Status(std::system(cmd.c_str())), 1);
+      EXPECT_EQ(Read(folder / "err.txt"),
+                std::string("veltribo: cannot write ") + p.what + ": No space left on device\n");
+    }
+  }
   // A device that takes nothing fails at the first line, before any pass.
   EXPECT_EQ(Status(std::system(Command(folder, "--frames 5 --trace /dev/full").c_str())), 1);
   EXPECT_EQ(Read(folder / "err.txt"),
@@ -490,6 +571,48 @@ TEST_F(Outputs, EverySignalThatWouldEndTheProgramEndsTheRunAsEscWithEveryOutputC
       ASSERT_EQ(Status(std::system(Command(folder, "--keys r --trace again").c_str())), 0);
       EXPECT_EQ(Read(folder / "again"), trace);
     }
+  }
+}
+
+// The outputs' folder renamed, moved or removed during the run: the files
+// land where the folder is then, or the run fails with the reason; no
+// temporary file stays anywhere. (Windows refuses to move a folder held open.)
+TEST_F(Outputs, AFolderMovedDuringTheRunTakesItsOutputsWhereItIsNow) {
+  VELTRIBO_NOT_ON_WINDOWS("a folder moved from Linux under Wine's feet");
+  const struct {
+    const char* what;
+    const char* move;  // in the scratch folder, while the run goes on
+    const char* now;   // where the outputs are then ("": nowhere)
+    int status;
+    std::string err;
+  } cases[] = {
+      {"renamed", "mv d e", "e", 128 + SIGTERM, ""},
+      {"moved into another folder", "mkdir -p far/away && mv d far/away/d", "far/away/d",
+       128 + SIGTERM, ""},
+      {"removed", "rm -rf d", "", 1,
+       "veltribo: cannot write d/r: No such file or directory\n"
+       "veltribo: cannot write d/t: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder("veltribo-out-moved");
+    fs::create_directory(folder / "d");
+    Write(folder / "k.keys", kKeys);
+    Write(folder / "d/t", "old");
+    const pid_t pid = Start(folder, "--keys k.keys --trace d/t --record d/r");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(std::system(("cd '" + folder.path().string() + "' && " + c.move).c_str()), 0);
+    std::this_thread::sleep_for(200ms);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), c.status);
+    EXPECT_EQ(Read(folder / "err.txt"), c.err);
+    EXPECT_FALSE(fs::exists(folder / "d")) << "nothing made where the folder was";
+    if (*c.now) {
+      EXPECT_EQ(Read(folder / c.now / "t").substr(0, 9), "{\"pass\":0");
+      EXPECT_EQ(Read(folder / c.now / "r").rfind("# veltribo key recording\n", 0), 0u);
+      EXPECT_EQ(Temporaries(folder / c.now), std::vector<std::string>{});
+    }
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
   }
 }
 

@@ -1,6 +1,7 @@
 // The settings file under the command line, through the real program:
 // --write-config shows the settings in force, which makes them visible.
 #include "e2e_support.h"
+#include "formats/text.h"
 
 namespace veltribo::testing {
 namespace {
@@ -64,6 +65,7 @@ TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
   EXPECT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(Lines("elsewhere/t.jsonl").size(), 2u);
   // A relative XDG_CONFIG_HOME is no config folder: the one under HOME is taken.
+  fs::create_directories(Path("home/.config"));
   const auto relative =
       RunProgram("/usr/bin/env", "XDG_CONFIG_HOME=cfg HOME='" + Path("home").string() + "' '" +
                                      Path("bin/veltribo").string() + "' --write-config");
@@ -93,6 +95,11 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
       {"bind = 0x00 up\n", "s.conf:1: '0x00' is no key: the keyboard never gives it"},
       {"data = \"a\\x00\"\n", "s.conf:1: a value cannot hold the byte 0"},
       {"data = \"open\n", "s.conf:1: the value's closing quote is missing"},
+      // The escape said as what it is, even where the line ends inside it.
+      {"data = \"a\\x4", "s.conf:1: '\\x' needs two hexadecimal digits"},
+      {"data = \"a\\x4\"\n", "s.conf:1: '\\x' needs two hexadecimal digits"},
+      {"data = \"a\\x\n", "s.conf:1: '\\x' needs two hexadecimal digits"},
+      {"bind = \" up\n", "s.conf:1: the value's closing quote is missing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -101,6 +108,18 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, std::string("veltribo: ") + c.message + "\n");
     EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << "the game started";
+  }
+  // The byte 0 wherever it stands: a bare value, a quoted one, a key, a comment.
+  for (const std::string& text :
+       {std::string("data = a\0b\n", 11), std::string("data = \"a\0b\"\n", 13),
+        std::string("sc\0ale = 2\n", 11), std::string("scale = 2 # \0\n", 14),
+        std::string("bind = \0 up\n", 12)}) {
+    SCOPED_TRACE(ShownPath(text));
+    WriteText("s.conf", "scale = 2\n" + text);
+    const auto r = Run("--headless --frames 1 --config s.conf --trace t.jsonl");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "veltribo: s.conf:2: a line cannot hold the byte 0\n");
+    EXPECT_FALSE(fs::exists(Path("t.jsonl")));
   }
   // A byte order mark is no setting: it is passed over.
   WriteText("s.conf", "\xEF\xBB\xBFscale = 2\n");
@@ -150,6 +169,38 @@ TEST_F(Settings, AWrittenDataFolderReadsBackAsTheSameFolder) {
   const auto nowhere = Run("--config none/s.conf --write-config");
   EXPECT_EQ(nowhere.status, 1);
   EXPECT_FALSE(fs::exists(Path("none")));
+}
+
+// --write-config makes the game's own settings folder and nothing above it;
+// where it cannot, it says why.
+TEST_F(Settings, OnlyTheGamesOwnSettingsFolderIsMade) {
+  VELTRIBO_NOT_ON_WINDOWS("XDG_CONFIG_HOME (scripts/windows --test writes under %APPDATA%)");
+  WriteText("file", "old");
+  struct Case {
+    const char* xdg;  // under the scratch folder
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"cfg", 0, ""},
+      {"missing/deeper", 1,
+       "veltribo: cannot make the settings folder " + Path("missing/deeper/veltribo").string() +
+           ": the folder " + Path("missing/deeper").string() + " does not exist\n"},
+      {"file", 1,
+       "veltribo: cannot make the settings folder " + Path("file/veltribo").string() +
+           ": Not a directory\n"},
+  };
+  fs::create_directories(Path("cfg"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg);
+    const auto r = RunProgram("/usr/bin/env", "XDG_CONFIG_HOME='" + Path(c.xdg).string() + "' '" +
+                                                  Program() + "' --write-config");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, c.status == 0 ? Path(c.xdg).string() + "/veltribo/veltribo.conf\n" : "");
+  }
+  EXPECT_FALSE(fs::exists(Path("missing")));
+  EXPECT_EQ(ReadText("file"), "old");
 }
 
 TEST_F(Settings, ADefaultFileOutOfReachIsSaidAndPassedOver) {

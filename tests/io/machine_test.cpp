@@ -34,6 +34,8 @@ TEST_F(MachineTest, AFailureCarriesTheSystemsNumberBesideItsReason) {
   Put("file");
   Machine& machine = SystemMachine();
   auto failed = [](const auto& result) { return result ? Status() : Status(result.error()); };
+  const int folder = machine.OpenFolder(TextOf(scratch_.path())).value_or(-1);
+  ASSERT_GE(folder, 0);
   const struct {
     const char* call;
     Status status;
@@ -42,10 +44,13 @@ TEST_F(MachineTest, AFailureCarriesTheSystemsNumberBesideItsReason) {
       {"open a missing file", failed(machine.Open(At("missing"), OpenFor::kRead)), ENOENT},
       {"stat a missing file", failed(machine.Stat(At("missing"))), ENOENT},
       {"create a file that exists", failed(machine.Open(At("file"), OpenFor::kCreateNew)), EEXIST},
-      {"link to a taken name", machine.Link(At("file"), At("file")), EEXIST},
+      {"link to a taken name", machine.LinkIn(folder, "file", "file"), EEXIST},
       {"make a folder that exists", machine.MakeFolder(TextOf(scratch_.path())), EEXIST},
-      {"remove a missing file", machine.Remove(At("missing")), ENOENT},
+      {"remove a missing file", machine.RemoveIn(folder, "missing"), ENOENT},
+      {"create a file that exists in a folder", failed(machine.CreateIn(folder, "file")), EEXIST},
+      {"open a missing folder", failed(machine.OpenFolder(At("missing"))), ENOENT},
   };
+  static_cast<void>(machine.Close(folder));
   for (const auto& c : cases) {
     ASSERT_FALSE(c.status) << c.call;
     EXPECT_EQ(c.status.error().errnum, c.errnum) << c.call;

@@ -21,6 +21,7 @@
 
 #include "io/input_stream.h"
 #include "io/output_check.h"
+#include "io/path_text.h"
 #include "support/scratch_folder.h"
 #include "support/watched_machine.h"
 
@@ -104,7 +105,8 @@ TEST_F(Outputs, AFileIsOnTheDiskBeforeItTakesTheOldOnesPlace) {
 }
 
 TEST_F(Outputs, AnyCallThatFailsLeavesTheOldFileAndNothingElseAndSaysWhy) {
-  for (const char* call : {"open", "write", "write-at", "sync", "close", "replace"}) {
+  for (const char* call :
+       {"open-folder", "create", "write", "write-at", "sync", "close", "replace"}) {
     Put("out", "old");
     testing::WatchedMachine machine;
     machine.Fail(call, 1, ENOSPC);
@@ -145,6 +147,99 @@ TEST_F(Outputs, AnAbandonedOutputLeavesTheOldFileAndNoTemporaryOne) {
   EXPECT_EQ(got.size(), 1 + large.size());
   EXPECT_TRUE(got == "<" + large);
 }
+
+// An output's folder renamed or moved while it is written: the file lands
+// where the folder is then (Windows refuses to move a folder held open, so
+// it lands where it was), each way of ending leaves no temporary file, and a
+// folder removed fails the commit with the reason.
+TEST_F(Outputs, AFolderMovedDuringTheRunTakesTheFileWhereItIsNow) {
+  const struct {
+    const char* what;
+    bool asNew;  // CommitAsNew, as screenshots are saved
+    bool abandon;
+  } cases[] = {
+      {"committed", false, false}, {"as a new name", true, false}, {"abandoned", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(At("d"));
+    fs::remove_all(At("moved"));
+    fs::create_directories(At("d"));
+    fs::create_directories(At("moved"));
+    Put("d/out", "old");
+    auto out = OutputFile::Open(At("d/out").string());
+    ASSERT_TRUE(out) << out.message();
+    out->Write(std::string(100000, 'x'));
+    std::error_code refused;
+    fs::rename(At("d"), At("moved/e"), refused);
+#ifdef _WIN32
+    if (!refused) GTEST_SKIP() << "Wine lets a folder held open be moved, which Windows refuses";
+#endif
+    const fs::path now = refused ? At("d") : At("moved/e");
+    if (c.abandon) {
+      out->Abandon();
+      EXPECT_EQ(Get(TextOf(fs::relative(now / "out", scratch_.path()))), "old");
+    } else if (c.asNew) {
+      auto saved = out->CommitAsNew(At("d/new").string());
+      ASSERT_TRUE(saved) << saved.message();
+      EXPECT_TRUE(*saved);
+      EXPECT_EQ(fs::file_size(now / "new"), 100000u);
+    } else {
+      ASSERT_TRUE(out->Commit()) << out->status().message();
+      EXPECT_EQ(fs::file_size(now / "out"), 100000u);
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(now)) names.push_back(TextOf(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected =
+        c.asNew ? std::vector<std::string>{"new", "out"} : std::vector<std::string>{"out"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(fs::exists(At("d")), bool(refused)) << "nothing made where the folder was";
+  }
+#ifndef _WIN32
+  // The folder removed under the run: the commit fails and says why.
+  fs::remove_all(At("d"));
+  fs::create_directories(At("d"));
+  auto out = OutputFile::Open(At("d/out").string());
+  ASSERT_TRUE(out);
+  out->Write(std::string("text"));
+  fs::remove_all(At("d"));
+  const Status done = out->Commit();
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.message(), "cannot write " + At("d/out").string() + ": No such file or directory");
+  EXPECT_FALSE(fs::exists(At("d")));
+#endif
+}
+
+#ifdef _WIN32
+// "\\?\" names (which take no '/') and names past 260 characters, committed
+// in place and as a new name (as F12 saves screenshots). The e2e table checks
+// that no temporary file stays: Wine lists no folder past MAX_PATH.
+TEST_F(Outputs, WindowsLongAndVerbatimNamesAreWritten) {
+  const std::string deep(200, 'd');
+  fs::create_directories(At(deep));
+  const std::string whole = "\\\\?\\" + TextOf(fs::absolute(scratch_.path()));
+  const std::string names[] = {whole + "\\out", TextOf(At(deep)) + "\\" + std::string(100, 'n'),
+                               whole + "\\" + deep + "\\" + std::string(100, 'v')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    auto out = OutputFile::Open(name);
+    ASSERT_TRUE(out) << out.message();
+    out->Write(std::string("text"));
+    ASSERT_TRUE(out->Commit()) << out->status().message();
+    auto again = OutputFile::Open(name);
+    ASSERT_TRUE(again) << again.message();
+    again->Write(std::string("more"));
+    auto saved = again->CommitAsNew(name + ".2");
+    ASSERT_TRUE(saved) << saved.message();
+    EXPECT_TRUE(*saved);
+  }
+  EXPECT_EQ(Get("out"), "text");
+  EXPECT_EQ(Get("out.2"), "more");
+  EXPECT_EQ(Get(deep + "/" + std::string(100, 'n')), "text");
+  EXPECT_EQ(Get(deep + "/" + std::string(100, 'v') + ".2"), "more");
+  EXPECT_EQ(Names(), (std::vector<std::string>{deep, "out", "out.2"}));
+}
+#endif
 
 #ifndef _WIN32  // symlinks, FIFOs and POSIX pipes by name
 TEST_F(Outputs, ASymlinkIsFollowedAndStaysALink) {

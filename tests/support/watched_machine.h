@@ -95,14 +95,20 @@ class WatchedMachine final : public Machine {
   Status KeepOwner(int fd, const FileInfo& old) override {
     return Or(Note("keep-owner"), [&] { return inner_.KeepOwner(fd, old); });
   }
-  Status Replace(const std::string& from, const std::string& to) override {
-    return Or(Note("replace"), [&] { return inner_.Replace(from, to); });
+  Result<int> OpenFolder(const std::string& path) override {
+    return Or(Note("open-folder"), [&] { return inner_.OpenFolder(path); });
   }
-  Status Link(const std::string& existing, const std::string& name) override {
-    return Or(Note("link"), [&] { return inner_.Link(existing, name); });
+  Result<int> CreateIn(int folder, const std::string& name) override {
+    return Or(Note("create"), [&] { return inner_.CreateIn(folder, name); });
   }
-  Status Remove(const std::string& path) override {
-    return Or(Note("remove"), [&] { return inner_.Remove(path); });
+  Status ReplaceIn(int folder, const std::string& from, const std::string& to) override {
+    return Or(Note("replace"), [&] { return inner_.ReplaceIn(folder, from, to); });
+  }
+  Status LinkIn(int folder, const std::string& existing, const std::string& name) override {
+    return Or(Note("link"), [&] { return inner_.LinkIn(folder, existing, name); });
+  }
+  Status RemoveIn(int folder, const std::string& name) override {
+    return Or(Note("remove"), [&] { return inner_.RemoveIn(folder, name); });
   }
   Status MakeFolder(const std::string& path) override {
     return Or(Note("make-folder"), [&] { return inner_.MakeFolder(path); });

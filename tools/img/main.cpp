@@ -192,7 +192,8 @@ int Sheet(const std::vector<std::string>& args) {
 int Icon(const std::vector<std::string>& args) {
   if (args.size() != 3)
     return Usage("icon takes a STRIP, a SIZE and an OUTPUT.png, OUTPUT.svg or OUTPUT.ico");
-  // A whole number as strtol reads one (leading blanks, a sign), else 0.
+  // A whole number as strtol reads one (leading blanks, a sign); anything
+  // else, or a number past any size, is named as it was given.
   int size = 0;
   std::string_view text = args[1];
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -201,7 +202,7 @@ int Icon(const std::vector<std::string>& args) {
     text.remove_prefix(1);
   if (auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
       ec != std::errc() || end != text.data() + text.size())
-    size = 0;
+    return Fail("the icon size is a whole number, not '" + veltribo::ShownText(args[1]) + "'");
   if (int refused = Refused(args[2], {args[0]})) return refused;
   auto bytes = ReadWholeFile(args[0], kMaxSourceBytes);
   if (!bytes) return Fail(bytes.message());
@@ -240,9 +241,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = veltribo::ProgramArguments(argc, argv);
   for (const auto& arg : args)
     if (arg == "--help" || arg == "-h") {
+      // Unbuffered (stdbuf -o0), the write fails and sets errno, not the flush.
+      errno = 0;
       std::fputs((kUsageHead + RoleLines() + kUsageTail).c_str(), stdout);
       if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-      std::fprintf(stderr, "veltribo-img: cannot write the help: %s\n", std::strerror(errno));
+      std::fprintf(stderr, "veltribo-img: cannot write the help: %s\n",
+                   std::strerror(errno != 0 ? errno : EIO));
       return kBadInput;
     }
   if (args.empty()) return Usage("no command given");

@@ -29,9 +29,12 @@ constexpr const char* kNoSettingsFile =
     "no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config";
 #endif
 
-// What was printed on standard output reached it, or the reason it did not.
-int Written(const char* what) {
+// Prints on standard output: kExitOk once the text has reached it, else the
+// reason. Unbuffered (stdbuf -o0), the write itself fails, not the flush, so
+// the reason is taken from whichever did.
+int Print(const std::string& text, const char* what) {
   errno = 0;
+  std::fputs(text.c_str(), stdout);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
   const int error = errno != 0 ? errno : EIO;
   Diagnose(Error::FromErrno(error, std::string("cannot write ") + what).message);
@@ -40,11 +43,21 @@ int Written(const char* what) {
 
 int WriteSettings(const std::string& path, bool named, const Options& options) {
   if (path.empty()) return Refuse(kNoSettingsFile, false);
-  // Only the game's own settings folder is made; a folder named on the
-  // command line must be there already. Where it cannot be made, writing the
-  // file says why.
+  // Only the game's own settings folder is made, never the folders above it
+  // (a mistyped XDG_CONFIG_HOME would become a tree); a folder named on the
+  // command line must be there already.
   const auto folder = PathOf(path).parent_path();
-  if (!named && !folder.empty()) static_cast<void>(MakeFolders(TextOf(folder)));
+  if (!named && !folder.empty()) {
+    const std::string own = TextOf(folder);
+    if (Status made = TheMachine().MakeFolder(own); !made && made.error().errnum != EEXIST) {
+      const std::string what = "cannot make the settings folder " + ShownPath(own);
+      Diagnose(made.error().errnum == ENOENT
+                   ? what + ": the folder " + ShownPath(TextOf(folder.parent_path())) +
+                         " does not exist"
+                   : made.error().Of(what).message);
+      return kExitFatal;
+    }
+  }
   const std::string text = SettingsText(options);
   if (Status written =
           WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -53,8 +66,7 @@ int WriteSettings(const std::string& path, bool named, const Options& options) {
     return kExitFatal;
   }
   // Its name as messages show names: a control character in it is escaped.
-  std::printf("%s\n", ShownPath(path).c_str());
-  return kExitOk;
+  return Print(ShownPath(path) + "\n", "the settings file's name");
 }
 
 }  // namespace
@@ -66,12 +78,10 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   if (!first) return Refuse(first.message(), true);
   const Options& given = *first;
   if (given.help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return Written("the help");
+    return Print(UsageText(), "the help");
   }
   if (given.version) {
-    std::printf("veltribo %.*s\n", static_cast<int>(version.size()), version.data());
-    return Written("the version");
+    return Print("veltribo " + std::string(version) + "\n", "the version");
   }
   const bool named = !given.configFile.empty();
   if (given.configFile == "-" && given.keysFile == "-")

@@ -44,9 +44,11 @@ Result<Unquoted> Unquote(std::string_view text) {
     if (++i >= text.size()) break;
     if (text[i] == '"' || text[i] == '\\') {
       value += text[i];
-    } else if (text[i] == 'x' && i + 2 < text.size()) {
+    } else if (text[i] == 'x') {
       unsigned byte = 0;
-      auto [p, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16);
+      const bool two = i + 2 < text.size();  // the line may end after one digit
+      auto [p, ec] = two ? std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16)
+                         : std::from_chars_result{nullptr, std::errc::invalid_argument};
       if (ec != std::errc() || p != text.data() + i + 3)
         return Error{"'\\x' needs two hexadecimal digits"};
       if (byte == 0) return Error{"a value cannot hold the byte 0"};

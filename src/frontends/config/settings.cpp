@@ -100,6 +100,8 @@ Result<std::string> ReadSettings(const std::string& path, SettingsNeed need, Opt
     ++number;
     const std::string where = ShownPath(path) + ":" + std::to_string(number);
     auto fail = [&](const std::string& reason) { return Error{where + ": " + reason}; };
+    // Wherever it stands: a name would be cut at it, and no text file holds one.
+    if (line.find('\0') != std::string::npos) return fail("a line cannot hold the byte 0");
     std::string_view body = TrimBlanks(line);
     const auto eq = body.find('=');
     const auto hash = body.find('#');
@@ -143,10 +145,9 @@ std::string SettingsText(const Options& o) {
       "# Extra keys for the game's keys (up, down, left, right, esc), one a line,\n"
       "# e.g. 'bind = w up'. Every other key still reaches the game.\n";
   if (o.bindings.empty()) text += "# bind = w up\n";
-  for (const auto& b : o.bindings) {
-    std::string to = KeyName(b.to);
-    text += "bind = " + KeyName(b.from) + " " + to + "\n";
-  }
+  // Quoted where it must be: the key '"' would read back as an open quote.
+  for (const auto& b : o.bindings)
+    text += "bind = " + Quoted(KeyName(b.from) + " " + KeyName(b.to)) + "\n";
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "formats/text.h"
 #include "io/machine.h"
@@ -28,6 +29,29 @@ class DataFile : public InputFile {
   int fd_;
 };
 
+// What is wrong with a data folder a file could not be opened in, if anything.
+std::optional<std::string> FolderFault(Machine& machine, const std::string& dir) {
+  const std::string folder = "the folder " + ShownPath(dir);
+  auto there = machine.Stat(dir);
+  if (!there) {
+    const int errnum = there.error().errnum;
+    if (errnum == ENOENT || errnum == ENOTDIR) return folder + " does not exist";
+    return there.error().Of(folder).message;
+  }
+  switch (there->type) {
+    case FileInfo::Type::kFolder:
+      return std::nullopt;
+    case FileInfo::Type::kFile:
+      return ShownPath(dir) + " is a file, not a folder";
+    case FileInfo::Type::kFifo:
+      return ShownPath(dir) + " is a pipe, not a folder";
+    case FileInfo::Type::kDevice:
+      return ShownPath(dir) + " is a device, not a folder";
+    default:
+      return ShownPath(dir) + " is not a folder";
+  }
+}
+
 }  // namespace
 
 double DesktopHost::SecondsSinceMidnight() {
@@ -47,27 +71,30 @@ double DesktopHost::SecondsSinceMidnight() {
          static_cast<double>(std::min(hundredths, 99L)) / 100.0;
 }
 
+std::string DesktopHost::FolderNote() const {
+  return dataDir_.empty() ? " (in the current folder)"
+                          : " (in the folder " + ShownPath(dataDir_) + ")";
+}
+
 OpenResult DesktopHost::OpenFile(std::string_view name) {
   namespace fs = std::filesystem;
   const std::string file(name);
   const fs::path path = dataDir_.empty() ? PathOf(file) : PathOf(dataDir_) / PathOf(file);
   // The reason and the folder, for the line beside the game's report.
-  const std::string folder =
-      dataDir_.empty() ? "the current folder" : "the folder " + ShownPath(dataDir_);
-  const std::string in = " (in " + folder + ")";
-  const std::string noFolder =
-      dataDir_.empty() ? "its folder does not exist" : folder + " does not exist";
+  const std::string in = FolderNote();
   Machine& machine = TheMachine();
   // A pipe opens without waiting for a writer, and is then refused.
   auto fd = machine.Open(TextOf(path), OpenFor::kRead);
   if (!fd) {
     const int errnum = fd.error().errnum;
-    if (errnum == ENOTDIR) return {OpenStatus::kPathNotFound, nullptr, noFolder};
-    const fs::path dir = path.parent_path();
-    if (errnum == ENOENT && !dir.empty()) {
-      auto there = machine.Stat(TextOf(dir));
-      if (!there || there->type != FileInfo::Type::kFolder)
-        return {OpenStatus::kPathNotFound, nullptr, noFolder};
+    if (errnum == ENOTDIR || errnum == ENOENT) {
+      // The folder itself may be what is wrong: missing, or a file, or out of reach.
+      if (dataDir_.empty()) {
+        if (errnum == ENOTDIR)
+          return {OpenStatus::kPathNotFound, nullptr, "its folder does not exist"};
+      } else if (auto why = FolderFault(machine, dataDir_)) {
+        return {OpenStatus::kPathNotFound, nullptr, *why};
+      }
     }
     return {OpenStatus::kFileNotFound, nullptr, fd.error().message + in};
   }

@@ -12,10 +12,13 @@ namespace veltribo {
 // AdLib card behind the FM ports.
 class DesktopHost : public Host {
  public:
-  DesktopHost(std::string dataDir, fm::AdlibCard& card) : dataDir_(std::move(dataDir)), card_(card) {}
+  DesktopHost(std::string dataDir, fm::AdlibCard& card)
+      : dataDir_(std::move(dataDir)), card_(card) {}
 
   void SetDataDir(std::string dataDir) { dataDir_ = std::move(dataDir); }
   const std::string& dataDir() const { return dataDir_; }  // "": the current folder
+  // " (in the folder DIR)", for a line about one of its files.
+  std::string FolderNote() const;
 
   double SecondsSinceMidnight() override;
   OpenResult OpenFile(std::string_view name) override;

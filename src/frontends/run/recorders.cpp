@@ -109,7 +109,7 @@ class GifRecorder : public FileRecorder {
     VELTRIBO_TRY(FileRecorder::Open(options));
     if (!file_) return {};
     if (Status started = gif_.Open(*file_, kScreenWidth, kScreenHeight, DefaultPalette()); !started)
-      return started.error().Of("cannot write " + options.gifFile);
+      return started.error().Of("cannot write " + ShownPath(options.gifFile));
     return {};
   }
   void AfterPass(const PassEnd& end) override {
@@ -122,7 +122,7 @@ class GifRecorder : public FileRecorder {
   Status Complete(const Game& game) override {
     if (gif_.isOpen()) {
       if (Status recorded = gif_.Close(); !recorded) {
-        const Error error = recorded.error().Of("cannot write " + file_->path());
+        const Error error = recorded.error().Of("cannot write " + ShownPath(file_->path()));
         Drop();  // the old file stays
         return error;
       }

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <utility>
 
+#include "formats/data_files.h"
 #include "formats/key_names.h"
+#include "formats/text.h"
 #include "frontends/config/data_folder.h"
 #include "frontends/config/exit_status.h"
 #include "frontends/run/stop_signals.h"
 #include "io/input_stream.h"
 #include "io/output_check.h"
+#include "io/path_text.h"
 #include "platform/pass_rate.h"
 
 namespace veltribo {
@@ -21,6 +24,21 @@ Run* gLiveRun = nullptr;
 
 void FinishOnExit() {
   if (Run* run = std::exchange(gLiveRun, nullptr)) ShowOutcome(run->Finish(), false);
+}
+
+// A fault in a data file's content ("dglf.ani: shorter than ..."), which, unlike
+// one in opening it, does not say which folder the file was read from. The
+// page has one copy of the data, its own: no folder to tell apart there.
+bool InReadDataFile(const FatalError& fatal) {
+#ifdef __EMSCRIPTEN__
+  static_cast<void>(fatal);
+  return false;
+#endif
+  for (const FaultLocation open : {fault_site::kImageOpen, fault_site::kSoundOpen})
+    if (fatal.where.segment == open.segment && fatal.where.offset == open.offset) return false;
+  for (const char* name : kDataFiles)
+    if (fatal.detail.rfind(std::string(name) + ": ", 0) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -88,7 +106,8 @@ Status Run::CheckOutputs() const {
                                 {"the settings file", options_.configFile}};
   const std::string& dir = host_.dataDir();
   for (const char* name : kDataFiles)
-    inputs.push_back({std::string("the data file ") + name, dir.empty() ? name : dir + "/" + name});
+    inputs.push_back(
+        {std::string("the data file ") + name, dir.empty() ? name : TextOf(PathOf(dir) / name)});
   return veltribo::CheckOutputs(outputs, inputs);
 }
 
@@ -196,7 +215,7 @@ Outcome Run::Finish() {
     for (auto& r : recorders_.all) r->Abandon();
   }
   if (Status recorded = card_.Close(); !recorded) {
-    outcome.errors.push_back(recorded.error().Of("cannot write " + options_.wavFile));
+    outcome.errors.push_back(recorded.error().Of("cannot write " + ShownPath(options_.wavFile)));
     recorders_.wav->Drop();  // the old file stays
   }
   for (auto& r : recorders_.all)
@@ -213,7 +232,8 @@ Outcome Run::Finish() {
       // A data folder from the settings file: where to mend it.
       const std::string from =
           options_.dataFrom.empty() ? "" : " (data = at " + options_.dataFrom + ")";
-      outcome.notes.push_back(fatal_->detail + from);
+      const std::string in = InReadDataFile(*fatal_) ? host_.FolderNote() : "";
+      outcome.notes.push_back(fatal_->detail + in + from);
     }
     if (!dataTried_.empty()) {
       std::string tried;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "io/path_text.h"
 #include "platform/result.h"
 #include "platform/services.h"
 
@@ -26,6 +27,8 @@ std::string NumberedScreenshotName(int number);
 class ScreenshotSaver {
  public:
   explicit ScreenshotSaver(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // A folder named in UTF-8, as options name it (on Windows not the code page).
+  explicit ScreenshotSaver(const std::string& folder) : folder_(PathOf(folder)) {}
 
   // The file name saved to.
   Result<std::string> Save(const Screen& screen);

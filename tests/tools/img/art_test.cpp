@@ -237,6 +237,10 @@ TEST(ArtTool, RefusesBadInputAndWritesNothing) {
       {"unpack {d}/long.put {d}/out.png", 1, "long.put: longer than 65542 bytes"},
       {"sheet {d} {d}/out.png", 1, "earths.ani: not a valid image file: only 6 bytes"},
       {"frobnicate", 2, "unknown command"},
+      // A size that is no int is named as given, not as the 0 it once became.
+      {"icon {d}/earths.ani 99999999999 {d}/out.png", 1,
+       "the icon size is a whole number, not '99999999999'"},
+      {"icon {d}/earths.ani 16px {d}/out.png", 1, "the icon size is a whole number, not '16px'"},
   };
   for (const Case& c : cases) {
     std::string arguments = c.arguments;
