@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "formats/key_names.h"
+#include "formats/text.h"
 #include "frontends/config/data_folder.h"
 #include "frontends/config/exit_status.h"
 #include "frontends/run/stop_signals.h"
@@ -211,7 +212,8 @@ Outcome Run::Finish() {
     }
     if (!dataTried_.empty()) {
       std::string tried;
-      for (const auto& dir : dataTried_) tried += (tried.empty() ? "" : ", ") + dir;
+      // Each as every other message shows a name: its control bytes escaped.
+      for (const auto& dir : dataTried_) tried += (tried.empty() ? "" : ", ") + ShownPath(dir);
       outcome.notes.push_back("no folder holds all five data files (looked in " + tried +
                               "); use --data DIR");
     }
