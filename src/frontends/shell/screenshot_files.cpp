@@ -7,6 +7,7 @@
 #include "io/image_outputs.h"
 #include "io/machine.h"
 #include "io/output_file.h"
+#include "io/path_text.h"
 
 namespace veltribo {
 
@@ -22,16 +23,16 @@ Result<std::string> ScreenshotSaver::Save(const Screen& screen) {
   // (a file, a folder or a link, even one that points nowhere), then given
   // the first free number.
   auto taken = [&](int number) {
-    auto there = TheMachine().StatName((folder_ / NumberedScreenshotName(number)).string());
+    auto there = TheMachine().StatName(TextOf(folder_ / NumberedScreenshotName(number)));
     return there || (there.error().errnum != ENOENT && there.error().errnum != ENOTDIR);
   };
   while (next_ <= kLastNumber && taken(next_)) ++next_;
   if (next_ > kLastNumber) return Error{"every screenshot number up to 99999 is taken"};
-  VELTRIBO_TRY_KEEP(out, OutputFile::Open((folder_ / NumberedScreenshotName(next_)).string()));
+  VELTRIBO_TRY_KEEP(out, OutputFile::Open(TextOf(folder_ / NumberedScreenshotName(next_))));
   out.Write(png);
   for (; next_ <= kLastNumber; ++next_) {
     const std::string name = NumberedScreenshotName(next_);
-    VELTRIBO_TRY_KEEP(saved, out.CommitAsNew((folder_ / name).string()));
+    VELTRIBO_TRY_KEEP(saved, out.CommitAsNew(TextOf(folder_ / name)));
     if (saved) {
       ++next_;
       return name;
@@ -50,7 +51,7 @@ std::string ScreenshotSaver::SaveAndTell(const Screen& screen) {
     return ShortNote("NOT SAVED: " +
                      (colon == std::string::npos ? message : message.substr(colon + 2)));
   }
-  const std::string shown = folder_ == "." ? *name : (folder_ / *name).string();
+  const std::string shown = folder_ == "." ? *name : TextOf(folder_ / *name);
   std::printf("Saved screenshot %s\n", shown.c_str());
   std::fflush(stdout);
   return ShortNote("SAVED " + *name);
