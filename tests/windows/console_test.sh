@@ -26,8 +26,9 @@ row 0 /dev/null --help
 row 0 /dev/null --version
 row 2 /dev/null --bogus                                               # a refusal
 row 2 /dev/null --headless --frames 5 --keys missing.keys
-row 0 /dev/null --headless --frames 5 --data "$stage/data" --trace -  # a headless run
-row 0 esc.keys --headless --data "$stage/data" --keys - --trace -      # its keys on standard input
+row 0 /dev/null --headless --frames 5 --seed 7 --data "$stage/data" --trace -  # a headless run
+row 0 esc.keys --headless --seed 7 --data "$stage/data" --keys - --trace t.jsonl  # its keys on standard input
+[ "$(wc -l < t.jsonl)" = 3 ]  # start-up and the two passes before Esc
 row 1 /dev/null --headless --frames 5 --data empty                     # a fault
 grep -q 'in module VELTRIBO' cli.out  # the fault's report
 # Alone, it says what it cannot start.
