@@ -223,6 +223,11 @@ TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
                 dir_.string() + ", " + Path("xdg/veltribo/data").string() + ", " +
                 Path("bin/data").string() + ", " + (dir_ / "share/veltribo/data").string() +
                 "); use --data DIR\n");
+  // Each folder as every message shows a name: a control byte escaped.
+  const auto odd = RunProgram("/usr/bin/env", "XDG_DATA_HOME=\"$(printf '/x\\033[2Jy')\" '" +
+                                                  program + "' --headless --frames 3");
+  EXPECT_EQ(odd.status, 1);
+  EXPECT_NE(odd.err.find(", /x\\x1B[2Jy/veltribo/data, "), std::string::npos) << odd.err;
   const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, "\nPath not found in module VELTRIBO at address 1B07:0042\n");
