@@ -68,7 +68,13 @@ Result<KeyScript> KeyScriptReader::Finish() {
 
 Status KeyScriptReader::Line(std::string_view line) {
   ++lineNo_;
-  if (lineNo_ == 1 && line == kRecordingHeader) recording_ = true;
+  if (lineNo_ == 1) {
+    // An editor's byte order mark says only that the text is UTF-8.
+    if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF"))
+      return Fail("the file is UTF-16 text; save it as UTF-8");
+    if (line == kRecordingHeader) recording_ = true;
+  }
   // A '#' starts a comment, except as the key itself ("12 #").
   std::string_view body = TrimBlanks(line);
   if (body.empty() || body.front() == '#') return {};

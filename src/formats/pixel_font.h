@@ -2,8 +2,9 @@
 
 namespace veltribo {
 
-// The project's own pixel font: 5x7 capitals, digits and a little
-// punctuation, for the art tool's contact sheet and the window's overlay.
+// The project's own pixel font: 5x7 capitals, digits and every other
+// printable ASCII character (a file name's '\\' too), for the art tool's contact sheet and the
+// window's overlay.
 inline constexpr int kGlyphWidth = 5;
 inline constexpr int kGlyphHeight = 7;
 

@@ -7,7 +7,8 @@ namespace veltribo {
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -38,6 +39,45 @@ std::string ShownText(std::string_view text) {
   return Escaped(text, 40, [](unsigned char c) { return c >= ' ' && c < 0x7F; });
 }
 
+namespace {
+
+// The length of the UTF-8 character at text[i] of two bytes or more, with
+// its code in *code; 0 when the bytes there are not one. Overlong forms,
+// surrogates and numbers beyond Unicode are not UTF-8.
+std::size_t MultiByteAt(std::string_view text, std::size_t i, std::uint32_t* code) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  const std::size_t length = c >= 0xF0 && c <= 0xF4  ? 4
+                             : c >= 0xE0 && c < 0xF0 ? 3
+                             : c >= 0xC2 && c < 0xE0 ? 2
+                                                     : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  std::uint32_t n = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    n = n << 6 | (next & 0x3F);
+  }
+  const std::uint32_t lowest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (n < lowest || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF)) return 0;
+  *code = n;
+  return length;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t code;
+    if (static_cast<unsigned char>(text[i]) < 0x80)
+      ++i;
+    else if (const std::size_t length = MultiByteAt(text, i, &code))
+      i += length;
+    else
+      return false;
+  }
+  return true;
+}
+
 std::string ShownPath(std::string_view path) {
   // A name in UTF-8 is shown as it is, but for its control characters: the
   // C0 ones, DEL, and the C1 ones (U+0080-U+009F, which a terminal obeys as
@@ -61,26 +101,12 @@ std::string ShownPath(std::string_view path) {
       ++i;
       continue;
     }
-    const std::size_t length = c >= 0xF0 && c <= 0xF4  ? 4
-                               : c >= 0xE0             ? 3
-                               : c >= 0xC2 && c < 0xE0 ? 2
-                                                       : 0;
-    bool whole = length > 0 && length <= 4 && i + length <= path.size() && c < 0xF5;
-    std::uint32_t code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(path[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      code = code << 6 | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and numbers beyond Unicode are not UTF-8.
-    if (whole) {
-      const std::uint32_t lowest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-      whole = code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    }
-    if (whole && code > 0x9F) {
+    std::uint32_t code = 0;
+    const std::size_t length = MultiByteAt(path, i, &code);
+    if (length > 0 && code > 0x9F) {
       out.append(path.substr(i, length));
       i += length;
-    } else if (whole) {
+    } else if (length > 0) {
       for (std::size_t k = 0; k < length; ++k) escape(static_cast<unsigned char>(path[i + k]));
       i += length;
     } else {

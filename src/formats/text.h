@@ -17,4 +17,7 @@ std::string ShownText(std::string_view text);
 // it is (a name in UTF-8 stays readable), cut only when absurdly long.
 std::string ShownPath(std::string_view path);
 
+// Whether the text is UTF-8 throughout (no overlong form, no surrogate).
+bool IsUtf8(std::string_view text);
+
 }  // namespace veltribo

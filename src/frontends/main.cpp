@@ -1,7 +1,11 @@
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "formats/text.h"
 #include "frontends/config/command_line.h"
+#include "frontends/config/diagnose.h"
+#include "frontends/config/exit_status.h"
 #include "frontends/headless/headless.h"
 #include "frontends/run/stop_signals.h"
 #include "io/machine.h"
@@ -18,7 +22,7 @@
 
 namespace {
 
-int Main(const std::vector<std::string>& args) {
+int Program(const std::vector<std::string>& args) {
   using namespace veltribo;
   if (!HoldStandardStreams()) return 1;
   InstallStopSignals();
@@ -31,6 +35,19 @@ int Main(const std::vector<std::string>& args) {
   if (!options.headless) return RunWindowModule(options, VELTRIBO_VERSION);
 #endif
   return RunHeadless(options);
+}
+
+// Every failure is an Error that says what it is; anything thrown all the
+// same ends the program with its reason and status 1, the run's objects
+// unwound (their temporary files removed), rather than with terminate().
+int Main(const std::vector<std::string>& args) {
+  using namespace veltribo;
+  try {
+    return Program(args);
+  } catch (const std::exception& e) {
+    Diagnose("internal error: " + ShownPath(e.what()));
+    return kExitFatal;
+  }
 }
 
 }  // namespace

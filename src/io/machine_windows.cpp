@@ -140,6 +140,14 @@ Result<std::wstring> VerbatimName(const std::string& path) {
 // Longest single call: ReadFile and WriteFile count in 32 bits.
 constexpr std::size_t kMostAtOnce = 1u << 30;
 
+// A finished temporary file, about to take its name, no longer hidden.
+Status Shown(const std::wstring& name) {
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_HIDDEN)) return {};
+  const DWORD rest = attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN};
+  return Done(::SetFileAttributesW(name.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL));
+}
+
 class WindowsMachine final : public Machine {
  public:
   Result<int> Open(const std::string& path, OpenFor how) override {
@@ -159,8 +167,10 @@ class WindowsMachine final : public Machine {
         flags = _O_WRONLY;
         break;
       case OpenFor::kCreateNew:
+        // Only temporary files are made so: hidden from Explorer while they
+        // are written (Shown below gives the finished file back its looks).
         h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         flags = _O_RDWR;
         break;
     }
@@ -294,8 +304,19 @@ class WindowsMachine final : public Machine {
   Status CanWriteIn(const std::string&) override { return {}; }
 
   // A read-only file cannot be replaced (MoveFileExW would refuse at the end).
-  Status CanReplace(const std::string&, const FileInfo& file, const FileInfo&) override {
+  Status CanReplace(const std::string& path, const FileInfo& file, const FileInfo&) override {
     if ((file.mode & 0200) == 0) return Failed(ERROR_ACCESS_DENIED);
+    // A file another program holds open without letting it be deleted (a
+    // player playing the old WAV, an editor) cannot be replaced: found now
+    // rather than after the whole run, by asking for what the replace needs.
+    const HANDLE h = ::CreateFileW(Wide(path).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return Failed(code);
+      return {};
+    }
+    ::CloseHandle(h);
     return {};
   }
 
@@ -329,8 +350,10 @@ class WindowsMachine final : public Machine {
 
   Result<int> CreateIn(int folder, const std::string& name) override {
     VELTRIBO_TRY_KEEP(path, InFolder(folder, name));
+    // Only temporary files are made so: hidden from Explorer while they are
+    // written (Shown gives the finished file back its looks).
     const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                   CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Failed();
     return NumberOf(h, _O_RDWR);
   }
@@ -338,6 +361,7 @@ class WindowsMachine final : public Machine {
   Status ReplaceIn(int folder, const std::string& from, const std::string& to) override {
     VELTRIBO_TRY_KEEP(source, InFolder(folder, from));
     VELTRIBO_TRY_KEEP(target, InFolder(folder, to));
+    VELTRIBO_TRY(Shown(source));
     return Done(::MoveFileExW(source.c_str(), target.c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   }
@@ -345,6 +369,7 @@ class WindowsMachine final : public Machine {
   Status LinkIn(int folder, const std::string& existing, const std::string& name) override {
     VELTRIBO_TRY_KEEP(source, InFolder(folder, existing));
     VELTRIBO_TRY_KEEP(link, InFolder(folder, name));
+    VELTRIBO_TRY(Shown(source));
     return Done(::CreateHardLinkW(link.c_str(), source.c_str(), nullptr));
   }
 

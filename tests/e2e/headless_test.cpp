@@ -71,6 +71,14 @@ TEST_F(Headless, ARecordingReplaysTheSameFlight) {
   ASSERT_EQ(Run("--headless --frames 40 --keys rec.keys --trace b.jsonl --data data").status, 0);
   EXPECT_EQ(ReadText("a.jsonl"), ReadText("b.jsonl"));
   EXPECT_EQ(Lines("a.jsonl").size(), 41u);
+  // Saved by an editor that marks its UTF-8 and ends lines with CR LF, the
+  // same script flies the same flight.
+  std::string edited = "\xEF\xBB\xBF";
+  for (const char c : ReadText("k.keys"))
+    edited += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  WriteText("marked.keys", edited);
+  ASSERT_EQ(Run("--headless --frames 40 --keys marked.keys --trace c.jsonl --data data").status, 0);
+  EXPECT_EQ(ReadText("a.jsonl"), ReadText("c.jsonl"));
 }
 
 TEST_F(Headless, EscEndsTheGameWithoutTracingItsPass) {
@@ -215,6 +223,11 @@ TEST_F(Headless, WithoutDataFilesTheGameStopsAtTheFirstImage) {
                 dir_.string() + ", " + Path("xdg/veltribo/data").string() + ", " +
                 Path("bin/data").string() + ", " + (dir_ / "share/veltribo/data").string() +
                 "); use --data DIR\n");
+  // Each folder as every message shows a name: a control byte escaped.
+  const auto odd = RunProgram("/usr/bin/env", "XDG_DATA_HOME=\"$(printf '/x\\033[2Jy')\" '" +
+                                                  program + "' --headless --frames 3");
+  EXPECT_EQ(odd.status, 1);
+  EXPECT_NE(odd.err.find(", /x\\x1B[2Jy/veltribo/data, "), std::string::npos) << odd.err;
   const auto p = RunProgram(program, "--headless --frames 3 --data no/such/dir");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, "\nPath not found in module VELTRIBO at address 1B07:0042\n");
@@ -251,6 +264,18 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
       {"--frames 5 --keys k.keys", "seed 1e300\n",
        "k.keys:1: seed must be a number between -2^53 and 2^53"},
       {"--frames 5 --keys k.keys", "4 up down\n", "k.keys:1: one key per line"},
+      {"--frames 5 --keys k.keys",
+       "\xFF\xFE"
+       "1\n",
+       "k.keys:1: the file is UTF-16 text; save it as UTF-8"},
+      {"--frames 5 --keys k.keys",
+       "\xFE\xFF"
+       "1\n",
+       "k.keys:1: the file is UTF-16 text; save it as UTF-8"},
+      {"--frames 5 --keys k.keys",
+       "1 up\n\xEF\xBB\xBF"
+       "2 up\n",
+       "k.keys:2: pass number expected"},
       {"--frames 5 --trace no/such/dir/t.jsonl", nullptr, "cannot write no/such/dir/t.jsonl"},
   };
   for (const auto& c : cases) {

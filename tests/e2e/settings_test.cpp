@@ -10,8 +10,10 @@ class Settings : public BinaryTest {
  protected:
   // The value of `key = ...` in a written settings file ("" if absent).
   std::string Setting(const std::string& file, const std::string& key) const {
-    for (const auto& line : Lines(file))
+    for (auto line : Lines(file)) {
+      if (ForWindows() && !line.empty() && line.back() == '\r') line.pop_back();
       if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+    }
     return "";
   }
 };
@@ -40,12 +42,38 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
   const std::string written = ReadText("in.conf");
   ASSERT_EQ(Run("--config in.conf --write-config").status, 0);
   EXPECT_EQ(ReadText("in.conf"), written);
-  EXPECT_NE(written.find("bind = w up\nbind = space down\n"), std::string::npos) << written;
+  const std::string eol = ForWindows() ? "\r\n" : "\n";
+  EXPECT_NE(written.find("bind = w up" + eol + "bind = space down" + eol), std::string::npos)
+      << written;
   // The top of each range is in it.
   WriteText("top.conf", "scale = 16\nvolume = 100\n");
   ASSERT_EQ(Run("--config top.conf --write-config").status, 0);
   EXPECT_EQ(Setting("top.conf", "scale"), "16");
   EXPECT_EQ(Setting("top.conf", "volume"), "100");
+}
+
+// Text for the system's own editor: CR LF lines on Windows, and comments
+// that name the folders the program there looks in.
+TEST_F(Settings, TheWrittenFileIsTextOfItsSystem) {
+  ASSERT_EQ(Run("--config w.conf --write-config").status, 0);
+  const std::string text = ReadText("w.conf");
+  std::size_t lines = 0;
+  for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+    ++lines;
+    EXPECT_EQ(nl > 0 && text[nl - 1] == '\r', ForWindows()) << "line " << lines;
+  }
+  EXPECT_GT(lines, 10u);
+  EXPECT_EQ(text.back(), '\n');
+  const auto help = Run("--help").out;
+  for (const std::string& where : {text, help}) {
+    if (ForWindows()) {
+      for (const char* linux : {"~/.local/share", "/usr/share", "XDG_", "installed data"})
+        EXPECT_EQ(where.find(linux), std::string::npos) << linux << " in\n" << where;
+    }
+    EXPECT_NE(where.find(ForWindows() ? "%APPDATA%\\veltribo\\" : "~/.local/share/veltribo/data"),
+              std::string::npos)
+        << where;
+  }
 }
 
 TEST_F(Settings, TheDefaultFileIsUnderTheConfigFolder) {
@@ -120,6 +148,39 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "veltribo: s.conf:2: a line cannot hold the byte 0\n");
     EXPECT_FALSE(fs::exists(Path("t.jsonl")));
+  }
+  // Notepad's "Unicode" (UTF-16, little or big end first) is named as such.
+  for (const std::string& text :
+       {std::string("\xFF\xFEs\0c\0", 6), std::string("\xFE\xFF\0s\0c", 6)}) {
+    WriteText("s.conf", text);
+    const auto r = Run("--headless --frames 1 --config s.conf --trace t.jsonl");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "veltribo: s.conf: the file is UTF-16 text; save it as UTF-8\n");
+    EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << "the game started";
+  }
+  // A folder outside UTF-8 (Notepad's "ANSI", an escape, an overlong form, a
+  // surrogate): Windows cannot make a name of it and refuses the line; on
+  // Linux a name is bytes and is taken as it is.
+  const struct {
+    const char* text;
+    const char* key;
+  } notUtf8[] = {{"data = d\xE9j\xE0\n", "data"},
+                 {"scale = 2\nscreenshots = \"\\xE9t\\xE9\"\n", "screenshots"},
+                 {"data = \xC0\xAF\n", "data"},
+                 {"data = \xED\xA0\x80\n", "data"}};
+  for (const auto& c : notUtf8) {
+    SCOPED_TRACE(c.text);
+    WriteText("s.conf", c.text);
+    const auto r = Run("--headless --frames 1 --config s.conf");
+    if (ForWindows()) {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find(std::string("s.conf:") + (c.key[0] == 'd' ? "1" : "2") + ": '" + c.key +
+                           "' is not UTF-8 text; save the settings file as UTF-8\n"),
+                std::string::npos)
+          << r.err;
+    } else {
+      EXPECT_EQ(r.status, c.key[0] == 'd' ? 1 : 0) << r.err;
+    }
   }
   // A byte order mark is no setting: it is passed over.
   WriteText("s.conf", "\xEF\xBB\xBFscale = 2\n");

@@ -104,6 +104,41 @@ TEST(KeyScript, ALongLineOrAHugeScriptIsRefusedNamingTheFile) {
   EXPECT_EQ(fed.message(), "big.keys: longer than 64 MiB, too long for a key script");
 }
 
+// An editor's marks of its encoding: a UTF-8 byte order mark at the start is
+// passed over (fed whole or cut apart), anywhere else it is text; UTF-16 is
+// named.
+TEST(KeyScript, AByteOrderMarkIsPassedOverAndUtf16Named) {
+  const std::string plain = "seed 7\r\n1 up\r\n";
+  const auto want = ParseKeyScript(plain, "k.keys");
+  ASSERT_TRUE(want);
+  const std::string marked = "\xEF\xBB\xBF" + plain;
+  for (std::size_t piece : {1u, 2u, 3u, 64u}) {
+    KeyScriptReader reader("k.keys");
+    for (std::size_t at = 0; at < marked.size(); at += piece)
+      ASSERT_TRUE(reader.Feed(marked.substr(at, piece))) << piece;
+    auto got = reader.Finish();
+    ASSERT_TRUE(got) << got.message();
+    EXPECT_EQ(got->seed, want->seed);
+    EXPECT_EQ(got->keys.ToVector(), want->keys.ToVector());
+  }
+  const struct {
+    std::string text;
+    const char* message;
+  } refused[] = {
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "1 up\n", "k.keys:1: pass number expected, not '\\xEF\\xBB\\xBF1'"},
+      {"1 up\n\xEF\xBB\xBF" "2 up\n", "k.keys:2: pass number expected, not '\\xEF\\xBB\\xBF2'"},
+      {std::string("\xFF\xFE"
+                   "1\0 \0u\0p\0\n\0",
+                   12),
+       "k.keys:1: the file is UTF-16 text; save it as UTF-8"},
+      {std::string("\xFE\xFF\0"
+                   "1\0 \0u\0p\0\n",
+                   12),
+       "k.keys:1: the file is UTF-16 text; save it as UTF-8"},
+  };
+  for (const auto& r : refused) EXPECT_EQ(ParseKeyScript(r.text, "k.keys").message(), r.message);
+}
+
 TEST(KeyScript, AKeyTakesAFewBytesWhateverTheText) {
   KeyTrack track;
   for (std::uint64_t pass = 1; pass <= 100000; ++pass)

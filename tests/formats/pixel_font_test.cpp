@@ -15,18 +15,26 @@ std::string Bits(char c) {
   return bits;
 }
 
-TEST(PixelFont, EveryLetterAndDigitIsItsOwnGlyph) {
+// Every printable ASCII character, as a name or a reason in a note holds
+// them (a Windows folder's '\\'), is a glyph of its own.
+TEST(PixelFont, EveryPrintableCharacterIsItsOwnGlyph) {
   std::map<std::string, char> seen;
-  for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:-=/()'")) {
+  for (char c = ' '; c < 0x7F; ++c) {
+    if (c >= 'a' && c <= 'z') {
+      EXPECT_EQ(Bits(c), Bits(static_cast<char>(c - 'a' + 'A'))) << c;
+      continue;
+    }
     ASSERT_TRUE(FontHas(c)) << c;
     const auto [at, fresh] = seen.emplace(Bits(c), c);
     EXPECT_TRUE(fresh) << c << " looks like " << at->second;
   }
-  EXPECT_EQ(Bits('q'), Bits('Q'));
   EXPECT_EQ(Bits(' '), std::string(kGlyphWidth * kGlyphHeight, '.'));
-  // What the font lacks is a box, never a blank that would hide it.
-  EXPECT_FALSE(FontHas('~'));
-  EXPECT_NE(Bits('~'), Bits(' '));
+  // What the font lacks is a box, never a blank that would hide it, and no
+  // character's look.
+  for (char c : {'\x7F', '\x80', '\xE9', '\t'}) {
+    EXPECT_FALSE(FontHas(c));
+    EXPECT_EQ(seen.count(Bits(c)), 0u) << static_cast<int>(c);
+  }
 }
 
 }  // namespace

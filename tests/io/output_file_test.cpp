@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 #include <algorithm>
@@ -415,6 +417,55 @@ TEST_F(Outputs, AKeyScriptIsAFileAPipeOrADeviceButNeverAFolder) {
             "/dev/zero: neither a file nor a pipe");
   writer.join();
   ::signal(SIGPIPE, oldPipeSignal);
+}
+#endif
+
+#ifdef _WIN32
+// Explorer shows no file while it is written, and the finished one as any
+// other; a file another program holds open without letting it go (no
+// FILE_SHARE_DELETE) is refused before anything is written, one that does
+// let it go is not.
+TEST_F(Outputs, OnWindowsTheTemporaryFileIsHiddenAndAFileHeldOpenIsRefusedAtOnce) {
+  auto hidden = [&](const std::string& name) {
+    const DWORD a = ::GetFileAttributesW(At(name).wstring().c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_HIDDEN) != 0;
+  };
+  Put("out", "old");
+  for (const bool asNew : {false, true}) {
+    auto out = OutputFile::Open(At("out").string());
+    ASSERT_TRUE(out) << out.message();
+    out->Write(std::string_view("new"));
+    const auto names = Names();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string& temp = names[0] == "out" ? names[1] : names[0];
+    EXPECT_TRUE(hidden(temp)) << temp;
+    if (asNew) {
+      ASSERT_TRUE(*out->CommitAsNew(At("new").string()));
+      EXPECT_FALSE(hidden("new"));
+    } else {
+      ASSERT_TRUE(out->Commit());
+      EXPECT_FALSE(hidden("out"));
+    }
+  }
+  EXPECT_EQ(Get("out"), "new");
+  for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    const HANDLE held = ::CreateFileW(At("out").wstring().c_str(), GENERIC_READ, share, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto out = OutputFile::Open(At("out").string());
+    ::CloseHandle(held);
+    ASSERT_FALSE(out) << share;
+    EXPECT_EQ(out.message().rfind("cannot write " + At("out").string() + ": ", 0), 0u)
+        << out.message();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"new", "out"}));
+  }
+  const HANDLE lets = ::CreateFileW(At("out").wstring().c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lets, INVALID_HANDLE_VALUE);
+  auto out = OutputFile::Open(At("out").string());
+  EXPECT_TRUE(out) << out.message();
+  ::CloseHandle(lets);
 }
 #endif
 

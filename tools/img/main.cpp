@@ -162,9 +162,9 @@ int Unpack(const std::vector<std::string>& args) {
 
 int Sheet(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage("sheet takes a DATA_DIR and an OUTPUT.png");
-  const std::filesystem::path dir = args[0];
+  const std::filesystem::path dir = veltribo::PathOf(args[0]);
   std::vector<std::string> inputs;
-  for (const char* name : veltribo::kImageFiles) inputs.push_back((dir / name).string());
+  for (const char* name : veltribo::kImageFiles) inputs.push_back(veltribo::TextOf(dir / name));
   if (int refused = Refused(args[1], inputs)) return refused;
   GameArt art;
   const struct {
@@ -175,7 +175,7 @@ int Sheet(const std::vector<std::string>& args) {
                {veltribo::kSprite1File, &art.sprite1},
                {veltribo::kSprite2File, &art.sprite2}};
   for (const auto& file : files) {
-    const std::string path = (dir / file.name).string();
+    const std::string path = veltribo::TextOf(dir / file.name);
     auto picture = LoadImageFile(path);
     if (!picture) return Fail(picture.message());
     if (const veltribo::Status fits =

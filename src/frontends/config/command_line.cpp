@@ -58,7 +58,13 @@ int WriteSettings(const std::string& path, bool named, const Options& options) {
       return kExitFatal;
     }
   }
+#ifdef _WIN32
+  // Lines for Notepad, which older Windows shows as one line without CR.
+  std::string text;
+  for (const char c : SettingsText(options)) text += c == '\n' ? "\r\n" : std::string(1, c);
+#else
   const std::string text = SettingsText(options);
+#endif
   if (Status written =
           WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
       !written) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "frontends/config/setting_value.h"
 #include "io/machine.h"
 #include "io/path_text.h"
 
@@ -25,11 +26,17 @@ std::string ProgramDir() {
 }
 
 std::string PlayerDataDir() {
+#ifdef _WIN32
+  // Beside the settings file, where Windows keeps a program's files for the player.
+  const std::string appData = EnvironmentText("APPDATA");
+  return appData.empty() ? std::string() : TextOf(PathOf(appData) / "veltribo" / "data");
+#else
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg == '/') return TextOf(PathOf(xdg) / "veltribo" / "data");
   const char* home = std::getenv("HOME");
   if (home && *home) return TextOf(PathOf(home) / ".local" / "share" / "veltribo" / "data");
   return {};
+#endif
 }
 
 DataFolder FindDataFolder(const std::string& programDir, const std::string& playerDir) {
@@ -38,8 +45,11 @@ DataFolder FindDataFolder(const std::string& programDir, const std::string& play
   if (!playerDir.empty()) candidates.push_back(PathOf(playerDir));
   if (!programDir.empty()) {
     candidates.push_back(PathOf(programDir) / "data");
+#ifndef _WIN32
+    // An install's (Windows has none: the zip's data is beside the program).
     candidates.push_back(
         (PathOf(programDir) / ".." / "share" / "veltribo" / "data").lexically_normal());
+#endif
   }
   DataFolder found;
   for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -23,7 +23,9 @@ DataFolder FindDataFolder(const std::string& programDir, const std::string& play
 
 // The player's own data folder: $XDG_DATA_HOME/veltribo/data, or
 // ~/.local/share/veltribo/data when XDG_DATA_HOME is unset or relative (a
-// relative one is to be ignored); "" without a HOME either.
+// relative one is to be ignored); "" without a HOME either. On Windows
+// %APPDATA%\veltribo\data, beside the settings file, and no install's
+// folder is looked in.
 std::string PlayerDataDir();
 
 // The folder the running program lives in ("" when it cannot be told).

@@ -46,6 +46,15 @@ const OptionEntry kTable[] = {
     {.name = "--data",
      .argument = "DIR",
      .field = &Options::dataDir,
+#ifdef _WIN32
+     // Where the Windows program looks (config/data_folder.h).
+     .help = "look for the data files in DIR only (without it: the current\n"
+             "folder, %APPDATA%\\veltribo\\data, data beside the program)",
+     .group = G::kData,
+     .note = "# The folder of the five data files; without it the game looks in the current\n"
+             "# folder, then in %APPDATA%\\veltribo\\data, then in data beside the program.\n",
+     .example = "C:\\Games\\veltribo\\data"},
+#else
      .help = "look for the data files in DIR only (without it: the current\n"
              "directory, $XDG_DATA_HOME/veltribo/data (default\n"
              "~/.local/share/veltribo/data), data/ beside the program,\n"
@@ -55,6 +64,7 @@ const OptionEntry kTable[] = {
              "# folder, then in ~/.local/share/veltribo/data ($XDG_DATA_HOME/veltribo/data),\n"
              "# then beside the program, then in its installed data folder.\n",
      .example = "/usr/share/veltribo/data"},
+#endif
     // 0 is no rate but the window without pacing.
     {.name = "--fps",
      .argument = "N",

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "formats/key_script.h"
 #include "formats/text.h"
@@ -14,10 +15,10 @@ namespace veltribo {
 
 std::string EnvironmentText(const char* name) {
 #ifdef _WIN32
-  // The narrow environment is in the system's code page.
+  // The narrow environment is in the system's code page: the wide one, as UTF-8.
   const std::wstring wide(name, name + std::strlen(name));
   const wchar_t* value = _wgetenv(wide.c_str());
-  return value ? TextOf(std::filesystem::path(value)) : std::string();
+  return value ? Narrow(value, std::wcslen(value)) : std::string();
 #else
   const char* value = std::getenv(name);
   return value ? value : std::string();
@@ -128,6 +129,13 @@ Status ApplyRow(const OptionEntry& entry, std::string_view key, std::string_view
           o->*member = n;
         } else if constexpr (std::is_same_v<T, std::string>) {
           if (value.empty()) return Error{"'" + std::string(key) + "' needs a folder"};
+#ifdef _WIN32
+          // Windows takes names in UTF-16, which only UTF-8 text becomes whole
+          // (Notepad's "ANSI" is the code page of one machine).
+          if (!IsUtf8(value))
+            return Error{"'" + std::string(key) +
+                         "' is not UTF-8 text; save the settings file as UTF-8"};
+#endif
           std::filesystem::path dir = PathOf(std::string(value));
           const std::string home = HomeFolder();
           if (value.substr(0, 2) == "~/" && !home.empty())

@@ -92,6 +92,9 @@ Result<std::string> ReadSettings(const std::string& path, SettingsNeed need, Opt
   }
   const auto folder = PathOf(path).parent_path();
   std::string_view all = *text;
+  // Notepad's "Unicode": said plainly rather than refused line by line.
+  if (all.substr(0, 2) == "\xFF\xFE" || all.substr(0, 2) == "\xFE\xFF")
+    return Error{ShownPath(path) + ": the file is UTF-16 text; save it as UTF-8"};
   // An editor's byte order mark says only that the file is UTF-8.
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
   std::istringstream in{std::string(all)};

@@ -237,7 +237,8 @@ Outcome Run::Finish() {
     }
     if (!dataTried_.empty()) {
       std::string tried;
-      for (const auto& dir : dataTried_) tried += (tried.empty() ? "" : ", ") + dir;
+      // Each as every other message shows a name: its control bytes escaped.
+      for (const auto& dir : dataTried_) tried += (tried.empty() ? "" : ", ") + ShownPath(dir);
       outcome.notes.push_back("no folder holds all five data files (looked in " + tried +
                               "); use --data DIR");
     }

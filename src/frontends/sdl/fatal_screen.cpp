@@ -14,9 +14,7 @@ void ShowFatalScreen(SDL_Window* window, Presenter& presenter, const FatalError&
   TextScreen text;
   // Below the game's report, the lines that say why: a player who started
   // the game from a menu never sees standard error.
-  std::string why;
-  for (const auto& reason : reasons) why += reason + "\n";
-  text.Print(FatalErrorReportText(error) + why + "\n" + kHitAnyKey + "\n");
+  text.Print(FaultScreenText(FatalErrorReportText(error), reasons));
   if (interactive) {
     std::fprintf(stdout, "\n%s", kHitAnyKey);
     std::fflush(stdout);

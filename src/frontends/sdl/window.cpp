@@ -25,6 +25,7 @@
 #include "frontends/sdl/window_icon.h"
 #include "frontends/shell/play_session.h"
 #include "frontends/shell/screenshot_files.h"
+#include "io/path_text.h"
 
 namespace veltribo {
 namespace {
@@ -57,7 +58,8 @@ class Window {
   bool ended_ = false;
   bool fresh_ = true;  // the picture changed since the last present
   // F12's folder: the current one unless the settings name one.
-  ScreenshotSaver screenshots_{options_.screenshotDir.empty() ? "." : options_.screenshotDir};
+  ScreenshotSaver screenshots_{
+      PathOf(options_.screenshotDir.empty() ? "." : options_.screenshotDir)};
   std::optional<Gamepads> pads_;
   std::unique_ptr<SdlAudio> audio_;
   std::optional<Overlay> overlay_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltribo {
@@ -23,5 +24,14 @@ class TextScreen {
   std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(kWidth * kHeight, 0);
   int column_ = 0, row_ = 0;
 };
+
+// The fault's text screen, as Print shows it: the game's report, the lines
+// that say why under it, a blank line and the console's "Hit any key". It
+// always fits the 80x25 screen with its prompt: a line longer than
+// kFaultLineRows rows keeps its start and its end with "..." between (a list
+// of folders keeps its last advice), and when the rows run out the last one
+// shown above the prompt is "...".
+inline constexpr int kFaultLineRows = 4;
+std::string FaultScreenText(std::string_view report, const std::vector<std::string>& reasons);
 
 }  // namespace veltribo

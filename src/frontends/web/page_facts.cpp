@@ -11,7 +11,6 @@
 #include "fm/opl_chip.h"
 #include "formats/data_files.h"
 #include "frontends/config/exit_status.h"
-#include "frontends/run/report.h"
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/web/dom_keys.h"
@@ -60,7 +59,7 @@ int main() {
           F("dismissed", kAnswerDismissed), F("taken", kAnswerTaken)});
   Object("kText", "vt_text's strings.",
          {F("state", PageText::kState), F("report", PageText::kReport),
-          F("reasons", PageText::kReasons), F("refusal", PageText::kRefusal),
+          F("faultScreen", PageText::kFaultScreen), F("refusal", PageText::kRefusal),
           F("title", PageText::kTitle), F("screenshotName", PageText::kScreenshotName)});
   Object("kNumber", "vt_number's numbers.",
          {F("status", PageNumber::kStatus), F("pass", PageNumber::kPass),
@@ -131,9 +130,5 @@ int main() {
       "dataFiles: Object.freeze([%s]), soundFile: %s });\n",
       Quoted(kPageDataDir).c_str(), Quoted(kKeysDir).c_str(), Quoted(kRecordFile).c_str(),
       files.c_str(), Quoted(kSoundFile).c_str());
-  std::printf(
-      "// What the text screen asks under a fault's report, as the window's does.\n"
-      "export const kHitAnyKey = %s;\n",
-      Quoted(kHitAnyKey).c_str());
   return 0;
 }

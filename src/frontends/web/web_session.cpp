@@ -22,12 +22,13 @@
 #include "formats/key_names.h"
 #include "formats/palette.h"
 #include "frontends/run/report.h"
-#include "frontends/trace/trace.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/shell/paletted_screen.h"
 #include "frontends/shell/play_session.h"
 #include "frontends/shell/presentation.h"
 #include "frontends/shell/screenshot_files.h"
+#include "frontends/shell/text_screen.h"
+#include "frontends/trace/trace.h"
 #include "frontends/web/dom_keys.h"
 
 namespace veltribo::web {
@@ -243,10 +244,10 @@ EMSCRIPTEN_KEEPALIVE const char* vt_text(int what) {
     case PageText::kReport:
       text = outcome && outcome->fatal ? FatalErrorReportText(*outcome->fatal) : "";
       break;
-    case PageText::kReasons:
-      text.clear();
-      if (outcome)
-        for (const auto& note : outcome->notes) text += note + "\n";
+    case PageText::kFaultScreen:
+      text = outcome && outcome->fatal
+                 ? FaultScreenText(FatalErrorReportText(*outcome->fatal), outcome->notes)
+                 : "";
       break;
     case PageText::kRefusal:
       text = refusal;

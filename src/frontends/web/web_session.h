@@ -47,7 +47,7 @@ enum PageAnswer {
 enum class PageText {
   kState,           // the last line --trace would write, without its line feed
   kReport,          // a fault's report
-  kReasons,         // the lines under it that say why, each ended by \n
+  kFaultScreen,     // the fault's text screen: the report, the lines that say why, the prompt
   kRefusal,         // why vt_parameter refused, as the desktop says it
   kTitle,           // the window's title
   kScreenshotName,  // the next screenshot's name (each ask takes a number)

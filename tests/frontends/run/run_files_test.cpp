@@ -43,7 +43,11 @@ TEST(RunFiles, TheDataFolderIsLookedForThroughTheMachine) {
   machine.Fail("stat", 1, ENOENT);  // no folder holds the data
   const DataFolder found = FindDataFolder("/program", "/player");
   EXPECT_EQ(found.dir, "");
+#ifdef _WIN32
+  ASSERT_EQ(found.tried.size(), 3u) << "no install's folder on Windows";
+#else
   ASSERT_EQ(found.tried.size(), 4u);
+#endif
   EXPECT_EQ(found.tried[0], TextOf(fs::current_path())) << "the current folder, by its name";
   const auto calls = machine.calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "current-folder"), calls.end());

@@ -2,7 +2,7 @@
 // display's frames (pacing.js), its screen drawn with the window's words over
 // it, its end shown (the fault's text screen, "Fly again") and published for
 // tests.
-import { kAnswer, kExit, kFiles, kFlight, kHitAnyKey, kInput, kNumber, kPointer, kScreen, kText } from './facts.js';
+import { kAnswer, kExit, kFiles, kFlight, kInput, kNumber, kPointer, kScreen, kText } from './facts.js';
 import { padPressWhile, pollPads } from './input.js';
 import { flightLink, saveFlight } from './kept.js';
 import { pacer } from './pacing.js';
@@ -125,7 +125,7 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
     if (game.number(kNumber.flightState) === kFlight.over) {
       // The game's report on its text screen, as the window shows it, with
       // the lines that say why under it.
-      showText(`${report}${game.text(kText.reasons)}\n${kHitAnyKey}\n`);
+      showText(game.text(kText.faultScreen));
       sfx.offerRestore();
       $('text').addEventListener('click', offerAgain, { once: true });
       if (sfx.edited) offerAgain();
