@@ -22,6 +22,9 @@ export function handle(vt) {
     vt,
     // seed= and the others by the desktop's parser: 0 when refused (text(kText.refusal) says why).
     parameter: (name, value) => withStrings([name, value], (n, v) => vt._vt_parameter(n, v)),
+    // The key script in the module's file `path`, named as the player gave it (`name`):
+    // 1 when it plays, 0 when refused (text(kText.refusal) says why). The flight under way flies on.
+    keys: (path, name) => withStrings([path, name], (p, n) => vt._vt_keys(p, n)),
     // A flight: 0 when it started, else the status of its refusal.
     start: (seed, keys, frames, record, now) =>
       withStrings([keys], (k) => vt._vt_session_start(seed, k, frames, record, now)),
