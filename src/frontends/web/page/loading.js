@@ -24,6 +24,18 @@ async function siteFile(name) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+// The chip's module and its worklet's script; without either, the page
+// plays silent and `unable` says why.
+async function chipFiles() {
+  try {
+    const [wasm, worklet] = await Promise.all([siteFile('chip.wasm'), siteFile('chip-worklet.js')]);
+    const missing = !wasm ? 'chip.wasm' : !worklet ? 'chip-worklet.js' : null;
+    return { wasm, worklet, unable: missing && `the site has no ${missing}` };
+  } catch (error) {
+    return { wasm: null, worklet: null, unable: error.message };
+  }
+}
+
 // How long keys= may send nothing at all before it is given up.
 const kKeysSilenceMs = 10000;
 
@@ -72,21 +84,20 @@ async function fetchKeyScript(address, waiting) {
 // `options` the page's (keys, mute); `errors` collects the run's lines on
 // standard error; `waiting(text)` says what loading waits for. Resolves to
 // the module `vt`, the key script of keys= (its bytes, or the reason it
-// cannot be had; null: none), the chip's bytes and its worklet's script
-// (null: muted; either null: the site has none) and the sound file (its path in the module's
+// cannot be had; null: none), the chip's files (chipFiles; null: muted)
+// and the sound file (its path in the module's
 // file system and its shipped bytes, null if missing). Rejects with the
 // reason the game cannot be had at all.
 export async function loadGame(options, errors, waiting) {
   if (typeof createVeltribo !== 'function') throw new Error('cannot read veltribo.js (reload the page to try again)');
-  const [vt, keyScript, chip, worklet] = await Promise.all([
+  const [vt, keyScript, chip] = await Promise.all([
     createVeltribo({
       locateFile: (name) => name,
       print: (line) => console.log(line),
       printErr: (line) => { errors.push(line); console.warn(line); },
     }).catch((error) => { throw new Error(`the game's module would not start: ${error.message ?? error}`); }),
     options.keys ? fetchKeyScript(options.keys, waiting).then((bytes) => ({ bytes }), (error) => ({ refusal: error.message })) : null,
-    options.mute ? null : siteFile('chip.wasm'),
-    options.mute ? null : siteFile('chip-worklet.js'),
+    options.mute ? null : chipFiles(),
   ]);
   const names = kFiles.dataFiles;
   const files = await Promise.all(names.map((name) => siteFile('data/' + name)));
@@ -97,7 +108,7 @@ export async function loadGame(options, errors, waiting) {
   names.forEach((name, i) => { if (files[i]) vt.FS.writeFile(`${dir}/${name}`, files[i]); });
   const sound = kFiles.soundFile;
   return {
-    vt, keyScript, chip: options.mute ? null : { wasm: chip, worklet },
+    vt, keyScript, chip,
     soundFile: { path: `${dir}/${sound}`, bytes: files[names.indexOf(sound)] },
   };
 }

@@ -100,8 +100,7 @@ function whyNoSound(chip) {
   // still have AudioWorkletNode, without a context's audioWorklet).
   if (!window.isSecureContext) return 'no sound: the browser plays a page\'s sound only on a secure page (https, or localhost)';
   if (!window.AudioWorkletNode) return 'no sound: this browser has no audio worklets';
-  if (!chip.wasm) return 'no sound: the site has no chip.wasm';
-  if (!chip.worklet) return 'no sound: the site has no chip-worklet.js';
+  if (chip.unable) return `no sound: ${chip.unable}`;
   return null;
 }
 // A key script's `bytes` written to the module's file `path` and taken by
