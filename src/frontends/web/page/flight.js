@@ -174,8 +174,8 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
   // flight under way, which a file the module refuses leaves flying, the
   // reason over it.
   function replay(bytes, name) {
-    vt.FS.writeFile(kFiles.keptKeys, bytes);
-    if (!game.keys(kFiles.keptKeys, name)) return showNote(game.text(kText.refusal));
+    const refusal = game.keys(kFiles.keptKeys, bytes, name);
+    if (refusal !== null) return showNote(refusal);
     kept = { path: kFiles.keptKeys };
     if (!running) return begin();
     running = false;

@@ -103,12 +103,6 @@ function whyNoSound(chip) {
   if (chip.unable) return `no sound: ${chip.unable}`;
   return null;
 }
-// A key script's `bytes` written to the module's file `path` and taken by
-// it under `name`: null when it plays, else the desktop's reason.
-function keyScriptRefusal(path, bytes, name) {
-  game.vt.FS.writeFile(path, bytes);
-  return game.keys(path, name) ? null : game.text(kText.refusal);
-}
 async function load() {
   const loaded = await loadGame(options, errors, (text) => showText(`veltribo: ${text}\n`));
   game = handle(loaded.vt);
@@ -123,13 +117,13 @@ async function load() {
   // keys= named by its address, as given.
   const given = loaded.keyScript;
   const givenRefusal = given === null ? null
-    : given.refusal ? `veltribo: ${given.refusal}` : keyScriptRefusal(kFiles.givenKeys, given.bytes, options.keys);
+    : given.refusal ? `veltribo: ${given.refusal}` : game.keys(kFiles.givenKeys, given.bytes, options.keys);
   // A flight in the link (#flight=) comes before keys=. A link refused is
   // taken out of the address, so that a reload plays on.
   let linkRefusal = null;
   if (hasFlight(location.hash)) {
     try {
-      linkRefusal = keyScriptRefusal(kFiles.keptKeys, await flightFromLink(location.hash), kLinkName);
+      linkRefusal = game.keys(kFiles.keptKeys, await flightFromLink(location.hash), kLinkName);
     } catch (error) {
       linkRefusal = `veltribo: ${error.message}`;
     }
