@@ -170,11 +170,12 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
     if (again) offerAgain('The flight cannot be replayed.');
   }
 
-  // A kept flight, from a file's `bytes` named `name`: it replaces the
-  // flight under way, which a file the module refuses leaves flying, the
-  // reason over it.
+  // A kept flight, from a file's `bytes` named `name` (null: the browser
+  // could not read it): it replaces the flight under way, which a file the
+  // module refuses leaves flying, the reason over it.
   function replay(bytes, name) {
-    const refusal = game.keys(kFiles.keptKeys, bytes, name);
+    const refusal = bytes === null ? `veltribo: cannot read key script ${name}: the file is gone or cannot be read`
+      : game.keys(kFiles.keptKeys, bytes, name);
     if (refusal !== null) return showNote(refusal);
     kept = { path: kFiles.keptKeys };
     if (!running) return begin();

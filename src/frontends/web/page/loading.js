@@ -53,12 +53,14 @@ async function fetchKeyScript(address, waiting) {
   const stop = new AbortController();
   let silent = false;
   let timer = 0;
+  // Said once it has been a second coming, and how far it has come.
+  let slow = false;
+  const slowTimer = setTimeout(() => { slow = true; waiting(`waiting for the key script ${address}`); }, 1000);
   const heard = (bytes) => {
     clearTimeout(timer);
     timer = setTimeout(() => { silent = true; stop.abort(); }, kKeysSilenceMs);
-    if (bytes !== undefined) waiting(`waiting for the key script ${address} (${bytes.toLocaleString('en')} bytes so far)`);
+    if (slow && bytes !== undefined) waiting(`waiting for the key script ${address} (${bytes.toLocaleString('en')} bytes so far)`);
   };
-  const slow = setTimeout(() => waiting(`waiting for the key script ${address}`), 1000);
   heard();
   try {
     let response;
@@ -76,7 +78,7 @@ async function fetchKeyScript(address, waiting) {
       throw refuse(silent ? `nothing more came in ${kKeysSilenceMs / 1000} seconds` : 'the answer broke off');
     }
   } finally {
-    clearTimeout(slow);
+    clearTimeout(slowTimer);
     clearTimeout(timer);
   }
 }

@@ -148,8 +148,9 @@ $('load-flight').addEventListener('click', () => { $('load-flight').blur(); $('f
 $('flight-file').addEventListener('change', async () => {
   const file = $('flight-file').files[0];
   $('flight-file').value = '';
+  if (!file || !flight) return;
   // Its bytes as the desktop reads them, no further than a key script may go.
-  if (file && flight) flight.replay(await readAtMost(file.stream()), file.name);
+  flight.replay(await readAtMost(file.stream()).catch(() => null), file.name);
 });
 
 load().catch((error) => {
