@@ -130,11 +130,12 @@ int main() {
   std::printf(
       "// Where the page writes the data files, the key scripts it plays and the\n"
       "// record of a flight in the module's file system; the data files' names.\n"
-      "export const kFiles = Object.freeze({ dataDir: %s, keysDir: %s, givenKeys: %s, keptKeys: %s, "
+      "export const kFiles = Object.freeze({ dataDir: %s, keysDir: %s, givenKeys: %s, keptKeys: "
+      "%s, "
       "record: %s, dataFiles: Object.freeze([%s]), soundFile: %s });\n",
       Quoted(kPageDataDir).c_str(), Quoted(kKeysDir).c_str(), Quoted(kGivenKeysFile).c_str(),
-      Quoted(kKeptKeysFile).c_str(), Quoted(kRecordFile).c_str(),
-      files.c_str(), Quoted(kSoundFile).c_str());
+      Quoted(kKeptKeysFile).c_str(), Quoted(kRecordFile).c_str(), files.c_str(),
+      Quoted(kSoundFile).c_str());
   std::printf(
       "// What the text screen asks under a fault's report, as the window's does.\n"
       "export const kHitAnyKey = %s;\n",

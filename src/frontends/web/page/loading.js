@@ -73,7 +73,8 @@ async function fetchKeyScript(address, waiting) {
     }
     if (!response.ok) throw refuse(`${response.status} ${response.statusText}`.trim());
     try {
-      return await readAtMost(response.body, heard);
+      // No body at all (204) is an empty script, as an empty file is.
+      return await readAtMost(response.body ?? new Blob([]).stream(), heard);
     } catch {
       throw refuse(silent ? `nothing more came in ${kKeysSilenceMs / 1000} seconds` : 'the answer broke off');
     }
