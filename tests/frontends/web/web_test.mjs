@@ -7,7 +7,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { connect } from 'node:net';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, root, serve as serveSite, site } from './harness.mjs';
@@ -227,12 +227,14 @@ describe('the page\'s bad input', () => {
   };
   before(async () => {
     huge = writeScratch('huge.keys', Buffer.alloc(64 * kMiB + 1, '\n'));
+    mkdirSync(join(scratch, 'slow'));
     writeScratch('bom.keys', Buffer.from('\xEF\xBB\xBFseed 7\n3 up\n9 right\n', 'latin1'));
     writeScratch('u16.keys', Buffer.from('\uFEFFseed 7\n3 up\n', 'utf16le'));
     writeScratch('binary.keys', Buffer.from('seed 7\n3 \xFF\x80\xC3\n', 'latin1'));
     writeScratch('flap.keys', 'seed 7\n5 flap\n');
     bigLink = `#flight=${await deflated(Buffer.alloc(kMiB, '\n'), 600)}`;
-    server = await serve({ hang: ['t/hang.keys'], endless: ['t/endless.keys'] });
+    server = await serve({ hang: ['t/hang.keys'], endless: ['t/endless.keys'], delay: { 't/slow/bom.keys': 2500 } });
+    cpSync(join(scratch, 'bom.keys'), join(scratch, 'slow', 'bom.keys'));
     browser = await launch();
   });
   after(async () => { await browser?.close(); await server?.close(); });
@@ -331,11 +333,37 @@ describe('the page\'s bad input', () => {
     });
   }
 
+  test('a data file the site lacks: the game\'s fault, its reason naming the site\'s folder', async (t) => {
+    const own = await serve({ hide: ['data/dglf.ani'] });
+    t.after(() => own.close());
+    const page = await browser.newPage();
+    t.after(() => page.close());
+    await page.goto(`${own.address}?seed=7&frames=20&mute=1`);
+    const shown = await settled(page);
+    assert.equal(shown.result.status, 1);
+    assert.equal(shown.text, `${shown.result.report}dglf.ani: No such file or directory (in the folder data)\n\n`
+      + 'Hit any key to return to system\n');
+    assert.equal(shown.again, false, 'until the report is answered');
+    await page.click('#text');
+    await page.waitForSelector('#ended:not([hidden])');
+  });
+
   // Played as the desktop plays them.
   const played = [
     { name: 'a UTF-8 byte-order mark', query: 'keys=/t/bom.keys', file: 'bom.keys' },
     { name: 'keys= twice: the last counts, as every parameter', query: 'keys=/t/none.keys&keys=/t/bom.keys', file: 'bom.keys' },
   ];
+  test('played: keys= slow to come, said so meanwhile', async (t) => {
+    const page = await browser.newPage();
+    t.after(() => page.close());
+    await page.goto(`${server.address}?keys=/t/slow/bom.keys&frames=40&fps=0&mute=1`);
+    await page.waitForFunction(() => document.getElementById('text').textContent
+      === 'veltribo: waiting for the key script /t/slow/bom.keys\n', { timeout: 2400 });
+    const shown = await settled(page);
+    assert.equal(shown.result.status, 0);
+    assert.equal(shown.text, null, 'the note gone with the flight');
+    sameText(shown.result.state, nativeResult({ keys: join(scratch, 'bom.keys'), frames: 40 }).state, 'the states');
+  });
   for (const c of played) {
     test(`played: ${c.name}`, async () => {
       const page = await pageResult(server.address, `${c.query}&frames=40&fps=0&mute=1`);
