@@ -1020,10 +1020,20 @@ describe('installed and offline', () => {
       await played();
     }
     await page.close();
-    const fresh = await browser.newPage();
-    fresh.on('response', (r) => { if (r.status() >= 400) failed.push(r.url()); });
-    await fresh.goto(`${local.address}?seed=7`);
-    await fresh.waitForFunction(() => window.veltribo?.passes > 5);
+    // The browser lets the closed page go in its own time: a visit before
+    // that is still one of the kept build's, and waits on.
+    let fresh = null;
+    for (let tries = 0; ; ++tries) {
+      assert.ok(tries < 20, 'the new build never took over');
+      fresh = await browser.newPage();
+      fresh.on('response', (r) => { if (r.status() >= 400) failed.push(r.url()); });
+      await fresh.goto(`${local.address}?seed=7`);
+      await fresh.waitForFunction(() => window.veltribo?.passes > 5);
+      if (await fresh.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting === null)) break;
+      assert.doesNotMatch(await fresh.evaluate(() => fetch('page.css').then((r) => r.text())), /the next build/);
+      await fresh.close();
+      await new Promise((ok) => setTimeout(ok, 500));
+    }
     await fresh.waitForFunction(async (name) => (await caches.keys()).join() === name, {}, next);
     await local.close();
     await fresh.reload();
