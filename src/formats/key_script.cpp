@@ -31,6 +31,27 @@ Status KeyScriptReader::Feed(std::string_view text) {
   if (total_ > kMaxScriptBytes)
     return Error{ShownPath(fileName_) + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
                  " MiB, too long for a key script"};
+  if (!begun_) {
+    const std::size_t take = std::min(text.size(), std::size_t{3} - head_.size());
+    head_.append(text.substr(0, take));
+    text.remove_prefix(take);
+    if (head_.size() < 3) return {};
+    VELTRIBO_TRY(Begin());
+  }
+  return Lines(text);
+}
+
+// Editors on Windows start a UTF-8 file with its byte-order mark; one saved
+// as "Unicode" is UTF-16, whose every other byte is 0.
+Status KeyScriptReader::Begin() {
+  begun_ = true;
+  const std::string_view head = head_;
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
+    return Error{ShownPath(fileName_) + ": the file is UTF-16 text; save it as UTF-8"};
+  return Lines(head.starts_with("\xEF\xBB\xBF") ? head.substr(3) : head);
+}
+
+Status KeyScriptReader::Lines(std::string_view text) {
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
     const std::string_view piece = text.substr(0, nl);
@@ -57,6 +78,7 @@ Status KeyScriptReader::Feed(std::string_view text) {
 }
 
 Result<KeyScript> KeyScriptReader::Finish() {
+  if (!begun_) VELTRIBO_TRY(Begin());
   if (!partial_.empty() && !recording_) {
     std::string last = std::move(partial_);
     partial_.clear();
@@ -68,13 +90,7 @@ Result<KeyScript> KeyScriptReader::Finish() {
 
 Status KeyScriptReader::Line(std::string_view line) {
   ++lineNo_;
-  if (lineNo_ == 1) {
-    // An editor's byte order mark says only that the text is UTF-8.
-    if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-    if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF"))
-      return Fail("the file is UTF-16 text; save it as UTF-8");
-    if (line == kRecordingHeader) recording_ = true;
-  }
+  if (lineNo_ == 1 && line == kRecordingHeader) recording_ = true;
   // A '#' starts a comment, except as the key itself ("12 #").
   std::string_view body = TrimBlanks(line);
   if (body.empty() || body.front() == '#') return {};

@@ -35,7 +35,8 @@ inline constexpr std::size_t kMaxScriptLine = 4096;
 inline constexpr std::uint64_t kMaxScriptBytes = 64ull << 20;
 
 // Parses a script given piece by piece, as it is read. Errors are
-// "FILE:LINE: what is wrong".
+// "FILE:LINE: what is wrong". The text is ASCII or UTF-8; a UTF-8 byte-order
+// mark at its start is skipped, and a UTF-16 one refused as such.
 class KeyScriptReader {
  public:
   explicit KeyScriptReader(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -43,9 +44,13 @@ class KeyScriptReader {
   Result<KeyScript> Finish();
 
  private:
+  Status Lines(std::string_view text);
   Status Line(std::string_view line);
+  Status Begin();
   Error Fail(const std::string& what) const;
   std::string fileName_;
+  std::string head_;     // the first bytes, until they tell whether a byte-order mark leads
+  bool begun_ = false;   // past them
   std::string partial_;  // a line not yet ended
   std::uint64_t total_ = 0;
   std::size_t lineNo_ = 0;

@@ -267,11 +267,11 @@ TEST_F(Headless, MalformedCommandLinesAndScriptsAreRefusedBeforeStartUp) {
       {"--frames 5 --keys k.keys",
        "\xFF\xFE"
        "1\n",
-       "k.keys:1: the file is UTF-16 text; save it as UTF-8"},
+       "k.keys: the file is UTF-16 text; save it as UTF-8"},
       {"--frames 5 --keys k.keys",
        "\xFE\xFF"
        "1\n",
-       "k.keys:1: the file is UTF-16 text; save it as UTF-8"},
+       "k.keys: the file is UTF-16 text; save it as UTF-8"},
       {"--frames 5 --keys k.keys",
        "1 up\n\xEF\xBB\xBF"
        "2 up\n",

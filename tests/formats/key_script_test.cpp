@@ -130,13 +130,42 @@ TEST(KeyScript, AByteOrderMarkIsPassedOverAndUtf16Named) {
       {std::string("\xFF\xFE"
                    "1\0 \0u\0p\0\n\0",
                    12),
-       "k.keys:1: the file is UTF-16 text; save it as UTF-8"},
+       "k.keys: the file is UTF-16 text; save it as UTF-8"},
       {std::string("\xFE\xFF\0"
                    "1\0 \0u\0p\0\n",
                    12),
-       "k.keys:1: the file is UTF-16 text; save it as UTF-8"},
+       "k.keys: the file is UTF-16 text; save it as UTF-8"},
   };
   for (const auto& r : refused) EXPECT_EQ(ParseKeyScript(r.text, "k.keys").message(), r.message);
+}
+
+TEST(KeyScript, AUtf8ByteOrderMarkIsSkippedAndUtf16Refused) {
+  // Fed whole and a byte at a time: the mark may come cut apart.
+  auto read = [](const std::string& text, std::size_t piece) {
+    KeyScriptReader reader("k.keys");
+    for (std::size_t at = 0; at < text.size(); at += piece)
+      if (Status fed = reader.Feed(text.substr(at, piece)); !fed) return fed.message();
+    auto script = reader.Finish();
+    return script ? std::to_string(script->seed.value_or(-1)) + " " +
+                        std::to_string(script->keys.size())
+                  : script.message();
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xEF\xBB\xBFseed 7\n1 up\n", "7.000000 1"},
+      {"\xEF\xBB\xBF", "-1.000000 0"},
+      {"1 up\n", "-1.000000 1"},
+      {"\n", "-1.000000 0"},
+      // Only at the start, and only the whole mark.
+      {"1 up\n\xEF\xBB\xBFseed 7\n", "k.keys:2: pass number expected, not '\\xEF\\xBB\\xBFseed'"},
+      {"\xEF\xBBseed 7\n", "k.keys:1: pass number expected, not '\\xEF\\xBBseed'"},
+      {std::string("\xFF\xFEs\0e\0", 6),
+       "k.keys: the file is UTF-16 text; save it as UTF-8"},
+      {"\xFE\xFF\0s", "k.keys: the file is UTF-16 text; save it as UTF-8"},
+      {"\xFF\xFE", "k.keys: the file is UTF-16 text; save it as UTF-8"},
+  };
+  for (const auto& [text, want] : cases)
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, text.size() + 1})
+      EXPECT_EQ(read(text, piece), want) << text << " in pieces of " << piece;
 }
 
 TEST(KeyScript, AKeyTakesAFewBytesWhateverTheText) {

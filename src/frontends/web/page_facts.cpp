@@ -10,6 +10,7 @@
 
 #include "fm/opl_chip.h"
 #include "formats/data_files.h"
+#include "formats/key_script.h"
 #include "frontends/config/exit_status.h"
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/overlay_card.h"
@@ -87,6 +88,8 @@ int main() {
   Object("kChip", "The FM chip: its rate, and the key-on registers and the bit that starts a note.",
          {F("rate", fm::OplChip::kNativeRate), F("firstKeyOn", fm::OplChip::kFirstKeyOn),
           F("lastKeyOn", fm::OplChip::kLastKeyOn), F("keyOnBit", fm::OplChip::kKeyOnBit)});
+  Object("kKeyScript", "The most bytes of a key script, past which it is refused.",
+         {F("maxBytes", kMaxScriptBytes)});
   Object("kTiming", "The game's passes a second, and how long a note over the picture stays.",
          {F("passesPerSecond", kPassesPerSecond), F("noteMs", kVolumeNoteFor.count())});
 
@@ -126,9 +129,11 @@ int main() {
   std::printf(
       "// Where the page writes the data files, the key scripts it plays and the\n"
       "// record of a flight in the module's file system; the data files' names.\n"
-      "export const kFiles = Object.freeze({ dataDir: %s, keysDir: %s, record: %s, "
-      "dataFiles: Object.freeze([%s]), soundFile: %s });\n",
-      Quoted(kPageDataDir).c_str(), Quoted(kKeysDir).c_str(), Quoted(kRecordFile).c_str(),
-      files.c_str(), Quoted(kSoundFile).c_str());
+      "export const kFiles = Object.freeze({ dataDir: %s, keysDir: %s, givenKeys: %s, keptKeys: "
+      "%s, "
+      "record: %s, dataFiles: Object.freeze([%s]), soundFile: %s });\n",
+      Quoted(kPageDataDir).c_str(), Quoted(kKeysDir).c_str(), Quoted(kGivenKeysFile).c_str(),
+      Quoted(kKeptKeysFile).c_str(), Quoted(kRecordFile).c_str(), files.c_str(),
+      Quoted(kSoundFile).c_str());
   return 0;
 }

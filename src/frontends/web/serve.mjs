@@ -1,7 +1,12 @@
-// Serves the site on 127.0.0.1: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]... [--max-age S]
+// Serves the site on 127.0.0.1: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]...
+//   [--answer PATH=STATUS]... [--hang PATH]... [--endless PATH]... [--delay PATH=MS]... [--max-age S]
 // PORT 0 picks a free one. The address is printed on the first line of output.
 // --mount serves another folder under a prefix (the tests' key scripts);
-// --hide answers 404 for a path, as for a file the site lacks;
+// --hide answers 404 for a path, as for a file the site lacks; --answer
+// answers a path with that HTTP status and no file, as a failing server
+// does; --hang never answers a path; --endless answers it with empty lines
+// that never end, until the asker stops reading; --delay answers it MS
+// milliseconds late;
 // --max-age lets the browser keep each file S seconds without asking, as
 // many servers do (by default it asks every time).
 import { createServer } from 'node:http';
@@ -11,6 +16,10 @@ import { extname, join, normalize, resolve } from 'node:path';
 const args = process.argv.slice(2);
 const mounts = [];
 const hidden = new Set();
+const answers = new Map();
+const hung = new Set();
+const endless = new Set();
+const delays = new Map();
 const plain = [];
 let cacheControl = 'no-cache';
 for (let i = 0; i < args.length; ++i) {
@@ -19,6 +28,16 @@ for (let i = 0; i < args.length; ++i) {
     mounts.push([prefix.replace(/\/$/, '') + '/', resolve(dir)]);
   } else if (args[i] === '--hide') {
     hidden.add('/' + args[++i].replace(/^\//, ''));
+  } else if (args[i] === '--answer') {
+    const [path, status] = args[++i].split('=');
+    answers.set('/' + path.replace(/^\//, ''), Number(status));
+  } else if (args[i] === '--hang') {
+    hung.add('/' + args[++i].replace(/^\//, ''));
+  } else if (args[i] === '--delay') {
+    const [path, ms] = args[++i].split('=');
+    delays.set('/' + path.replace(/^\//, ''), Number(ms));
+  } else if (args[i] === '--endless') {
+    endless.add('/' + args[++i].replace(/^\//, ''));
   } else if (args[i] === '--max-age') {
     cacheControl = `max-age=${Number(args[++i])}`;
   } else {
@@ -27,7 +46,8 @@ for (let i = 0; i < args.length; ++i) {
 }
 const [site, port = '8070'] = plain;
 if (!site) {
-  console.error('usage: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]... [--max-age S]');
+  console.error('usage: node serve.mjs SITE [PORT] [--mount /PREFIX=DIR]... [--hide PATH]... '
+    + '[--answer PATH=STATUS]... [--hang PATH]... [--endless PATH]... [--delay PATH=MS]... [--max-age S]');
   process.exit(2);
 }
 if (!/^[0-9]{1,5}$/.test(port) || Number(port) > 65535) {
@@ -61,6 +81,20 @@ async function answer(request, response) {
   }
   if (path.endsWith('/')) path += 'index.html';
   path = normalize(path);
+  if (hung.has(path)) return;
+  if (delays.has(path)) await new Promise((ok) => setTimeout(ok, delays.get(path)));
+  if (endless.has(path)) {
+    response.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': cacheControl });
+    const lines = Buffer.alloc(1 << 20, '\n');
+    const more = () => { while (!response.destroyed && response.write(lines)); };
+    response.on('drain', more);
+    more();
+    return;
+  }
+  if (answers.has(path)) {
+    response.writeHead(answers.get(path)).end();
+    return;
+  }
   const [prefix, dir] = mounts.find(([p]) => path.startsWith(p)) ?? [];
   if (!dir || hidden.has(path) || path.includes('..')) {
     response.writeHead(404).end('not found\n');

@@ -20,6 +20,7 @@
 
 #include "fm/adlib_card.h"
 #include "formats/key_names.h"
+#include "formats/key_script.h"
 #include "formats/palette.h"
 #include "frontends/run/report.h"
 #include "frontends/shell/overlay_card.h"
@@ -30,6 +31,7 @@
 #include "frontends/shell/text_screen.h"
 #include "frontends/trace/trace.h"
 #include "frontends/web/dom_keys.h"
+#include "io/input_stream.h"
 
 namespace veltribo::web {
 namespace {
@@ -177,9 +179,34 @@ EMSCRIPTEN_KEEPALIVE int vt_parameter(const char* name, const char* value) {
   return 1;
 }
 
+// The key script in the page's file `path`, read as the run reads it but
+// named `name`, what the player gave (an address, a file's name), which the
+// page's own path would mean nothing to: 1 when it plays, else 0 and the
+// desktop's words at vt_text(kRefusal). Nothing of the flight under way is
+// touched, so a refused script leaves it flying.
+EMSCRIPTEN_KEEPALIVE int vt_keys(const char* path, const char* name) {
+  const auto refuse = [](const std::string& why) {
+    refusal = "veltribo: " + why;
+    return 0;
+  };
+  auto in = InputStream::Open(path);
+  if (!in) return refuse("cannot read key script " + in.message());
+  KeyScriptReader reader(name);
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  for (;;) {
+    auto got = in->Read(buffer);
+    if (!got) return refuse("cannot read key script " + got.message());
+    if (*got == 0) break;
+    if (Status fed = reader.Feed({reinterpret_cast<const char*>(buffer.data()), *got}); !fed)
+      return refuse(fed.message());
+  }
+  if (auto read = reader.Finish(); !read) return refuse(read.message());
+  return 1;
+}
+
 // A flight, at the parameters' rate. `seed` NaN: the key script's, else the
 // time of day; `frames` below 0: no end but Esc; `keys`: the key script's
-// file, "" for none; `record`: the keys the game reads go to kRecordFile, as
+// file (which vt_keys took), "" for none; `record`: the keys the game reads go to kRecordFile, as
 // --record writes them. Returns 0 when it started (it may have ended already,
 // on a fault at start-up), else the exit status (2: the reason went to
 // standard error).

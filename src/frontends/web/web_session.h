@@ -11,12 +11,17 @@ namespace veltribo::web {
 // Where the page writes the data files in the module's file system, and the
 // key scripts it plays, so that the run opens them as it does on the desktop
 // (the sound file anew at every shot); where a run asked to record its keys
-// writes them, complete once it ends.
-inline constexpr const char* kPageDataDir = "/data";
+// writes them, complete once it ends. The data's folder is named as the
+// site's own (data/), which the game's reasons name.
+inline constexpr const char* kPageDataDir = "data";
 inline constexpr const char* kKeysDir = "/keys";
+// keys='s script, and a kept flight's (a link's, a file's).
+inline constexpr const char* kGivenKeysFile = "/keys/given.keys";
+inline constexpr const char* kKeptKeysFile = "/keys/kept.keys";
 inline constexpr const char* kRecordFile = "/record.keys";
-// The page's parameters that are the desktop's options of the same name.
-inline constexpr std::string_view kPageParameters[] = {"seed", "frames", "fps"};
+// The page's parameters that are the desktop's options of the same name
+// (keys= only by its rule for a value: the page fetches its address).
+inline constexpr std::string_view kPageParameters[] = {"seed", "frames", "fps", "keys"};
 
 // vt_input's kinds of input.
 enum class PageInput {
@@ -48,7 +53,7 @@ enum class PageText {
   kState,           // the last line --trace would write, without its line feed
   kReport,          // a fault's report
   kFaultScreen,     // the fault's text screen: the report, the lines that say why, the prompt
-  kRefusal,         // why vt_parameter refused, as the desktop says it
+  kRefusal,         // why vt_parameter or vt_keys refused, as the desktop says it
   kTitle,           // the window's title
   kScreenshotName,  // the next screenshot's name (each ask takes a number)
 };

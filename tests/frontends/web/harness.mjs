@@ -18,13 +18,20 @@ export const browserFlags = [
 
 // The site (or `dir`) on a free port (or `port`); `mounts` serves other
 // folders under a prefix ({'/t': DIR}), `hide` answers 404 for those paths,
+// `answer` another status ({'data/x': 500}), `hang` never answers those,
+// `endless` answers them with empty lines that never end, `delay` answers
+// late ({'t/x': MS}),
 // `maxAge` lets the browser keep files that many seconds. close() resolves
 // once the server has stopped.
-export async function serve({ dir = site, mounts = {}, hide = [], port = 0, maxAge = null } = {}) {
+export async function serve({ dir = site, mounts = {}, hide = [], answer = {}, hang = [], endless = [], delay = {}, port = 0, maxAge = null } = {}) {
   const args = [join(root, 'src/frontends/web/serve.mjs'), dir, String(port)];
   if (maxAge !== null) args.push('--max-age', String(maxAge));
   for (const [prefix, folder] of Object.entries(mounts)) args.push('--mount', `${prefix}=${folder}`);
   for (const path of hide) args.push('--hide', path);
+  for (const [path, status] of Object.entries(answer)) args.push('--answer', `${path}=${status}`);
+  for (const path of hang) args.push('--hang', path);
+  for (const path of endless) args.push('--endless', path);
+  for (const [path, ms] of Object.entries(delay)) args.push('--delay', `${path}=${ms}`);
   const server = spawn('node', args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const address = await new Promise((ok, fail) => {
     server.stdout.once('data', (line) => ok(String(line).match(/http:\S+/)[0]));

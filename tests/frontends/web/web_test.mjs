@@ -7,7 +7,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { connect } from 'node:net';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, root, serve as serveSite, site } from './harness.mjs';
@@ -206,22 +206,198 @@ describe('a fault gives the desktop\'s report', () => {
   }
 });
 
-describe('a run that cannot start', () => {
-  test('a malformed key script is refused with the desktop\'s reason, and status 2', async (t) => {
-    const server = await serve();
-    t.after(() => server.close());
-    const bad = writeScratch('refused.keys', 'seed 7\n5 flap\n');
-    const page = await pageResult(server.address, 'keys=/t/refused.keys&frames=20&fps=0&mute=1');
-    let desktop;
-    try {
-      runNative(['--headless', '--data', nativeData, '--frames', '20', '--keys', bad], { stdio: 'pipe' });
-    } catch (e) {
-      desktop = { status: e.status, reason: String(e.stderr).trim() };
+// ---- bad input -------------------------------------------------------------
+// Whatever comes in by an address, a link or a file: the status, the words
+// shown (the desktop's, naming what the player gave), and no flight lost.
+describe('the page\'s bad input', () => {
+  const kMiB = 1 << 20;
+  // A key script one byte past the limit (empty lines, which the reader
+  // takes until the size stops it), and a link that inflates to 600 MiB.
+  let huge, server, browser, bigLink;
+  const deflated = async (bytes, times = 1) => {
+    const { createDeflateRaw } = await import('node:zlib');
+    const deflate = createDeflateRaw({ level: 9 });
+    const out = [];
+    deflate.on('data', (d) => out.push(d));
+    const ended = new Promise((ok) => deflate.on('end', ok));
+    for (let i = 0; i < times; ++i) if (!deflate.write(bytes)) await new Promise((ok) => deflate.once('drain', ok));
+    deflate.end();
+    await ended;
+    return Buffer.concat(out).toString('base64url');
+  };
+  before(async () => {
+    huge = writeScratch('huge.keys', Buffer.alloc(64 * kMiB + 1, '\n'));
+    mkdirSync(join(scratch, 'slow'));
+    writeScratch('bom.keys', Buffer.from('\xEF\xBB\xBFseed 7\n3 up\n9 right\n', 'latin1'));
+    writeScratch('u16.keys', Buffer.from('\uFEFFseed 7\n3 up\n', 'utf16le'));
+    writeScratch('binary.keys', Buffer.from('seed 7\n3 \xFF\x80\xC3\n', 'latin1'));
+    writeScratch('flap.keys', 'seed 7\n5 flap\n');
+    bigLink = `#flight=${await deflated(Buffer.alloc(kMiB, '\n'), 600)}`;
+    server = await serve({ hang: ['t/hang.keys'], endless: ['t/endless.keys'], delay: { 't/slow/bom.keys': 2500 } });
+    cpSync(join(scratch, 'bom.keys'), join(scratch, 'slow', 'bom.keys'));
+    browser = await launch();
+  });
+  after(async () => { await browser?.close(); await server?.close(); });
+
+  // The desktop's first line for the same key script, its name made FILE.
+  const desktopSays = (file) => {
+    const run = spawnSync(veltribo, ['--headless', '--data', nativeData, '--frames', '20', '--keys', join(scratch, file)],
+      { encoding: 'latin1', env: { ...process.env, XDG_CONFIG_HOME: join(scratch, 'config') } });
+    return { status: run.status, said: run.stderr.split('\n')[0].replace(join(scratch, file), 'FILE') };
+  };
+  // What a visit shows once it settles.
+  async function settled(page) {
+    await page.waitForFunction(() => document.getElementById('veltribo-result')
+      || /did not start/.test(document.getElementById('text').textContent), { timeout: 60000 });
+    return page.evaluate(() => {
+      const result = document.getElementById('veltribo-result');
+      const text = document.getElementById('text');
+      return {
+        result: result && JSON.parse(result.textContent),
+        text: text.hidden ? null : text.textContent,
+        again: !document.getElementById('ended').hidden,
+        hash: location.hash,
+      };
+    });
+  }
+  const tooLong = (name) => `veltribo: ${name}: longer than 64 MiB, too long for a key script`;
+  const link = (text) => deflated(Buffer.from(text)).then((packed) => `#flight=${packed}`);
+
+  // Refused before any flight: keys= plays nothing by itself (as the desktop
+  // would not start), a link offers the player's own flight.
+  const refused = [
+    { name: 'keys= one byte past the limit', query: 'keys=/t/huge.keys', says: tooLong('/t/huge.keys') },
+    { name: 'keys= without an end', query: 'keys=/t/endless.keys', says: tooLong('/t/endless.keys') },
+    { name: 'a link past the limit, 600 MiB inflated', hash: () => bigLink, says: tooLong('the flight in this link'), again: true },
+    { name: 'a link cut short', hash: async () => (await link('seed 7\n3 up\n')).slice(0, -4), again: true,
+      says: 'veltribo: the flight in this link is damaged (cut short?): it cannot be replayed' },
+    { name: 'a link that is no deflated text', hash: () => '#flight=not-a-flight', again: true,
+      says: 'veltribo: the flight in this link is damaged (cut short?): it cannot be replayed' },
+    { name: 'a link to a malformed script', hash: () => link('seed 7\n5 flap\n'), again: true,
+      says: 'veltribo: the flight in this link:2: unknown key \'flap\'' },
+    { name: 'keys= malformed, named as given', query: 'keys=/t/flap.keys', desktop: 'flap.keys' },
+    { name: 'keys= in UTF-16', query: 'keys=/t/u16.keys', desktop: 'u16.keys',
+      says: 'veltribo: /t/u16.keys: the file is UTF-16 text; save it as UTF-8' },
+    { name: 'keys= with bytes outside UTF-8, shown as they are', query: 'keys=/t/binary.keys', desktop: 'binary.keys',
+      says: 'veltribo: /t/binary.keys:2: unknown key \'\\xFF\\x80\\xC3\'' },
+    { name: 'keys= that never answers', query: 'keys=/t/hang.keys', waits: 'veltribo: waiting for the key script /t/hang.keys\n',
+      says: 'veltribo: cannot read key script /t/hang.keys: no answer in 10 seconds' },
+    { name: 'keys= not there', query: 'keys=/t/none.keys', says: 'veltribo: cannot read key script /t/none.keys: 404 Not Found' },
+    { name: 'a data file the site fails to send', serve: { answer: { 'data/dglf.ani': 500 } }, status: 1,
+      says: 'veltribo: cannot read data/dglf.ani: the site answered 500 Internal Server Error (reload the page to try again)' },
+    { name: 'the game\'s module missing', serve: { hide: ['veltribo.js'] }, status: 1,
+      says: 'veltribo: cannot read veltribo.js (reload the page to try again)' },
+    ...['page.js', 'words.js'].map((file) => ({ name: `${file} missing`, serve: { hide: [file] }, status: null,
+      says: 'veltribo: the page\'s scripts did not start: a file of the site would not load, or this browser cannot run them.'
+        + '\n\nReload the page to try again.' })),
+  ];
+  for (const c of refused) {
+    test(`refused: ${c.name}`, async (t) => {
+      let address = server.address;
+      if (c.serve) {
+        const own = await serve(c.serve);
+        t.after(() => own.close());
+        address = own.address;
+      }
+      const page = await browser.newPage();
+      t.after(() => page.close());
+      const hash = c.hash ? await c.hash() : '';
+      await page.goto(`${address}?${c.query ?? 'seed=7'}&frames=1000000&mute=1${hash}`);
+      if (c.waits) {
+        await page.waitForFunction((w) => document.getElementById('text').textContent === w, { timeout: 3000 }, c.waits);
+        assert.equal(await page.$('#veltribo-result'), null, 'still waiting');
+      }
+      const shown = await settled(page);
+      let says = c.says;
+      if (c.desktop) {
+        const desktop = desktopSays(c.desktop);
+        assert.equal(desktop.status, 2);
+        const ours = desktop.said.replace('FILE', `/t/${c.desktop}`);
+        if (says) assert.equal(ours, says, 'the desktop says the same');
+        says = ours;
+      }
+      const status = c.status === undefined ? 2 : c.status;
+      assert.equal(shown.result?.status ?? null, status);
+      if (status !== null) assert.equal(shown.result.report, says);
+      assert.equal(shown.text, `${says}\n`);
+      assert.equal(shown.hash, '', 'a refused link leaves the address');
+      assert.equal(shown.again, Boolean(c.again));
+      if (!c.again) return;
+      // The player's own flight, then a file replayed: nothing is lost.
+      await page.click('#again');
+      await page.waitForFunction(() => window.veltribo.passes > 30 && document.getElementById('text').hidden);
+      const flown = await page.evaluate(() => window.veltribo.passes);
+      await (await page.$('#flight-file')).uploadFile(join(scratch, 'bom.keys'));
+      await page.waitForFunction((n) => window.veltribo.passes < n, {}, flown);
+      assert.equal(await page.$eval('#note', (e) => e.hidden), true);
+    });
+  }
+
+  test('a data file the site lacks: the game\'s fault, its reason naming the site\'s folder', async (t) => {
+    const own = await serve({ hide: ['data/dglf.ani'] });
+    t.after(() => own.close());
+    const page = await browser.newPage();
+    t.after(() => page.close());
+    await page.goto(`${own.address}?seed=7&frames=20&mute=1`);
+    const shown = await settled(page);
+    assert.equal(shown.result.status, 1);
+    assert.equal(shown.text, `${shown.result.report}dglf.ani: No such file or directory (in the folder data)\n\n`
+      + 'Hit any key to return to system\n');
+    assert.equal(shown.again, false, 'until the report is answered');
+    await page.click('#text');
+    await page.waitForSelector('#ended:not([hidden])');
+  });
+
+  // Played as the desktop plays them.
+  const played = [
+    { name: 'a UTF-8 byte-order mark', query: 'keys=/t/bom.keys', file: 'bom.keys' },
+    { name: 'keys= twice: the last counts, as every parameter', query: 'keys=/t/none.keys&keys=/t/bom.keys', file: 'bom.keys' },
+  ];
+  test('played: keys= slow to come, said so meanwhile', async (t) => {
+    const page = await browser.newPage();
+    t.after(() => page.close());
+    await page.goto(`${server.address}?keys=/t/slow/bom.keys&frames=40&fps=0&mute=1`);
+    await page.waitForFunction(() => document.getElementById('text').textContent
+      === 'veltribo: waiting for the key script /t/slow/bom.keys\n', { timeout: 2400 });
+    const shown = await settled(page);
+    assert.equal(shown.result.status, 0);
+    assert.equal(shown.text, null, 'the note gone with the flight');
+    sameText(shown.result.state, nativeResult({ keys: join(scratch, 'bom.keys'), frames: 40 }).state, 'the states');
+  });
+  for (const c of played) {
+    test(`played: ${c.name}`, async () => {
+      const page = await pageResult(server.address, `${c.query}&frames=40&fps=0&mute=1`);
+      const native = nativeResult({ keys: join(scratch, c.file), frames: 40 });
+      assert.equal(page.status, 0);
+      sameText(page.state, native.state, 'the states');
+    });
+  }
+
+  // A file replayed during a flight: refused, it leaves the flight flying
+  // with the reason over it.
+  const files = [
+    { file: 'huge.keys', says: tooLong('huge.keys') },
+    { file: 'flap.keys', says: 'veltribo: flap.keys:2: unknown key \'flap\'' },
+    { file: 'u16.keys', says: 'veltribo: u16.keys: the file is UTF-16 text; save it as UTF-8' },
+    { file: 'binary.keys', says: 'veltribo: binary.keys:2: unknown key \'\\xFF\\x80\\xC3\'' },
+  ];
+  test('a replayed file refused keeps the flight under way', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${server.address}?seed=7&frames=1000000&mute=1`);
+    await page.waitForFunction(() => window.veltribo.passes > 5);
+    await page.keyboard.press('ArrowUp');
+    for (const { file, says } of files) {
+      const before = await page.evaluate(() => window.veltribo.passes);
+      await (await page.$('#flight-file')).uploadFile(join(scratch, file));
+      await page.waitForSelector('#note:not([hidden])');
+      assert.equal(await page.$eval('#note', (e) => e.textContent), says, file);
+      await page.waitForFunction((n) => window.veltribo.passes > n + 10, {}, before);
+      assert.ok(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0, `${file}: the same flight`);
+      assert.equal(await page.$eval('#ended', (e) => e.hidden), true, file);
+      await page.click('#note');
+      assert.equal(await page.$eval('#note', (e) => e.hidden), true);
     }
-    assert.equal(desktop?.status, 2);
-    assert.equal(page.status, 2);
-    // The same words after the file's name, which is the page's own there.
-    assert.equal(page.report.replace('/keys/refused.keys', 'FILE'), desktop.reason.replace(bad, 'FILE'));
+    await page.close();
   });
 });
 
@@ -231,8 +407,9 @@ describe('the page\'s parameters follow the desktop\'s rules', () => {
     ['frames=abc', '--frames', 'abc'], ['frames=-5', '--frames', '-5'], ['frames=1.5', '--frames', '1.5'],
     ['frames=', '--frames', ''], ['seed=abc', '--seed', 'abc'], ['seed=Infinity', '--seed', 'Infinity'],
     ['seed=1e300', '--seed', '1e300'], ['fps=-1', '--fps', '-1'], ['fps=abc', '--fps', 'abc'],
+    ['keys=', '--keys', ''], ['keys=/t/none.keys&keys=', '--keys', ''],
   ];
-  test('a bad seed=, frames= or fps= is refused as --seed, --frames or --fps is', async (t) => {
+  test('a bad seed=, frames=, fps= or keys= is refused as --seed, --frames, --fps or --keys is', async (t) => {
     const server = await serve();
     t.after(() => server.close());
     await Promise.all(cases.map(async ([query, option, value]) => {
@@ -725,13 +902,22 @@ describe('in a browser a player drives', () => {
     });
   });
   const cases = [
-    { name: 'a worklet that will not load', hide: ['chip-worklet.js'], contexts: 1, says: 'chip-worklet.js would not load' },
+    { name: 'no chip-worklet.js', hide: ['chip-worklet.js'], contexts: 0, says: 'the site has no chip-worklet.js' },
+    { name: 'a worklet that will not load', copy: { 'chip-worklet.js': 'this is no script' }, contexts: 1, says: 'chip-worklet.js would not load' },
+    { name: 'a worklet the site fails to send', answer: { 'chip-worklet.js': 503 }, contexts: 0,
+      says: 'cannot read chip-worklet.js: the site answered 503 Service Unavailable (reload the page to try again)' },
     { name: 'a page that is not secure', host: 'veltribo.test', contexts: 0, says: 'only on a secure page (https, or localhost)' },
     { name: 'no chip.wasm', hide: ['chip.wasm'], contexts: 0, says: 'the site has no chip.wasm' },
   ];
   for (const c of cases) {
     test(`sound starts at most once, or says why once: ${c.name}`, async (t) => {
-      const local = await serve({ hide: c.hide ?? [] });
+      let dir = site;
+      if (c.copy) {
+        dir = mkdtempSync(join(scratch, 'site-'));
+        cpSync(site, dir, { recursive: true });
+        for (const [name, text] of Object.entries(c.copy)) writeFileSync(join(dir, name), text);
+      }
+      const local = await serve({ dir, hide: c.hide ?? [], answer: c.answer ?? {} });
       t.after(() => local.close());
       const page = await browser.newPage();
       await watchSound(page);
@@ -780,7 +966,7 @@ describe('installed and offline', () => {
     cpSync(site, copy, { recursive: true });
     let local = await serve({ dir: copy, maxAge });
     const port = new URL(local.address).port;
-    const browser = await launch();
+    const browser = await launch(['--autoplay-policy=no-user-gesture-required']);
     t.after(async () => { await browser.close(); await local.close(); });
     const page = await browser.newPage();
     const failed = [];
@@ -788,7 +974,7 @@ describe('installed and offline', () => {
     const played = async () => {
       await page.waitForFunction(() => window.veltribo?.firstPictureMs != null && window.veltribo.passes > 5);
     };
-    await page.goto(`${local.address}?seed=7&mute=1`);
+    await page.goto(`${local.address}?seed=7`);
     await played();
     await page.evaluate(() => navigator.serviceWorker.ready);
     const cdp = await page.createCDPSession();
@@ -812,16 +998,47 @@ describe('installed and offline', () => {
     await page.reload();
     await played();
 
-    // A new build on the same address: its worker takes the new files and drops the old.
+    // A new build on the same address, whose worklet would not even load.
+    // The page open on the kept build stays on it, to its sound's first
+    // note, a reload too: one visit plays one build. Once no page of it is
+    // open, the next visit plays the new build, and the old files go.
     writeFileSync(join(copy, 'page.css'), readFileSync(join(copy, 'page.css'), 'utf8') + '/* the next build */\n');
+    writeFileSync(join(copy, 'chip-worklet.js'), 'throw new Error("the next build");\n');
     const next = `veltribo-${stampWorker(copy)}`;
     local = await serve({ dir: copy, port, maxAge });
-    await page.reload();
-    await page.waitForFunction(async (name) => (await caches.keys()).join() === name, {}, next);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
+    assert.deepEqual((await kept()).sort(), [build, next].sort());
+    const css = () => page.evaluate(() => fetch('page.css').then((r) => r.text()));
+    const soundSays = () => page.$eval('#sound', (e) => e.textContent);
+    for (const visit of ['the open page', 'the page reloaded']) {
+      assert.doesNotMatch(await css(), /the next build/, visit);
+      await page.keyboard.press('ArrowLeft');
+      await page.waitForFunction(() => !document.getElementById('sound').textContent.startsWith('Sound starts'));
+      assert.equal(await soundSays(), '', `${visit}: the kept build's worklet plays`);
+      await page.reload();
+      await played();
+    }
+    await page.close();
+    // The browser lets the closed page go in its own time: a visit before
+    // that is still one of the kept build's, and waits on.
+    let fresh = null;
+    for (let tries = 0; ; ++tries) {
+      assert.ok(tries < 20, 'the new build never took over');
+      fresh = await browser.newPage();
+      fresh.on('response', (r) => { if (r.status() >= 400) failed.push(r.url()); });
+      await fresh.goto(`${local.address}?seed=7`);
+      await fresh.waitForFunction(() => window.veltribo?.passes > 5);
+      if (await fresh.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting === null)) break;
+      assert.doesNotMatch(await fresh.evaluate(() => fetch('page.css').then((r) => r.text())), /the next build/);
+      await fresh.close();
+      await new Promise((ok) => setTimeout(ok, 500));
+    }
+    await fresh.waitForFunction(async (name) => (await caches.keys()).join() === name, {}, next);
     await local.close();
-    await page.reload();
-    await played();
-    assert.match(await page.evaluate(() => fetch('page.css').then((r) => r.text())), /the next build/);
+    await fresh.reload();
+    await fresh.waitForFunction(() => window.veltribo?.passes > 5);
+    assert.match(await fresh.evaluate(() => fetch('page.css').then((r) => r.text())), /the next build/);
     assert.deepEqual(failed, []);
   });
 });

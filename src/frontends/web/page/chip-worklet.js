@@ -6,13 +6,15 @@
 // display's rate. The grid sits one lead after the writes' arrival; a pass
 // that arrives late moves it later, one that arrives far too early moves it
 // back, so it settles just behind the latest arrivals: a jitter buffer as
-// short as the page's frames allow.
-import { kChip } from './facts.js';
+// short as the page's frames allow. The page loads this script from the
+// text it fetched with the rest of its build, so it imports nothing: the
+// chip's facts come with its options.
 
 class ChipProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    const { wasm, passesPerSecond, lead } = options.processorOptions;
+    const { wasm, passesPerSecond, lead, keyOn } = options.processorOptions;
+    this.keyOn = keyOn;  // the key-on registers and the bit that starts a note
     const module = new WebAssembly.Module(wasm);
     const instance = new WebAssembly.Instance(module, {
       wasi_snapshot_preview1: { proc_exit: (code) => { throw new Error(`chip stopped (${code})`); } },
@@ -62,7 +64,7 @@ class ChipProcessor extends AudioWorkletProcessor {
       let onset = false;
       while (this.next < this.writes.length && this.writes[this.next][0] <= now) {
         const [, reg, value] = this.writes[this.next++];
-        if (reg >= kChip.firstKeyOn && reg <= kChip.lastKeyOn && (value & kChip.keyOnBit)) onset = true;
+        if (reg >= this.keyOn.firstKeyOn && reg <= this.keyOn.lastKeyOn && (value & this.keyOn.keyOnBit)) onset = true;
         this.chip.chip_write(reg, value);
       }
       if (onset) this.port.postMessage({ onsetFrame: now });

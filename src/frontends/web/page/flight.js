@@ -16,6 +16,13 @@ export function showText(text) {
   $('screen').hidden = true;
 }
 
+// A line over the flight, which goes on under it: a click, or the next
+// flight, takes it away.
+function showNote(text) {
+  $('note').textContent = text;
+  $('note').hidden = false;
+}
+
 // `game` the session's handle (handle.js); `sound`, `words`, `sfx` and
 // `result` the page's other parts; `answer` does what an answer of the
 // session says; `probe` what tests read (window.veltribo); `script` keys='s
@@ -81,6 +88,7 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
   });
 
   function begin() {
+    $('note').hidden = true;
     $('ended').hidden = true;
     $('text').hidden = true;
     canvas.hidden = false;
@@ -92,14 +100,12 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
     const playing = kept ?? script;
     const ownSeed = kept !== null;
     kept = null;
-    // The script under its own name, which a report of a fault in it gives.
-    const keysPath = playing === null ? '' : `${kFiles.keysDir}/${playing.name}`;
-    if (playing !== null) vt.FS.writeFile(keysPath, playing.text);
+    const keysPath = playing?.path ?? '';
     errors.length = 0;
     // Every flight records its keys, to be kept if the player wants.
     const seed = ownSeed ? NaN : options.seed ?? NaN;
     if (game.start(seed, keysPath, options.frames ?? -1, 1, performance.now()) !== 0) {
-      // Refused before the game started (a malformed key script): the reason is on standard error.
+      // Refused before the game started: the reason is on standard error.
       running = false;
       result.publishRun(game, game.number(kNumber.status), errors.join('\n'));
       showText(errors.join('\n') + '\n');
@@ -134,10 +140,10 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
     }
   }
 
-  function offerAgain() {
+  function offerAgain(why = null) {
     if (!$('ended').hidden) return;
     game.input(kInput.dismiss);
-    $('ended-why').textContent = game.number(kNumber.status) === kExit.fatal ? 'A fault ended the flight.' : 'The flight is over.';
+    $('ended-why').textContent = why ?? (game.number(kNumber.status) === kExit.fatal ? 'A fault ended the flight.' : 'The flight is over.');
     $('ended').hidden = false;
     $('again').focus();
     padPressWhile(() => !$('ended').hidden, () => $('again').click());
@@ -153,17 +159,35 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
   $('again').addEventListener('click', () => { $('again').blur(); begin(); });
   $('save-flight').addEventListener('click', () => { if (record !== null) saveFlight(record); });
 
-  // A kept flight, from its file: it replaces the flight under way.
-  function replay(text, name) {
-    kept = { text, name };
+  // A key script refused before any flight (`reason`, the desktop's line):
+  // said on the text screen, with status 2; with `again`, "Fly again" then
+  // flies the player's own.
+  function refuse(reason, again) {
+    running = false;
+    showText(reason + '\n');
+    result.publish({ status: kExit.usage, report: reason, screen: '', state: '' });
+    record = null;
+    if (again) offerAgain('The flight cannot be replayed.');
+  }
+
+  // A kept flight, from a file's `bytes` named `name` (null: the browser
+  // could not read it): it replaces the flight under way, which a file the
+  // module refuses leaves flying, the reason over it.
+  function replay(bytes, name) {
+    const refusal = bytes === null ? `veltribo: cannot read key script ${name}: the file is gone or cannot be read`
+      : game.keys(kFiles.keptKeys, bytes, name);
+    if (refusal !== null) return showNote(refusal);
+    kept = { path: kFiles.keptKeys };
     if (!running) return begin();
     running = false;
     // The running passes see it stop on their next frame; then the replay.
     requestAnimationFrame(() => requestAnimationFrame(begin));
   }
 
+  $('note').addEventListener('click', () => { $('note').hidden = true; });
+
   return {
-    begin, replay,
+    begin, replay, refuse,
     // What an answer of the session says that is the flight's to do.
     answer(bits) {
       if (bits & kAnswer.title) document.title = game.text(kText.title);

@@ -1,6 +1,7 @@
 // The game's module through its one handle (web_session.cpp): the play
 // session, which takes the page's inputs and ticks and answers what to do.
 // The numbers it takes and gives are facts.js's, written from the C++.
+import { kText } from './facts.js';
 
 // `vt` the loaded module; its memory and files stay reachable as `vt`.
 export function handle(vt) {
@@ -22,6 +23,15 @@ export function handle(vt) {
     vt,
     // seed= and the others by the desktop's parser: 0 when refused (text(kText.refusal) says why).
     parameter: (name, value) => withStrings([name, value], (n, v) => vt._vt_parameter(n, v)),
+    // A key script's `bytes`, unchanged, as the module's file `path`, taken
+    // under the name the player gave it (`name`): null when it plays, else
+    // the desktop's reason (and the file is gone). The flight under way flies on.
+    keys(path, bytes, name) {
+      vt.FS.writeFile(path, bytes);
+      if (withStrings([path, name], (p, n) => vt._vt_keys(p, n))) return null;
+      vt.FS.unlink(path);
+      return vt.UTF8ToString(vt._vt_text(kText.refusal));
+    },
     // A flight: 0 when it started, else the status of its refusal.
     start: (seed, keys, frames, record, now) =>
       withStrings([keys], (k) => vt._vt_session_start(seed, k, frames, record, now)),

@@ -2,34 +2,40 @@
 // --record writes them (a key script, which --keys replays), saved as a file
 // or packed into a link: the script deflated into the address's fragment
 // (#flight=), which never reaches a server.
-const kPrefix = '#flight=';
+import { readAtMost } from './bounded.js';
 
-async function piped(bytes, transform) {
-  return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(transform)).arrayBuffer());
-}
+const kPrefix = '#flight=';
+// What the game's reasons call a link's key script.
+export const kLinkName = 'the flight in this link';
+
 const toBase64Url = (bytes) => {
   let binary = '';
   for (const b of bytes) binary += String.fromCharCode(b);
   return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 };
 const fromBase64Url = (text) => Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
+const stream = (bytes, transform) => new Blob([bytes]).stream().pipeThrough(transform);
 
 // The page's address replaying `script` (null: this browser cannot pack one).
 export async function flightLink(script) {
   if (!window.CompressionStream) return null;
-  const packed = await piped(new TextEncoder().encode(script), new CompressionStream('deflate-raw'));
+  const packed = new Uint8Array(await new Response(stream(new TextEncoder().encode(script),
+    new CompressionStream('deflate-raw'))).arrayBuffer());
   return `${location.origin}${location.pathname}${kPrefix}${toBase64Url(packed)}`;
 }
 
-// The key script of a link's fragment `hash`; null for none. A link cut
-// short or mangled is refused with its reason.
+// Whether the fragment `hash` holds a flight.
+export const hasFlight = (hash) => hash.startsWith(kPrefix);
+
+// The key script's bytes in the fragment `hash`, inflated piece by piece no
+// further than a key script may go. A link cut short or mangled is refused
+// with its reason.
 export async function flightFromLink(hash) {
-  if (!hash.startsWith(kPrefix)) return null;
   try {
     const packed = fromBase64Url(decodeURIComponent(hash.slice(kPrefix.length)));
-    return new TextDecoder('utf-8', { fatal: true }).decode(await piped(packed, new DecompressionStream('deflate-raw')));
+    return await readAtMost(stream(packed, new DecompressionStream('deflate-raw')));
   } catch {
-    throw new Error('the flight in this link is damaged (cut short?): it cannot be replayed');
+    throw new Error(`${kLinkName} is damaged (cut short?): it cannot be replayed`);
   }
 }
 

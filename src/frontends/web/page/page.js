@@ -4,11 +4,12 @@
 // (words.js), the bar's comforts (bar.js), the sound file (sfx.js) and the
 // outcome for tests (result.js).
 import { pageBar } from './bar.js';
-import { kAnswer, kInput, kNumber, kParameters, kText, kTiming } from './facts.js';
+import { readAtMost } from './bounded.js';
+import { kAnswer, kExit, kFiles, kInput, kNumber, kParameters, kText, kTiming } from './facts.js';
 import { flights, showText } from './flight.js';
 import { handle } from './handle.js';
 import { keyInput, watchInputs } from './input.js';
-import { flightFromLink } from './kept.js';
+import { flightFromLink, hasFlight, kLinkName } from './kept.js';
 import { loadGame } from './loading.js';
 import { keepForOffline } from './offline.js';
 import { testResult } from './result.js';
@@ -17,27 +18,30 @@ import { pageSound } from './sound.js';
 import { windowWords } from './words.js';
 
 const params = new URLSearchParams(location.search);
+// Every parameter given twice counts as the last one given, as the desktop's
+// options do.
+const last = (name) => params.getAll(name).pop() ?? null;
 const options = {
   seed: null,    // seed=, frames= and fps= once the module has taken them (takeParameters)
-  keys: params.get('keys'),
+  keys: last('keys'),
   frames: null,
   fps: null,     // null: the game's own rate
-  mute: params.get('mute') === '1',
-  record: params.get('record') === '1',
+  mute: last('mute') === '1',
+  record: last('record') === '1',
   // Whole pixels, as the desktop's --integer-scale (null: as the player last chose).
-  wholePixels: params.has('integer-scale') ? params.get('integer-scale') === '1' : null,
+  wholePixels: params.has('integer-scale') ? last('integer-scale') === '1' : null,
 };
 const $ = (id) => document.getElementById(id);
 
 const result = testResult(params.has('frames'));
 
-// seed=, frames= and fps= by the desktop's own option parser in the module:
-// the same rules and the same words. Where a parameter is given twice, the
-// last one counts. Throws the desktop's message for a refused one.
+// seed=, frames=, fps= (and keys='s rule for a value: not empty) by the
+// desktop's own option parser in the module: the same rules and the same
+// words. Throws the desktop's message for a refused one.
 function takeParameters(game) {
   for (const name of kParameters) {
     if (!params.has(name)) continue;
-    if (!game.parameter(name, params.getAll(name).pop()))
+    if (!game.parameter(name, last(name)))
       throw new Error(game.text(kText.refusal).replace(/^veltribo: /, ''));
   }
   const seed = game.number(kNumber.seed), frames = game.number(kNumber.frames);
@@ -50,10 +54,6 @@ let game = null;    // the play session in the game's module (handle.js)
 let sound = null;   // sound.js, once loaded
 let words = null;   // words.js, once loaded
 let flight = null;  // flight.js, once loaded
-// The key script's file's name, from the end of its address.
-// (never '.' or '..', which are no file's name).
-const scriptName = [(options.keys ?? '').split(/[?#]/)[0].split('/').filter(Boolean).pop()]
-  .map((name) => (!name || name === '.' || name === '..' ? 'keys' : name))[0];
 const errors = [];  // the run's lines on standard error
 // What tests and measurements read: when the first picture was drawn, each
 // key-to-sound latency (to the worklet's sample, and to the speaker), the
@@ -100,28 +100,45 @@ function whyNoSound(chip) {
   // still have AudioWorkletNode, without a context's audioWorklet).
   if (!window.isSecureContext) return 'no sound: the browser plays a page\'s sound only on a secure page (https, or localhost)';
   if (!window.AudioWorkletNode) return 'no sound: this browser has no audio worklets';
-  if (!chip) return 'no sound: the site has no chip.wasm';
+  if (chip.unable) return `no sound: ${chip.unable}`;
   return null;
 }
 async function load() {
-  const loaded = await loadGame(options, errors);
+  const loaded = await loadGame(options, errors, (text) => showText(`veltribo: ${text}\n`));
   game = handle(loaded.vt);
   bar.attach(game);
   takeParameters(game);
   words = windowWords(game, $('screen'), $('overlay'), $('card'));
   sound = pageSound({
-    game, chipBytes: loaded.chip, fps: options.fps > 0 ? options.fps : kTiming.passesPerSecond,
+    game, chip: loaded.chip, fps: options.fps > 0 ? options.fps : kTiming.passesPerSecond,
     say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs, unable: whyNoSound(loaded.chip),
   });
   sfx.attach(loaded.vt, loaded.soundFile);
-  // A flight in the link (#flight=) comes before keys=.
-  const linked = await flightFromLink(location.hash);
+  // keys= named by its address, as given.
+  const given = loaded.keyScript;
+  const givenRefusal = given === null ? null
+    : given.refusal ? `veltribo: ${given.refusal}` : game.keys(kFiles.givenKeys, given.bytes, options.keys);
+  // A flight in the link (#flight=) comes before keys=. A link refused is
+  // taken out of the address, so that a reload plays on.
+  let linkRefusal = null;
+  if (hasFlight(location.hash)) {
+    try {
+      linkRefusal = game.keys(kFiles.keptKeys, await flightFromLink(location.hash), kLinkName);
+    } catch (error) {
+      linkRefusal = `veltribo: ${error.message}`;
+    }
+    if (linkRefusal !== null) history.replaceState(null, '', location.pathname + location.search);
+  }
   flight = flights({
     game, options, sound, words, sfx, result, answer, probe: window.veltribo,
-    script: loaded.keyScript !== null ? { text: loaded.keyScript, name: scriptName } : null,
-    kept: linked !== null ? { text: linked, name: 'flight.keys' } : null, errors,
+    script: given !== null && givenRefusal === null ? { path: kFiles.givenKeys } : null,
+    kept: hasFlight(location.hash) ? { path: kFiles.keptKeys } : null, errors,
   });
-  flight.begin();
+  // keys= refused plays nothing by itself, as the desktop would not; a
+  // refused link offers the player's own flight.
+  if (givenRefusal !== null) flight.refuse(givenRefusal, false);
+  else if (linkRefusal !== null) flight.refuse(linkRefusal, true);
+  else flight.begin();
 }
 
 keepForOffline();
@@ -131,11 +148,15 @@ $('load-flight').addEventListener('click', () => { $('load-flight').blur(); $('f
 $('flight-file').addEventListener('change', async () => {
   const file = $('flight-file').files[0];
   $('flight-file').value = '';
-  if (file && flight) flight.replay(await file.text(), file.name);
+  if (!file || !flight) return;
+  // Its bytes as the desktop reads them, no further than a key script may go.
+  flight.replay(await readAtMost(file.stream()).catch(() => null), file.name);
 });
 
 load().catch((error) => {
-  // A refused start is published at once, with the desktop's first line.
+  // A refused start is published at once, with the desktop's first line:
+  // status 2 for a parameter, 1 for the site's own files.
+  const status = game === null ? kExit.fatal : kExit.usage;
   showText('veltribo: ' + error.message + '\n');
-  result.publish({ status: 2, report: 'veltribo: ' + error.message, screen: '', state: '' });
+  result.publish({ status, report: 'veltribo: ' + error.message, screen: '', state: '' });
 });

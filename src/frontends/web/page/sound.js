@@ -8,10 +8,11 @@ import { kChip, kNumber } from './facts.js';
 
 const kSoundLead = 0.01;  // seconds a pass's writes are scheduled ahead of their arrival
 
-// `game` the session's handle; `chipBytes` chip.wasm; `fps` the passes a second;
+// `game` the session's handle; `chip` chip.wasm's bytes and the text of
+// chip-worklet.js, as loading fetched them; `fps` the passes a second;
 // `say` shows a line about the sound; `latencies` collects key-to-sound times;
 // `unable` why sound cannot start at all (null: it may), said at once.
-export function pageSound({ game, chipBytes, fps, say, latencies, unable = null }) {
+export function pageSound({ game, chip, fps, say, latencies, unable = null }) {
   let audio = null;  // {context, node}
   let tried = unable !== null;  // started, starting, or failed: never again
   if (unable !== null) say(unable);
@@ -51,12 +52,14 @@ export function pageSound({ game, chipBytes, fps, say, latencies, unable = null 
         const rate = kChip.rate;
         context = new AudioContext({ latencyHint: 'interactive', sampleRate: rate });
         if (context.sampleRate !== rate) throw new Error(`the browser would not run audio at ${rate} Hz`);
-        await context.audioWorklet.addModule('chip-worklet.js').catch(() => {
+        // The worklet's script as this visit's build has it, never fetched anew.
+        const script = URL.createObjectURL(new Blob([chip.worklet], { type: 'text/javascript' }));
+        await context.audioWorklet.addModule(script).catch(() => {
           throw new Error('the site\'s chip-worklet.js would not load');
-        });
+        }).finally(() => URL.revokeObjectURL(script));
         const node = new AudioWorkletNode(context, 'veltribo-chip', {
           numberOfInputs: 0, outputChannelCount: [1],
-          processorOptions: { wasm: chipBytes, passesPerSecond: fps, lead: kSoundLead },
+          processorOptions: { wasm: chip.wasm, passesPerSecond: fps, lead: kSoundLead, keyOn: { ...kChip } },
         });
         node.port.onmessage = (e) => noteOnset(context, e.data);
         node.connect(context.destination);

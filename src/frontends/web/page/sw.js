@@ -2,7 +2,10 @@
 // keeps every file of the site, and from then on serves them from there,
 // network or not. Each build stamps its list of files and their hash in here
 // (site-files.mjs), so a new build is a new worker, which fetches the new
-// files and drops the old ones.
+// files into a cache of its own. One visit plays one build: the new worker
+// waits, as workers do, until no page of the old build is open (a page
+// fetches everything it uses as it loads, and is never taken over), and
+// only then serves and drops the old build's files.
 const kBuild = 'unstamped';
 const kFiles = [];
 const kCache = `veltribo-${kBuild}`;
@@ -13,14 +16,13 @@ self.addEventListener('install', (e) => {
     // From the server, never the browser's cache: a file it kept from an
     // older build must not join this one.
     await cache.addAll(kFiles.map((file) => new Request(file, { cache: 'no-cache' })));
-    await self.skipWaiting();
   })());
 });
 
+// Active once no page of an older build is left: their files go.
 self.addEventListener('activate', (e) => {
   e.waitUntil((async () => {
     for (const name of await caches.keys()) if (name.startsWith('veltribo-') && name !== kCache) await caches.delete(name);
-    await self.clients.claim();
   })());
 });
 
