@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "frontends/run/desktop_host.h"
+#include "frontends/run/machine_host.h"
 #include "frontends/trace/trace.h"
 #include "game/game.h"
 
@@ -18,7 +18,7 @@ using namespace veltribo;
 // AdLib card behind the FM ports.
 struct RealGame {
   fm::AdlibCard card;
-  DesktopHost host{VELTRIBO_DATA_DIR, card};
+  MachineHost host{VELTRIBO_DATA_DIR, card};
   Game game{host};
   RealGame() {
     game.OverrideSeed(4242);

@@ -8,7 +8,7 @@
 #include "fm/adlib_card.h"
 #include "formats/key_script.h"
 #include "frontends/config/options.h"
-#include "frontends/run/desktop_host.h"
+#include "frontends/run/machine_host.h"
 #include "frontends/run/outcome.h"
 #include "frontends/run/pass_observer.h"
 #include "frontends/run/recorders.h"
@@ -76,7 +76,7 @@ class Run {
 
   const Options options_;
   fm::AdlibCard card_;
-  DesktopHost host_;
+  MachineHost host_;
   Game game_;
   std::optional<KeyScriptPlayer> script_;
   Recorders recorders_;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "frontends/config/data_folder.h"
-#include "frontends/run/desktop_host.h"
+#include "frontends/run/machine_host.h"
 #include "frontends/config/settings.h"
 #include "io/path_text.h"
 #include "support/scratch_folder.h"
@@ -57,7 +57,7 @@ TEST(RunFiles, ADataFileIsOpenedAndReadThroughTheMachine) {
   const testing::ScratchFolder dir("veltribo-run-files");
   std::ofstream(dir / "earths.ani") << "bytes";
   fm::AdlibCard card;
-  DesktopHost host(TextOf(dir.path()), card);
+  MachineHost host(TextOf(dir.path()), card);
   {
     testing::WatchedMachine machine;
     machine.Fail("open", 1, EACCES);

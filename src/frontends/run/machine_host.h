@@ -8,11 +8,12 @@
 
 namespace veltribo {
 
-// The real machine: data files from a folder, the local time of day, and the
-// AdLib card behind the FM ports.
-class DesktopHost : public Host {
+// The game's host on the machine, for the desktop and the page alike: data
+// files from a folder (through the machine layer), the local time of day, and
+// the AdLib card behind the FM ports.
+class MachineHost : public Host {
  public:
-  DesktopHost(std::string dataDir, fm::AdlibCard& card)
+  MachineHost(std::string dataDir, fm::AdlibCard& card)
       : dataDir_(std::move(dataDir)), card_(card) {}
 
   void SetDataDir(std::string dataDir) { dataDir_ = std::move(dataDir); }

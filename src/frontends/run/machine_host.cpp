@@ -1,4 +1,4 @@
-#include "frontends/run/desktop_host.h"
+#include "frontends/run/machine_host.h"
 
 #include <cerrno>
 #include <chrono>
@@ -54,7 +54,7 @@ std::optional<std::string> FolderFault(Machine& machine, const std::string& dir)
 
 }  // namespace
 
-double DesktopHost::SecondsSinceMidnight() {
+double MachineHost::SecondsSinceMidnight() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
@@ -71,12 +71,12 @@ double DesktopHost::SecondsSinceMidnight() {
          static_cast<double>(std::min(hundredths, 99L)) / 100.0;
 }
 
-std::string DesktopHost::FolderNote() const {
+std::string MachineHost::FolderNote() const {
   return dataDir_.empty() ? " (in the current folder)"
                           : " (in the folder " + ShownPath(dataDir_) + ")";
 }
 
-OpenResult DesktopHost::OpenFile(std::string_view name) {
+OpenResult MachineHost::OpenFile(std::string_view name) {
   namespace fs = std::filesystem;
   const std::string file(name);
   const fs::path path = dataDir_.empty() ? PathOf(file) : PathOf(dataDir_) / PathOf(file);
@@ -111,8 +111,8 @@ OpenResult DesktopHost::OpenFile(std::string_view name) {
   return {OpenStatus::kOk, std::make_unique<DataFile>(*fd), {}};
 }
 
-void DesktopHost::PortOut(std::uint16_t port, std::uint8_t value) { card_.Out(port, value); }
+void MachineHost::PortOut(std::uint16_t port, std::uint8_t value) { card_.Out(port, value); }
 
-std::uint8_t DesktopHost::PortIn(std::uint16_t port) { return card_.In(port); }
+std::uint8_t MachineHost::PortIn(std::uint16_t port) { return card_.In(port); }
 
 }  // namespace veltribo
