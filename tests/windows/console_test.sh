@@ -50,4 +50,4 @@ status=0
 [ "$status" = 1 ] || { echo "without data: status $status, not 1" >&2; exit 1; }
 want="veltribo: no folder holds all five data files (looked in $(winepath -w "$check/empty"), $appdata\\veltribo\\data, $(winepath -w "$check/bin")\\data); use --data DIR"
 grep -qxF "$want" nodata.err || { echo "want: $want" >&2; cat nodata.err >&2; exit 1; }
-echo "  veltribo-cli.exe: $rows rows the same as veltribo.exe's; the folders looked in are Windows'" >&3
+echo "  veltribo-cli.exe: $rows rows the same as veltribo.exe's; the folders looked in are Windows'" | show

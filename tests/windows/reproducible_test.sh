@@ -20,4 +20,4 @@ if ! cmp "$check/first.zip" "$zip"; then
   diff <(unzip -Zv "$check/first.zip") <(unzip -Zv "$zip") >&2 || true
   exit 1
 fi
-echo "  the same $(stat -c %s "$zip") bytes: $(sha256sum "$zip" | cut -c1-16)..." >&3
+echo "  the same $(stat -c %s "$zip") bytes: $(sha256sum "$zip" | cut -c1-16)..." | show
