@@ -305,7 +305,8 @@ std::optional<PlaySession::Clock::time_point> PlaySession::NextDue() const {
   };
   if (InReplay(state_)) {
     // Kept states to build, or the run behind the pass watched: at once.
-    if (!theatre_->built() || chaseEnd_ || run_->passesDone() < watched_)
+    if (!theatre_->built() || chaseEnd_ || run_->passesDone() < watched_ ||
+        (state_ == FlightState::kReplaying && run_->options().fps <= 0))
       return Clock::time_point{};
     if (state_ == FlightState::kReplaying) consider(DueOf(watched_ + 1));
   }
@@ -502,12 +503,17 @@ SessionAnswer PlaySession::ReplayTick(Clock::time_point now) {
   if (run_->passesDone() < watched_) CatchUp(watched_, until);
   if (state_ != FlightState::kReplaying) return answer;
   const std::uint64_t before = watched_;
+  // Unpaced, a replay plays as fast as it can, in turns of the clock, and
+  // ends by itself.
+  const bool paced = run_->options().fps > 0;
+  const auto turnEnd = config_.clock() + std::chrono::milliseconds(8);
   // After a stall the timetable starts afresh.
-  if (now - DueOf(watched_ + 1) > std::chrono::milliseconds(500)) Repace(now);
-  while (state_ == FlightState::kReplaying && DueOf(watched_ + 1) <= now) {
+  if (paced && now - DueOf(watched_ + 1) > std::chrono::milliseconds(500)) Repace(now);
+  while (state_ == FlightState::kReplaying &&
+         (paced ? DueOf(watched_ + 1) <= now : config_.clock() < turnEnd)) {
     if (AtLastPass()) {
       if (!theatre_->ends()) return answer |= TakeOver(now);
-      if (config_.holdAtEnd) {
+      if (config_.holdAtEnd && paced) {
         state_ = FlightState::kReplayPaused;
         return answer |= SessionAnswer{.redraw = true, .title = true};
       }

@@ -77,8 +77,9 @@ class PlaySession {
     std::function<Clock::time_point()> clock = [] { return Clock::now(); };
     HeldKeyRepeat::Timing repeat{};
     int volume = fm::kDefaultVolume;  // the knob's start, 0..100, kept from flight to flight
-    // At the end of a replay the theatre holds on its last pass until a key
-    // (the page); else a replay ends with its script (a window with --keys).
+    // At the end of a paced replay the theatre holds on its last pass until
+    // a key (the page); else a replay ends with its script (a window with
+    // --keys, and an unpaced replay anywhere).
     bool holdAtEnd = false;
   };
   // A replay's speeds, in quarters: 1/4x .. 8x.

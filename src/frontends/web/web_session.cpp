@@ -22,12 +22,12 @@
 #include "formats/key_names.h"
 #include "formats/palette.h"
 #include "frontends/run/report.h"
-#include "frontends/trace/trace.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/shell/paletted_screen.h"
 #include "frontends/shell/play_session.h"
 #include "frontends/shell/presentation.h"
 #include "frontends/shell/screenshot_files.h"
+#include "frontends/trace/trace.h"
 #include "frontends/web/dom_keys.h"
 
 namespace veltribo::web {
