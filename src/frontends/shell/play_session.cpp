@@ -513,7 +513,8 @@ SessionAnswer PlaySession::ReplayTick(Clock::time_point now) {
          (paced ? DueOf(watched_ + 1) <= now : config_.clock() < turnEnd)) {
     if (AtLastPass()) {
       if (!theatre_->ends()) return answer |= TakeOver(now);
-      if (config_.holdAtEnd && paced) {
+      // A fault is not held: its report is the end to see.
+      if (config_.holdAtEnd && paced && !theatre_->faults()) {
         state_ = FlightState::kReplayPaused;
         return answer |= SessionAnswer{.redraw = true, .title = true};
       }

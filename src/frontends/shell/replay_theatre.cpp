@@ -48,7 +48,7 @@ ReplayTheatre::~ReplayTheatre() = default;
 
 // One pass as the run flies it: the script's keys for it, then the pass.
 // False when the game ended in it.
-bool ReplayTheatre::Fly(Game& game, KeyTrack::Cursor& at, std::uint64_t pass) {
+bool ReplayTheatre::Fly(Game& game, KeyTrack::Cursor& at, std::uint64_t pass, bool* fault) {
   for (auto k = at.Peek(); k && k->pass <= pass; at.Next(), k = at.Peek())
     if (k->pass == pass) game.services().keyboard().Push(k->key);
   try {
@@ -56,6 +56,7 @@ bool ReplayTheatre::Fly(Game& game, KeyTrack::Cursor& at, std::uint64_t pass) {
   } catch (const ProgramEnd&) {
     return false;
   } catch (const FatalError&) {
+    if (fault) *fault = true;
     return false;
   }
   return true;
@@ -70,7 +71,7 @@ bool ReplayTheatre::Build(std::uint64_t passes) {
       break;
     }
     // The pass that ends the game leaves nothing to show: the one before is the last.
-    if (!Fly(b.game, b.at, b.pass + 1)) {
+    if (!Fly(b.game, b.at, b.pass + 1, &faults_)) {
       ends_ = true;
       builder_.reset();
       break;

@@ -45,6 +45,8 @@ class ReplayTheatre {
   // Whether the replay ends the game after its last pass (Esc, a fault,
   // --frames), rather than going on without keys.
   bool ends() const { return ends_; }
+  // Whether what ends it is a fault, whose report the run then shows.
+  bool faults() const { return faults_; }
 
   // Brings the view to `pass` (at most builtTo()).
   void Show(std::uint64_t pass);
@@ -58,7 +60,7 @@ class ReplayTheatre {
  private:
   class SilentHost;
   struct Kept;
-  static bool Fly(Game& game, KeyTrack::Cursor& at, std::uint64_t pass);
+  static bool Fly(Game& game, KeyTrack::Cursor& at, std::uint64_t pass, bool* fault = nullptr);
 
   const KeyTrack track_;
   std::unique_ptr<SilentHost> host_;
@@ -67,6 +69,7 @@ class ReplayTheatre {
   std::optional<std::uint64_t> frames_;
   std::uint64_t builtTo_ = 0;
   bool ends_ = false;
+  bool faults_ = false;
   std::unique_ptr<Kept> viewKept_;  // the view and its place in the track
   Game* view_ = nullptr;
   std::uint64_t viewPass_ = 0;

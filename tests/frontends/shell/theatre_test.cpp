@@ -253,3 +253,32 @@ TEST_F(Theatre, TheOutputsHoldTheFlightAsFinallyFlown) {
 
 }  // namespace
 }  // namespace veltribo
+
+namespace veltribo {
+namespace {
+
+// A fault in a replay's pass ends it with the run's report, paced or not.
+TEST(TheatreFault, AFaultInAPassEndsTheReplay) {
+  for (const int fps : {0, 70}) {
+    testing::ScratchFolder dir("theatre-fault");
+    for (const auto& file : std::filesystem::directory_iterator(VELTRIBO_DATA_DIR))
+      std::filesystem::copy(file.path(), dir.path() / file.path().filename());
+    std::ofstream(dir.path() / "Various.sfx", std::ios::trunc) << "&h09\r\n";
+    std::ofstream(dir.path() / "f.keys") << "1 down\n";
+    Options options;
+    options.dataDir = dir.path().string();
+    options.keysFile = (dir.path() / "f.keys").string();
+    options.frames = 20;
+    options.fps = fps;
+    auto clock = t0;
+    PlaySession session({.clock = [&] { return clock += 1ms; }, .holdAtEnd = true});
+    ASSERT_TRUE(session.Begin(options));
+    session.Start(t0);
+    for (int i = 0; i < 200 && !session.outcome(); ++i) session.Tick(t0 + i * 10ms);
+    ASSERT_TRUE(session.outcome()) << fps;
+    EXPECT_TRUE(session.outcome()->fatal);
+  }
+}
+
+}  // namespace
+}  // namespace veltribo
