@@ -72,6 +72,7 @@ class KeyScriptPlayer {
     for (auto k = cursor_.Peek(); k && k->pass <= pass; cursor_.Next(), k = cursor_.Peek())
       if (k->pass == pass) queue(k->key);
   }
+  const KeyTrack& keys() const { return keys_; }
 
  private:
   static KeyTrack Sorted(KeyTrack keys) {

@@ -31,6 +31,8 @@ class Recorder : public PassObserver {
   // Puts the completed output in the old one's place: one quick step, taken
   // by every output together once all are complete.
   virtual Status Place() { return {}; }
+  // Whether it streams: what it wrote is read at once and cannot be taken back.
+  virtual bool streams() const { return false; }
 };
 
 // A recorder writing one file: --record, --trace, --opl-log, --wav, --gif,
@@ -46,6 +48,7 @@ class FileRecorder : public Recorder {
   }
   Status Complete(const Game& game) override;
   Status Place() override;
+  bool streams() const override { return file_ && !file_->seekable(); }
   // Gives the output up whatever happened to it: the old file stays.
   void Drop() { file_.reset(); }
   // Where the bytes go; null when no file was named.

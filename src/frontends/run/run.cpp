@@ -174,6 +174,19 @@ bool Run::Step() {
   return !ended_;
 }
 
+bool Run::hasOutputs() const {
+  for (const std::string* file : {&options_.recordFile, &options_.traceFile, &options_.oplLogFile,
+                                  &options_.wavFile, &options_.screenshotFile, &options_.gifFile})
+    if (!file->empty()) return true;
+  return false;
+}
+
+bool Run::streamsOutputs() const {
+  for (const auto& r : recorders_.all)
+    if (r->streams()) return true;
+  return false;
+}
+
 void Run::Tell(const PassEnd& end) {
   for (auto& r : recorders_.all) r->AfterPass(end);
   for (auto* o : observers_) o->AfterPass(end);

@@ -57,6 +57,20 @@ class Run {
   // Whether the run has an end of its own: --frames, or Esc in the key script.
   bool endsByItself() const { return options_.frames.has_value() || scriptEnds_; }
   std::uint64_t passesDone() const { return pass_; }
+  // The key script's keys while it plays (null: no script, or taken over).
+  const KeyTrack* keyTrack() const { return script_ ? &script_->keys() : nullptr; }
+  // The player takes over from the key script: no more of its keys, and no
+  // end of its own but --frames.
+  void TakeOver() {
+    script_.reset();
+    scriptEnds_ = false;
+  }
+  // The seed start-up used.
+  double seedUsed() const { return game_.seedUsed(); }
+  // Whether an output is written, and whether one streams (a pipe, a FIFO, -):
+  // what was written there cannot be taken back.
+  bool hasOutputs() const;
+  bool streamsOutputs() const;
   const std::optional<FatalError>& fatal() const { return fatal_; }
   KeyboardQueue& keyboard() { return game_.services().keyboard(); }
   const Screen& screen() const { return game_.screen(); }

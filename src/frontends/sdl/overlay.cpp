@@ -13,10 +13,11 @@ Overlay::Overlay(SDL_Renderer* renderer,
   Make(card_, TextPanel(ControlsCard(bound)));
   if (!bound.empty()) Make(shortCard_, TextPanel(ControlsCard()));
   Make(paused_, TextPanel(kPausedMark));
+  Make(theatreCard_, TextPanel(TheatreCard()));
 }
 
 Overlay::~Overlay() {
-  for (Piece* p : {&card_, &shortCard_, &paused_, &note_})
+  for (Piece* p : {&card_, &shortCard_, &theatreCard_, &paused_, &note_})
     if (p->texture) SDL_DestroyTexture(p->texture);
 }
 
@@ -39,7 +40,14 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
 
 void Overlay::Show(const SessionOverlay& shown) {
   card_.shown = shown.card;
-  paused_.shown = shown.paused;
+  theatre_ = !shown.replay.empty();
+  // PAUSED, or in a replay REPLAY with its speed.
+  const std::string mark = theatre_ ? shown.replay : kPausedMark.front();
+  if (mark != mark_) {
+    Make(paused_, TextPanel({mark}));
+    mark_ = mark;
+  }
+  paused_.shown = shown.paused || theatre_;
   note_.shown = !shown.note.empty();
   if (note_.shown && shown.noteNumber != noteNumber_) {
     Make(note_, TextPanel({shown.note}));
@@ -56,6 +64,7 @@ void Overlay::DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anc
 }
 
 const Overlay::Piece& Overlay::Card(const PixelRect& picture) const {
+  if (theatre_) return theatreCard_;
   if (shortCard_.image.pixels.empty() ||
       PlaceOverlay(picture, card_.width, card_.height, Anchor::kTopLeft).scale > 0)
     return card_;
@@ -68,7 +77,7 @@ void Overlay::EachShown(const PixelRect& picture, F&& f) {
                                                     {&paused_, Anchor::kTopRight},
                                                     {&note_, Anchor::kBottomLeft}};
   for (const auto& [piece, anchor] : pieces) {
-    const bool shown = piece == &shortCard_ ? card_.shown : piece->shown;
+    const bool shown = piece == &shortCard_ || piece == &theatreCard_ ? card_.shown : piece->shown;
     if (!shown || piece->image.pixels.empty()) continue;
     const OverlayPlace place = PlaceOverlay(picture, piece->width, piece->height, anchor);
     if (place.scale > 0) f(*piece, place);

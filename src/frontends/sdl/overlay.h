@@ -55,8 +55,10 @@ class Overlay {
   void EachShown(const PixelRect& picture, F&& f);
 
   SDL_Renderer* renderer_;
-  Piece card_, shortCard_, paused_, note_;
+  Piece card_, shortCard_, theatreCard_, paused_, note_;
   int noteNumber_ = 0;
+  std::string mark_ = "PAUSED";  // what paused_ says
+  bool theatre_ = false;         // the card is the theatre's
 };
 
 }  // namespace veltribo

@@ -102,7 +102,7 @@ void Window::Answer(const SessionAnswer& answer) {
   if (answer.title) SDL_SetWindowTitle(window_, session_.title());
   if (answer.fullscreen) ToggleFullscreen(window_);
   if (answer.screenshot) {
-    Screen screen = session_.run().screen();
+    Screen screen = session_.screen();
     screen.graphicsMode = true;
     Answer(session_.Note(screenshots_.SaveAndTell(screen), Clock::now()));
   }
@@ -164,8 +164,7 @@ void Window::Loop() {
     const auto now = Clock::now();
     if (!fresh_ || now < nextPresent) continue;
     overlay_->Show(session_.overlay(now));
-    presenter_->Show(session_.run().screen().pixels.data(), kScreenWidth, kScreenHeight,
-                     &*overlay_);
+    presenter_->Show(session_.screen().pixels.data(), kScreenWidth, kScreenHeight, &*overlay_);
     fresh_ = false;
     // Keep the beat, but never try to make up for presents that were missed.
     nextPresent += beat_;
@@ -182,7 +181,7 @@ int Window::Play() {
     // A pass may run late by as long as a present holds the thread up.
     audio_ = SdlAudio::OpenOrSay(presenter_->longestShow());
     if (audio_) {
-      run.SetLiveSound(audio_.get());
+      session_.SetLiveSound(audio_.get());
       session_.OnPass([this](Clock::time_point due) { audio_->SetPassTime(due); });
     }
   }

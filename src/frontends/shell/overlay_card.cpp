@@ -78,6 +78,23 @@ std::vector<std::string> ControlsCard(
   return card;
 }
 
+std::vector<std::string> TheatreCard() {
+  return {
+      "A REPLAY: THE GAME TAKES NO KEYS",
+      "SPACE, PAUSE  PAUSE, PLAY ON",
+      "LEFT, RIGHT   5 S BACK, ON (PAUSED: A PASS)",
+      "UP, DOWN      FASTER, SLOWER (1/4X TO 8X)",
+      "HOME, END     TO THE START, TO THE END",
+      "ENTER         TAKE OVER FROM HERE",
+      "ESC           END",
+      "PAD: D-PAD AS THE ARROWS, A PAUSE,",
+      "  B TAKE OVER, BACK END, START TO THE START",
+      "TOUCH: ARROWS SEEK, ENGINE FASTER,",
+      "  FIRE SLOWER, PAUSE, ESC END",
+      "F1, F8 TO F12 AS IN A FLIGHT",
+  };
+}
+
 PixelRect ShipArea(const PixelRect& picture) {
   // The ship is 16x16 at the middle of the 320x200 screen; keep a ship's
   // width free around it as well.

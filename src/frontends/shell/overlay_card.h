@@ -43,6 +43,8 @@ std::string VolumeNoteText(int level, bool muted);
 
 std::vector<std::string> ControlsCard(
     const std::vector<std::pair<std::string, std::string>>& bound = {});
+// The card during a replay: the theatre's keys, the pad's and the touch screen's.
+std::vector<std::string> TheatreCard();
 
 // When the card of the controls shows: from the start of a flight until the
 // game is given its first key (by the player or a key script), and as F1

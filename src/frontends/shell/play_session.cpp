@@ -1,7 +1,9 @@
 #include "frontends/shell/play_session.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "formats/key_names.h"
 #include "frontends/run/stop_signals.h"
 #include "frontends/shell/key_bindings.h"
 #include "frontends/shell/presentation.h"
@@ -20,11 +22,14 @@ HeldInputs::Time PlaySession::Ms(Clock::time_point t) {
 Status PlaySession::Begin(const Options& options) {
   outcome_.reset();
   state_ = FlightState::kIdle;
+  theatre_.reset();
+  observers_.clear();
   run_.emplace(options);
   if (Status ready = run_->Prepare(); !ready) {
     run_.reset();
     return ready;
   }
+  Attach();
   return {};
 }
 
@@ -40,12 +45,43 @@ SessionAnswer PlaySession::Start(Clock::time_point now) {
   // The knob is kept from one flight to the next.
   if (knob_.heard() != run_->volume()) run_->SetVolume(knob_.heard());
   SessionAnswer answer{.redraw = true, .title = true};
-  if (!run_->Start()) answer |= End();
+  if (!run_->Start()) return answer |= End();
+  // A key script plays in the theatre; the headless runner plays it without one.
+  if (const KeyTrack* track = run_->keyTrack()) {
+    theatre_ = std::make_unique<ReplayTheatre>(*track, run_->seedUsed(), run_->dataDir(),
+                                               run_->options().frames);
+    state_ = FlightState::kReplaying;
+    watched_ = 0;
+    speed_ = kOneTimes;
+    hushed_ = chaseEnd_ = false;
+    Repace(now);
+  }
   return answer;
+}
+
+void PlaySession::SetLiveSound(fm::LiveOutput* live) {
+  gate_.To(live);
+  if (run_) run_->SetLiveSound(live ? &gate_ : nullptr);
+}
+
+void PlaySession::AddObserver(PassObserver* observer) {
+  observers_.push_back(observer);
+  if (run_) run_->AddObserver(observer);
+}
+
+void PlaySession::Attach() {
+  if (gate_.to()) run_->SetLiveSound(&gate_);
+  for (auto* o : observers_) run_->AddObserver(o);
 }
 
 SessionAnswer PlaySession::Stop() {
   if (!run_ || run_->ended() || outcome_) return {};
+  // A replay ends where it is watched: the outputs hold the flight to there
+  // (flown again when they went further, unless they stream).
+  if (theatre_ && watched_ > run_->passesDone()) CatchUp(watched_, std::nullopt);
+  if (theatre_ && watched_ < run_->passesDone() && run_->hasOutputs() && !run_->streamsOutputs() &&
+      !FlyAgainTo(watched_))
+    return End();
   run_->Stop();
   return End();
 }
@@ -56,6 +92,7 @@ SessionAnswer PlaySession::End() {
   ShowOutcome(*outcome_, false);
   state_ = outcome_->fatal ? FlightState::kOver : FlightState::kIdle;
   held_.ReleaseAll();
+  theatre_.reset();
   return {.redraw = true, .title = true, .ended = true};
 }
 
@@ -132,6 +169,16 @@ SessionAnswer PlaySession::Act(KeyAction action, Clock::time_point now) {
       return {.redraw = true};
     case KeyAction::kDismiss:
       return Dismiss();
+    case KeyAction::kReplayPlay:
+    case KeyAction::kReplayBack:
+    case KeyAction::kReplayForward:
+    case KeyAction::kReplayFaster:
+    case KeyAction::kReplaySlower:
+    case KeyAction::kReplayStart:
+    case KeyAction::kReplayEnd:
+    case KeyAction::kTakeOver:
+    case KeyAction::kReplayQuit:
+      return Theatre(action, now);
     default:
       break;
   }
@@ -143,7 +190,41 @@ SessionAnswer PlaySession::Act(KeyAction action, Clock::time_point now) {
   return answer;
 }
 
+namespace {
+
+// The pad's own mapping of the theatre: the d-pad as the arrows, A pauses
+// and plays on, B takes over, Back ends, Start goes to the start.
+KeyAction PadTheatreAction(PadButton button) {
+  switch (button) {
+    case PadButton::kDpadLeft:
+      return KeyAction::kReplayBack;
+    case PadButton::kDpadRight:
+      return KeyAction::kReplayForward;
+    case PadButton::kDpadUp:
+      return KeyAction::kReplayFaster;
+    case PadButton::kDpadDown:
+      return KeyAction::kReplaySlower;
+    case PadButton::kSouth:
+      return KeyAction::kReplayPlay;
+    case PadButton::kEast:
+      return KeyAction::kTakeOver;
+    case PadButton::kBack:
+      return KeyAction::kReplayQuit;
+    case PadButton::kStart:
+      return KeyAction::kReplayStart;
+    case PadButton::kOther:
+      break;
+  }
+  return KeyAction::kTaken;
+}
+
+}  // namespace
+
 SessionAnswer PlaySession::Pad(const PadEvent& event, Clock::time_point now) {
+  if (InReplay(state_)) {
+    if (event.kind != PadEvent::Kind::kButton || !event.down) return {};
+    return Theatre(PadTheatreAction(event.button), now);
+  }
   std::vector<std::string> keys;
   const bool pressed = held_.Pad(event, Ms(now), keys);
   return Held(pressed, keys, now);
@@ -151,6 +232,12 @@ SessionAnswer PlaySession::Pad(const PadEvent& event, Clock::time_point now) {
 
 SessionAnswer PlaySession::Touch(int code, const std::optional<std::string>& key, bool down,
                                  Clock::time_point now) {
+  if (InReplay(state_)) {
+    // The touch screen's own mapping: Pause pauses and plays on, the arrows
+    // seek, the engine (Up) plays faster and the fire (Down) slower, Esc ends.
+    if (!down) return {};
+    return Theatre(key ? TheatreActionFor(KeyName(*key)) : KeyAction::kReplayPlay, now);
+  }
   if (!key) {
     // The touch screen's Pause holds the game, and lets it go on.
     if (!down || (state_ != FlightState::kFlying && state_ != FlightState::kPaused)) return {};
@@ -181,9 +268,11 @@ SessionAnswer PlaySession::Tick(Clock::time_point now) {
     noteUntil_.reset();
     answer.redraw = true;
   }
-  if (state_ != FlightState::kFlying && state_ != FlightState::kPaused) return answer;
+  if (state_ != FlightState::kFlying && state_ != FlightState::kPaused && !InReplay(state_))
+    return answer;
   // A signal ends the run as closing the window does, paused or not.
   if (StopSignal() != 0) return answer |= Stop();
+  if (InReplay(state_)) return answer |= ReplayTick(now);
   if (state_ != FlightState::kFlying) return answer;
   std::vector<std::string> repeats;
   held_.Due(Ms(now), repeats);
@@ -214,6 +303,13 @@ std::optional<PlaySession::Clock::time_point> PlaySession::NextDue() const {
   auto consider = [&](Clock::time_point t) {
     if (!soonest || t < *soonest) soonest = t;
   };
+  if (InReplay(state_)) {
+    // Kept states to build, or the run behind the pass watched: at once.
+    if (!theatre_->built() || chaseEnd_ || run_->passesDone() < watched_ ||
+        (state_ == FlightState::kReplaying && run_->options().fps <= 0))
+      return Clock::time_point{};
+    if (state_ == FlightState::kReplaying) consider(DueOf(watched_ + 1));
+  }
   if (state_ == FlightState::kFlying) {
     consider(schedule_.next());
     if (const auto repeat = held_.NextDue()) consider(Clock::time_point(*repeat));
@@ -225,11 +321,219 @@ SessionOverlay PlaySession::overlay(Clock::time_point now) const {
   SessionOverlay shown;
   shown.card = card_.shown();
   shown.paused = state_ == FlightState::kPaused;
+  if (InReplay(state_)) {
+    const int q = kSpeeds[speed_];
+    shown.replay = "REPLAY";
+    if (q != 4)
+      shown.replay += " " + (q < 4 ? "1/" + std::to_string(4 / q) : std::to_string(q / 4)) + "X";
+    if (state_ == FlightState::kReplayPaused) shown.replay += " PAUSED";
+  }
   if (noteUntil_ && now < *noteUntil_) {
     shown.note = note_;
     shown.noteNumber = noteNumber_;
   }
   return shown;
+}
+
+// The theatre. The run flies the passes the outputs hold, each once and in
+// order, as far as the replay was watched; the pass watched, when the run is
+// not there, is shown by the kept states.
+
+const Screen& PlaySession::screen() const {
+  if (theatre_ && watched_ != run_->passesDone()) return theatre_->screen();
+  return run_->screen();
+}
+
+const GameState& PlaySession::shownState() const {
+  if (theatre_ && watched_ != run_->passesDone()) return theatre_->state();
+  return run_->state();
+}
+
+std::uint64_t PlaySession::passShown() const {
+  return theatre_ ? watched_ : run_ ? run_->passesDone() : 0;
+}
+
+int PlaySession::Fps() const {
+  const int fps = run_->options().fps;
+  return fps > 0 ? fps : kPassesPerSecond;
+}
+
+void PlaySession::Repace(Clock::time_point now) {
+  paceFrom_ = now;
+  paceFromPass_ = watched_;
+}
+
+PlaySession::Clock::time_point PlaySession::DueOf(std::uint64_t pass) const {
+  const auto passes = static_cast<double>(pass - paceFromPass_);
+  const double seconds = passes * 4.0 / (Fps() * kSpeeds[speed_]);
+  return paceFrom_ +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool PlaySession::AtLastPass() const {
+  const auto last = theatre_->lastPass();
+  return last && watched_ >= *last;
+}
+
+// One pass of the run; heard only at 1x, and not after a seek until the next shot.
+bool PlaySession::StepRun(bool heard, std::optional<Clock::time_point> due) {
+  gate_.Open(heard);
+  if (heard && due && beforePass_) beforePass_(*due);
+  const bool more = run_->Step();
+  const std::string& key = run_->state().lastKey;
+  if (!key.empty()) card_.GameGotKey();
+  if (key == keys::kDown) hushed_ = false;
+  return more;
+}
+
+// The run flies on, unheard, to `pass` (until the clock says `until`).
+void PlaySession::CatchUp(std::uint64_t pass, std::optional<Clock::time_point> until) {
+  while (!run_->ended() && run_->passesDone() < pass) {
+    if (!StepRun(false, std::nullopt)) return;
+    if (until && (run_->passesDone() & 15) == 0 && config_.clock() >= *until) return;
+  }
+}
+
+// The run flown again from its start to `pass`, its outputs made anew: the
+// replay is taken over or left before the furthest pass it reached.
+bool PlaySession::FlyAgainTo(std::uint64_t pass) {
+  const Options options = run_->options();
+  const int volume = run_->volume();
+  run_.reset();  // its outputs abandoned: the old files stay until the new ones take their place
+  run_.emplace(options);
+  if (Status ready = run_->Prepare(); !ready) {
+    ShowPrepareError(ready.error());
+    return false;
+  }
+  Attach();
+  run_->SetVolume(volume);
+  if (!run_->Start()) return false;
+  CatchUp(pass, std::nullopt);
+  return !run_->ended();
+}
+
+SessionAnswer PlaySession::Seek(std::uint64_t pass, Clock::time_point now) {
+  const std::uint64_t ran = run_->passesDone();
+  std::uint64_t reach = std::max(theatre_->builtTo(), ran);
+  if (const auto last = theatre_->lastPass()) reach = std::min(reach, std::max(*last, ran));
+  pass = std::min(pass, reach);
+  if (pass > theatre_->builtTo() && pass < ran) pass = theatre_->builtTo();
+  if (pass < ran && run_->streamsOutputs()) return Note("NO SEEKING BACK: AN OUTPUT STREAMS", now);
+  if (pass == watched_) return {};
+  watched_ = pass;
+  hushed_ = true;
+  gate_.Open(false);
+  if (watched_ != ran) theatre_->Show(watched_);
+  Repace(now);
+  return {.redraw = true};
+}
+
+SessionAnswer PlaySession::TakeOver(Clock::time_point now) {
+  if (run_->passesDone() < watched_) CatchUp(watched_, std::nullopt);
+  if (run_->passesDone() > watched_ && !FlyAgainTo(watched_)) return End();
+  if (run_->ended()) return End();
+  run_->TakeOver();
+  theatre_.reset();
+  chaseEnd_ = false;
+  state_ = FlightState::kFlying;
+  gate_.Open(true);
+  schedule_.Restart(now);
+  return {.redraw = true, .title = true};
+}
+
+// The replay's last pass is over: the run flies the one that ends it.
+SessionAnswer PlaySession::FinishReplay() {
+  CatchUp(watched_, std::nullopt);
+  while (!run_->ended() && StepRun(false, std::nullopt)) {
+  }
+  return End();
+}
+
+SessionAnswer PlaySession::Theatre(KeyAction action, Clock::time_point now) {
+  const bool paused = state_ == FlightState::kReplayPaused;
+  const std::uint64_t step = paused ? 1 : 5 * static_cast<std::uint64_t>(Fps());
+  switch (action) {
+    case KeyAction::kReplayPlay:
+      if (!paused) {
+        state_ = FlightState::kReplayPaused;
+        return {.redraw = true, .title = true};
+      }
+      // Held on its last pass, the replay plays on to its end.
+      if (AtLastPass() && theatre_->ends()) return FinishReplay();
+      state_ = FlightState::kReplaying;
+      Repace(now);
+      return {.redraw = true, .title = true};
+    case KeyAction::kReplayBack:
+      return Seek(watched_ - std::min(watched_, step), now);
+    case KeyAction::kReplayForward:
+      return Seek(watched_ + step, now);
+    case KeyAction::kReplayFaster:
+    case KeyAction::kReplaySlower: {
+      const int to = std::clamp(speed_ + (action == KeyAction::kReplayFaster ? 1 : -1), 0,
+                                static_cast<int>(std::size(kSpeeds)) - 1);
+      if (to == speed_) return {};
+      speed_ = to;
+      Repace(now);
+      return {.redraw = true};
+    }
+    case KeyAction::kReplayStart:
+      return Seek(0, now);
+    case KeyAction::kReplayEnd:
+      chaseEnd_ = !theatre_->built();
+      return Seek(~std::uint64_t{0}, now);
+    case KeyAction::kTakeOver:
+      return TakeOver(now);
+    case KeyAction::kReplayQuit:
+      return Stop();
+    default:
+      return {};
+  }
+}
+
+SessionAnswer PlaySession::ReplayTick(Clock::time_point now) {
+  SessionAnswer answer;
+  // The kept states, a slice at a time, and the run behind the pass watched.
+  const auto until = config_.clock() + std::chrono::milliseconds(4);
+  while (theatre_->Build(64) && config_.clock() < until) {
+  }
+  if (chaseEnd_) {
+    chaseEnd_ = !theatre_->built();
+    answer |= Seek(~std::uint64_t{0}, now);
+  }
+  if (run_->passesDone() < watched_) CatchUp(watched_, until);
+  if (state_ != FlightState::kReplaying) return answer;
+  const std::uint64_t before = watched_;
+  // Unpaced, a replay plays as fast as it can, in turns of the clock, and
+  // ends by itself.
+  const bool paced = run_->options().fps > 0;
+  const auto turnEnd = config_.clock() + std::chrono::milliseconds(8);
+  // After a stall the timetable starts afresh.
+  if (paced && now - DueOf(watched_ + 1) > std::chrono::milliseconds(500)) Repace(now);
+  while (state_ == FlightState::kReplaying &&
+         (paced ? DueOf(watched_ + 1) <= now : config_.clock() < turnEnd)) {
+    if (AtLastPass()) {
+      if (!theatre_->ends()) return answer |= TakeOver(now);
+      // A fault is not held: its report is the end to see.
+      if (config_.holdAtEnd && paced && !theatre_->faults()) {
+        state_ = FlightState::kReplayPaused;
+        return answer |= SessionAnswer{.redraw = true, .title = true};
+      }
+      return answer |= FinishReplay();
+    }
+    if (run_->passesDone() == watched_) {
+      if (!StepRun(speed_ == kOneTimes && !hushed_, DueOf(watched_ + 1))) return answer |= End();
+      ++watched_;
+    } else if (watched_ < theatre_->builtTo()) {
+      ++watched_;
+    } else {
+      break;  // the kept states are not there yet
+    }
+  }
+  if (watched_ != before) {
+    if (watched_ != run_->passesDone()) theatre_->Show(watched_);
+    answer.redraw = true;
+  }
+  return answer;
 }
 
 const char* PlaySession::title() const { return WindowTitle(state_ == FlightState::kPaused); }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include "frontends/shell/overlay_card.h"
 #include "frontends/shell/pacing.h"
 #include "frontends/shell/pad_buttons.h"
+#include "frontends/shell/replay_theatre.h"
+#include "frontends/shell/sound_gate.h"
 #include "frontends/shell/volume_knob.h"
 
 namespace veltribo {
@@ -45,8 +48,11 @@ struct SessionAnswer {
 struct SessionOverlay {
   bool card = false;    // the card of the controls
   bool paused = false;  // PAUSED
-  std::string note;     // the volume's or a screenshot's note ("": none)
-  int noteNumber = 0;   // counts the notes, so a frontend knows a new one
+  // A replay plays: "REPLAY", with its speed when not 1x ("REPLAY 2X") and
+  // PAUSED when paused ("": no replay). The card is then the theatre's.
+  std::string replay;
+  std::string note;    // the volume's or a screenshot's note ("": none)
+  int noteNumber = 0;  // counts the notes, so a frontend knows a new one
 };
 
 // One play session of a playing frontend, the same for every one of them:
@@ -71,7 +77,14 @@ class PlaySession {
     std::function<Clock::time_point()> clock = [] { return Clock::now(); };
     HeldKeyRepeat::Timing repeat{};
     int volume = fm::kDefaultVolume;  // the knob's start, 0..100, kept from flight to flight
+    // At the end of a paced replay the theatre holds on its last pass until
+    // a key (the page); else a replay ends with its script (a window with
+    // --keys, and an unpaced replay anywhere).
+    bool holdAtEnd = false;
   };
+  // A replay's speeds, in quarters: 1/4x .. 8x.
+  static constexpr int kSpeeds[] = {1, 2, 4, 8, 16, 32};
+  static constexpr int kOneTimes = 2;
 
   explicit PlaySession(Config config);
   ~PlaySession();
@@ -83,7 +96,11 @@ class PlaySession {
   SessionAnswer Start(Clock::time_point now);
   // The run ends as Esc would (the window closed), and finishes.
   SessionAnswer Stop();
-  // Called before each pass with its scheduled time (for its sound).
+  // The chip heard live and the observers of the passes, for every run the
+  // flight takes (a replay taken over before its furthest pass flies anew).
+  void SetLiveSound(fm::LiveOutput* live);
+  void AddObserver(PassObserver* observer);
+  // Called before each pass heard with its scheduled time (for its sound).
   void OnPass(std::function<void(Clock::time_point)> beforePass) { beforePass_ = beforePass; }
 
   // The inputs. A key press, held or not (the frontend's repeat); then the
@@ -105,6 +122,14 @@ class PlaySession {
   std::optional<Clock::time_point> NextDue() const;
 
   FlightState state() const { return state_; }
+  // The screen of the pass shown: in a replay the one watched, which the run
+  // (whose passes the outputs hold) may have left or not reached yet.
+  const Screen& screen() const;
+  const GameState& shownState() const;
+  std::uint64_t passShown() const;
+  // The replay's kept states, while it plays (null: none).
+  const ReplayTheatre* theatre() const { return theatre_.get(); }
+  int speed() const { return speed_; }  // an index of kSpeeds
   bool hasRun() const { return run_.has_value(); }
   veltribo::Run& run() { return *run_; }
   const veltribo::Run& run() const { return *run_; }
@@ -123,6 +148,20 @@ class PlaySession {
   SessionAnswer RunDuePasses(Clock::time_point now);
   SessionAnswer End();
   static HeldInputs::Time Ms(Clock::time_point t);
+  // The theatre.
+  SessionAnswer Theatre(KeyAction action, Clock::time_point now);
+  SessionAnswer Seek(std::uint64_t pass, Clock::time_point now);
+  SessionAnswer TakeOver(Clock::time_point now);
+  SessionAnswer FinishReplay();
+  SessionAnswer ReplayTick(Clock::time_point now);
+  bool StepRun(bool heard, std::optional<Clock::time_point> due);
+  void CatchUp(std::uint64_t pass, std::optional<Clock::time_point> until);
+  bool FlyAgainTo(std::uint64_t pass);
+  void Attach();
+  void Repace(Clock::time_point now);
+  int Fps() const;
+  Clock::time_point DueOf(std::uint64_t pass) const;
+  bool AtLastPass() const;
 
   Config config_;
   std::optional<veltribo::Run> run_;
@@ -137,6 +176,15 @@ class PlaySession {
   int noteNumber_ = 0;
   std::optional<Clock::time_point> noteUntil_;
   std::function<void(Clock::time_point)> beforePass_;
+  SoundGate gate_;
+  std::vector<PassObserver*> observers_;
+  std::unique_ptr<ReplayTheatre> theatre_;
+  std::uint64_t watched_ = 0;  // the pass shown
+  int speed_ = kOneTimes;
+  Clock::time_point paceFrom_{};  // the replay's timetable: pass paceFromPass_ at paceFrom_
+  std::uint64_t paceFromPass_ = 0;
+  bool hushed_ = false;    // silent after a seek until the next shot
+  bool chaseEnd_ = false;  // End before every state was kept: the view follows them
 };
 
 }  // namespace veltribo

@@ -78,7 +78,8 @@ int main() {
           F("paused", PagePanel::kPaused), F("note", PagePanel::kNote)});
   Object("kFlight", "Where a flight stands.",
          {F("flying", FlightState::kFlying), F("paused", FlightState::kPaused),
-          F("over", FlightState::kOver), F("idle", FlightState::kIdle)});
+          F("over", FlightState::kOver), F("idle", FlightState::kIdle),
+          F("replaying", FlightState::kReplaying), F("replayPaused", FlightState::kReplayPaused)});
   Object("kModifier", "The bits vt_input takes with a key's KeyboardEvent.code.",
          {F("shift", kDomShift), F("ctrl", kDomCtrl), F("alt", kDomAlt),
           F("altGraph", kDomAltGraph), F("types", kDomTypes)});

@@ -117,6 +117,9 @@ RowSpan canvasRows;
 // The window's panels over the picture, made by its code.
 const OverlayImage cardPanel = TextPanel(ControlsCard());
 const OverlayImage pausedPanel = TextPanel(kPausedMark);
+const OverlayImage theatrePanel = TextPanel(TheatreCard());
+OverlayImage replayPanel;  // REPLAY and its speed
+std::string replayPanelText;
 OverlayImage notePanel;
 int notePanelNumber = -1;
 std::array<int, kOverlayHead + 3 * kOverlayFields> overlayPlaces;
@@ -225,10 +228,9 @@ EMSCRIPTEN_KEEPALIVE int vt_session_start(double seed, const char* keys, double 
     refusedStatus = ShowPrepareError(ready.error());
     return refusedStatus;
   }
-  Run& run = session.run();
-  run.SetLiveSound(&live);
-  run.AddObserver(&live);
-  run.AddObserver(&lastTrace);
+  session.SetLiveSound(&live);
+  session.AddObserver(&live);
+  session.AddObserver(&lastTrace);
   lastTrace.Forget();
   session.Start(At(now));
   return 0;
@@ -295,13 +297,13 @@ EMSCRIPTEN_KEEPALIVE double vt_number(int what, int a, int b) {
     case PageNumber::kStatus:
       return session.outcome() ? session.outcome()->status : refusedStatus;
     case PageNumber::kPass:
-      return run ? static_cast<double>(session.run().passesDone()) : 0;
+      return run ? static_cast<double>(session.passShown()) : 0;
     case PageNumber::kFlightState:
       return static_cast<int>(session.state());
     case PageNumber::kVolume:
       return session.volume();
     case PageNumber::kGraphics:
-      return run && session.run().screen().graphicsMode;
+      return run && session.screen().graphicsMode;
     case PageNumber::kSeed:
       return parameters.seed.value_or(std::nan(""));
     case PageNumber::kFrames:
@@ -322,7 +324,7 @@ EMSCRIPTEN_KEEPALIVE double vt_number(int what, int a, int b) {
 EMSCRIPTEN_KEEPALIVE const void* vt_pointer(int what) {
   switch (static_cast<PagePointer>(what)) {
     case PagePointer::kScreen:
-      return session.hasRun() ? session.run().screen().pixels.data() : nullptr;
+      return session.hasRun() ? session.screen().pixels.data() : nullptr;
     case PagePointer::kCanvas:
       return canvas.pixels();
     case PagePointer::kWrites:
@@ -336,7 +338,7 @@ EMSCRIPTEN_KEEPALIVE const void* vt_pointer(int what) {
 // vt_number(kCanvasFirstRow) on (0: none, nothing to put).
 EMSCRIPTEN_KEEPALIVE int vt_draw() {
   if (!session.hasRun()) return 0;
-  canvasRows = canvas.Update(session.run().screen().pixels.data(), kScreenWidth, kScreenHeight);
+  canvasRows = canvas.Update(session.screen().pixels.data(), kScreenWidth, kScreenHeight);
   return canvasRows.count;
 }
 
@@ -349,15 +351,20 @@ EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, dou
     notePanel = TextPanel({shown.note});
     notePanelNumber = shown.noteNumber;
   }
+  const bool replay = !shown.replay.empty();
+  if (replay && shown.replay != replayPanelText) {
+    replayPanel = TextPanel({shown.replay});
+    replayPanelText = shown.replay;
+  }
   int* out = overlayPlaces.data();
   *out++ = shown.card;
-  *out++ = shown.paused;
+  *out++ = shown.paused || replay;
   *out++ = shown.note.empty() ? 0 : shown.noteNumber;
   int& count = *out++;
   count = 0;
   const std::tuple<bool, const OverlayImage*, Anchor> pieces[] = {
-      {shown.card && !touch, &cardPanel, Anchor::kTopLeft},
-      {shown.paused, &pausedPanel, Anchor::kTopRight},
+      {shown.card && (!touch || replay), replay ? &theatrePanel : &cardPanel, Anchor::kTopLeft},
+      {shown.paused || replay, replay ? &replayPanel : &pausedPanel, Anchor::kTopRight},
       {!shown.note.empty(), &notePanel, Anchor::kBottomLeft}};
   for (int kind = 0; kind < 3; ++kind) {
     const auto& [on, panel, anchor] = pieces[kind];

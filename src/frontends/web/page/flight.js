@@ -115,7 +115,9 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
     collect();
     running = true;
     draw();
-    if (game.number(kNumber.flightState) !== kFlight.flying) return finish();
+    // Ended at start-up; a replay plays in the theatre like a flight.
+    const state = game.number(kNumber.flightState);
+    if (state === kFlight.over || state === kFlight.idle) return finish();
     passes.start(options.fps);
   }
 
