@@ -56,7 +56,8 @@ export function pageSound({ game, chipBytes, fps, say, latencies, unable = null 
         });
         const node = new AudioWorkletNode(context, 'veltribo-chip', {
           numberOfInputs: 0, outputChannelCount: [1],
-          processorOptions: { wasm: chipBytes, passesPerSecond: fps, lead: kSoundLead },
+          // The exact emulator, as the desktop's default.
+          processorOptions: { wasm: chipBytes, passesPerSecond: fps, lead: kSoundLead, core: kChip.exactCore },
         });
         node.port.onmessage = (e) => noteOnset(context, e.data);
         node.connect(context.destination);
