@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
               t.size(), frames, budgetUs, seconds);
   std::printf("render time: median %.0f us, 99th %.0f us, worst %.0f us\n", at(0.5), at(0.99),
               t.back());
-  std::printf("margin (buffer length / worst render): %.1fx; buffers later than their length: %td\n",
-              budgetUs / t.back(), late);
+  std::printf(
+      "margin (buffer length / worst render): %.1fx; buffers later than their length: %td\n",
+      budgetUs / t.back(), late);
   std::printf("process CPU: %.1f %% of a core\n", 100 * cpuS / seconds);
   return 0;
 }

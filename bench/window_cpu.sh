@@ -79,4 +79,4 @@ printf '%-56s %8s\n' "  its audio thread (the chip)" "$fast_audio"
 awk -v g="$game_cpu" -v b="$bare_cpu" 'BEGIN { if (b > 0) printf "ratio game / bare: %.3f (target <= 0.25)\n", g / b }'
 awk -v m="$min_cpu" 'BEGIN { printf "minimised: %s%% (target < 2%%)\n", m }'
 awk -v a="$exact_audio" -v g="$exact_cpu" 'BEGIN { if (g > 0) printf "exact chip: audio thread / whole process in flight: %.3f\n", a / g }'
-awk -v g="$exact_cpu" -v b="$bare_cpu" 'BEGIN { if (b > 0) printf "ratio game with the exact chip's sound / bare: %.3f (target <= 0.25)\n", g / b }'
+awk -v g="$exact_cpu" -v b="$bare_cpu" 'BEGIN { if (b > 0) printf "ratio game with sound from the exact chip / bare: %.3f (target <= 0.25)\n", g / b }'

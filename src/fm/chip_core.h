@@ -9,7 +9,7 @@ namespace veltribo::fm {
 // sound is heard or recorded; the fast one is for bulk work.
 enum class ChipCore {
   kExact,  // bit-exact (libadplug's CNemuopl): about 50 times real time on one core
-  kFast,   // from a DOS emulator (CWemuopl): about 1,400 times, the envelopes a few per cent off
+  kFast,   // from a DOS emulator (CWemuopl): over a thousand times, the envelopes a few per cent off
 };
 
 // The cores' names on the command line and in the settings file, in the

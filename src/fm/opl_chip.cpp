@@ -52,7 +52,7 @@ struct OplChip::ExactEngine final : Engine {
 };
 
 // The core that came from a DOS emulator, in its OPL2-compatible mode, mono:
-// nearly thirty times as fast as the exact one.
+// twenty to thirty times as fast as the exact one.
 struct OplChip::FastEngine final : Engine {
   FastEngine() : opl(kNativeRate, true, false) {}
   void Init() override {

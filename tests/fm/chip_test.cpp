@@ -102,11 +102,11 @@ TEST_P(OplChipTone, PitchFollowsFnumberAndBlockNeitherSilentNorClipped) {
   EXPECT_NEAR(testing::Pitch(steady, rate), want, want * 0.005);
 }
 
-INSTANTIATE_TEST_SUITE_P(Notes, OplChipTone,
-                         ::testing::Combine(::testing::Values(ToneCase{0x141, 4}, ToneCase{0x2AE, 5},
-                                                              ToneCase{0x1CA, 2}, ToneCase{0x3FF, 6},
-                                                              ToneCase{0x080, 3}),
-                                            ::testing::Values(ChipCore::kExact, ChipCore::kFast)));
+INSTANTIATE_TEST_SUITE_P(
+    Notes, OplChipTone,
+    ::testing::Combine(::testing::Values(ToneCase{0x141, 4}, ToneCase{0x2AE, 5}, ToneCase{0x1CA, 2},
+                                         ToneCase{0x3FF, 6}, ToneCase{0x080, 3}),
+                       ::testing::Values(ChipCore::kExact, ChipCore::kFast)));
 
 // A shot writes key off, the set-up and key on again: the note restarts
 // after it has died away, every time.

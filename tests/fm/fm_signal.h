@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <string>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -195,7 +195,9 @@ Result<int> WordIn(const OptionEntry& entry, std::string_view value, std::string
   std::string choices;
   for (std::size_t i = 0; i < entry.words.size(); ++i) {
     if (entry.words[i] == value) return static_cast<int>(i);
-    choices += (i == 0 ? "" : i + 1 == entry.words.size() ? " or " : ", ") +
+    choices += (i == 0                        ? ""
+                : i + 1 == entry.words.size() ? " or "
+                                              : ", ") +
                std::string(entry.words[i]);
   }
   return Error{std::string(who) + " needs " + choices + ", not '" + ShownText(value) + "'"};

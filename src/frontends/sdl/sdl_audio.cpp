@@ -9,8 +9,7 @@
 
 namespace veltribo {
 
-std::unique_ptr<SdlAudio> SdlAudio::OpenOrSay(fm::ChipCore core,
-                                             std::chrono::microseconds slack) {
+std::unique_ptr<SdlAudio> SdlAudio::OpenOrSay(fm::ChipCore core, std::chrono::microseconds slack) {
   Config config;
   config.core = core;
   auto audio = Open(std::move(config));

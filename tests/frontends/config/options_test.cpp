@@ -77,8 +77,8 @@ TEST(WindowOptions, RefuseBadValues) {
 TEST(WindowOptions, AreListedInTheHelp) {
   const std::string help = UsageText();
   for (const char* option :
-       {"--scale N", "--fullscreen", "--integer-scale", "--smooth", "--volume N", "--chip CORE", "--gif FILE",
-        "F1 ", "F8 ", "F9 ", "F10 ", "F11 ", "Alt+Enter", "F12", "Pause", "gamepad"})
+       {"--scale N", "--fullscreen", "--integer-scale", "--smooth", "--volume N", "--chip CORE",
+        "--gif FILE", "F1 ", "F8 ", "F9 ", "F10 ", "F11 ", "Alt+Enter", "F12", "Pause", "gamepad"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
