@@ -1,14 +1,16 @@
-// How fast the emulated chip renders the shot sound: seconds of sound per
-// CPU second at the chip's own rate (SDL converts it to the device's), with
-// and without the volume stage.
+// How fast the emulated chip renders the shot sound with each core: seconds
+// of sound per CPU second at the chip's own rate (SDL converts it to the
+// device's), with and without the volume stage.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "fm/opl_chip.h"
 
 namespace {
 
+using veltribo::fm::ChipCore;
 using veltribo::fm::OplChip;
 
 // A short bright two-operator sound on channel 0, written as the game does.
@@ -23,7 +25,9 @@ void Shot(OplChip& chip) {
 void BM_ShotSound(benchmark::State& state) {
   constexpr int rate = OplChip::kNativeRate;
   const int frames = static_cast<int>(state.range(0));
-  OplChip chip;
+  const auto core = static_cast<ChipCore>(state.range(2));
+  OplChip chip(core);
+  state.SetLabel(std::string(veltribo::fm::kChipCoreNames[static_cast<int>(core)]));
   chip.SetGain(state.range(1) / 100.0);
   std::vector<std::int16_t> buffer(static_cast<std::size_t>(frames));
   std::int64_t samples = 0;
@@ -43,8 +47,14 @@ void BM_ShotSound(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(samples) / rate, benchmark::Counter::kIsRate);
   state.counters["buffer_us_budget"] = 1e6 * frames / rate;
 }
-// Arguments: frames per buffer, gain in hundredths.
-BENCHMARK(BM_ShotSound)->Args({256, 100})->Args({256, 506})->Args({512, 506});
+// Arguments: frames per buffer, gain in hundredths, core (0 exact, 1 fast).
+BENCHMARK(BM_ShotSound)
+    ->Args({256, 100, 0})
+    ->Args({256, 506, 0})
+    ->Args({512, 506, 0})
+    ->Args({256, 100, 1})
+    ->Args({256, 506, 1})
+    ->Args({512, 506, 1});
 
 }  // namespace
 

@@ -88,12 +88,15 @@ row("  the same pass with its --trace line", f"{traced / 1000:.2f} us = {traced 
 
 f = medians(f"{tmp}/fm.json")
 for name, b in f.items():
-    frames, gain = name.split("/")[1:3]
-        # Real time is the one reference sound has; 100x leaves room for any
-    # slower machine.
-    row(f"chip, shot sound at 49716 Hz, {frames}-frame buffers, gain {int(gain) / 100:.2f}",
+    frames, gain, core = name.split("/")[1:4]
+    # Real time is the one reference sound has. The exact core plays live:
+    # at 10x it takes a tenth of a core, which leaves room on any slower
+    # machine; the fast one is for bulk work, where 100x does.
+    least = 10 if core == "0" else 100
+    row(f"chip, {'exact' if core == '0' else 'fast'} core, shot sound at 49716 Hz, "
+        f"{frames}-frame buffers, gain {int(gain) / 100:.2f}",
         f"{b['sound_s_per_cpu_s']:.0f}x real time",
-        ">= 100x", b["sound_s_per_cpu_s"] >= 100)
+        f">= {least}x", b["sound_s_per_cpu_s"] >= least)
 
 def runs(path):
     return [list(map(float, l.split())) for l in open(path)]

@@ -11,6 +11,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sizeLines } from '../../src/frontends/web/site-files.mjs';
 import { launch, serve, site } from '../../tests/frontends/web/harness.mjs';
+import { shotOnsets } from './shots.mjs';
 
 const loads = Number(process.argv[2] ?? 10);
 const shots = Number(process.argv[3] ?? 10);
@@ -49,14 +50,7 @@ try {
   const page = await browser.newPage();
   await page.goto(`${address}?seed=7`);
   await page.waitForFunction(() => window.veltribo.firstPictureMs !== null);
-  await page.keyboard.press('Enter');  // the first key starts the sound
-  await page.waitForFunction(() => document.getElementById('sound').textContent === '');
-  for (let i = 0; i < shots; ++i) {
-    await new Promise((ok) => setTimeout(ok, 250 + 37 * (i % 7)));  // energy back; keys off the frame beat
-    await page.keyboard.press('ArrowDown');
-  }
-  await new Promise((ok) => setTimeout(ok, 300));
-  const onsets = await page.evaluate(() => window.veltribo.soundLatenciesMs);
+  const onsets = await shotOnsets(page, shots);
   const figure = (name, xs) => console.log(`${name}, ${xs.length} shots: median ${median(xs).toFixed(1)} ms, ` +
     `worst ${Math.max(...xs).toFixed(1)} ms`);
   figure('key to the note\'s first sample in the worklet', onsets.map((o) => o.rendered));

@@ -19,7 +19,7 @@ void AdlibCard::Open(const CardOptions& options) {
     wav_.emplace(*options.wav, OplChip::kNativeRate);
     recorder_ = std::make_unique<OfflineRenderer>(
         options.fps >= 1 ? options.fps : kPassesPerSecond,
-        [this](std::span<const std::int16_t> samples) { wav_->Append(samples); });
+        [this](std::span<const std::int16_t> samples) { wav_->Append(samples); }, options.core);
   }
   SetVolume(options.volume);
 }

@@ -30,6 +30,7 @@ struct CardOptions {
   ByteSink* wav = nullptr;     // null: no recording
   int fps = kPassesPerSecond;  // passes per second the recording is made at; below 1: the usual rate
   int volume = kDefaultVolume;  // the recording holds what is heard at this volume
+  ChipCore core = ChipCore::kExact;  // the recording's
 };
 
 // The AdLib card the game's FM ports reach, and everything listening to it.

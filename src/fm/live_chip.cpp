@@ -4,8 +4,11 @@
 
 namespace veltribo::fm {
 
-LiveChip::LiveChip(std::uint64_t bufferFrames)
-    : clock_(OplChip::kNativeRate, bufferFrames), bufferFrames_(bufferFrames), lead_(bufferFrames) {
+LiveChip::LiveChip(std::uint64_t bufferFrames, ChipCore core)
+    : chip_(core),
+      clock_(OplChip::kNativeRate, bufferFrames),
+      bufferFrames_(bufferFrames),
+      lead_(bufferFrames) {
   SetVolume(kDefaultVolume);
 }
 

@@ -26,7 +26,7 @@ class LiveChip : public LiveOutput {
   // its buffer, then that buffer waits behind the one playing.
   static constexpr std::uint64_t kBufferFrames = 256;
 
-  explicit LiveChip(std::uint64_t bufferFrames = kBufferFrames);
+  explicit LiveChip(std::uint64_t bufferFrames = kBufferFrames, ChipCore core = ChipCore::kExact);
 
   // The device's real buffer size, before it starts asking.
   void SetBufferFrames(std::uint64_t frames);

@@ -5,7 +5,8 @@
 
 namespace veltribo::fm {
 
-OfflineRenderer::OfflineRenderer(int fps, SampleSink sink) : fps_(fps), sink_(std::move(sink)) {
+OfflineRenderer::OfflineRenderer(int fps, SampleSink sink, ChipCore core)
+    : chip_(core), fps_(fps), sink_(std::move(sink)) {
   if (fps < 1) throw std::invalid_argument("pass rate must be at least 1");
 }
 

@@ -18,7 +18,7 @@ class OfflineRenderer {
   using SampleSink = std::function<void(std::span<const std::int16_t>)>;
 
   // fps: passes per second, at least 1. The samples are at the chip's own rate.
-  OfflineRenderer(int fps, SampleSink sink);
+  OfflineRenderer(int fps, SampleSink sink, ChipCore core = ChipCore::kExact);
 
   static std::uint64_t PassStart(std::uint64_t pass, int sampleRate, int fps);
 

@@ -6,10 +6,13 @@
 #include <memory>
 #include <span>
 
+#include "fm/chip_core.h"
+
 namespace veltribo::fm {
 
 // An emulated YM3812 (OPL2) on its own, fed register writes, giving mono
-// 16-bit samples at the chip's own rate through a gain. Bringing them to a
+// 16-bit samples at the chip's own rate through a gain, from either core
+// (chip_core.h). Bringing them to a
 // device's rate is the device's business (SDL converts them with a
 // band-limited resampler). Each chip keeps all of its state to itself, so
 // two chips may render on two threads at once.
@@ -17,12 +20,13 @@ class OplChip {
  public:
   static constexpr int kNativeRate = 49716;  // 14.31818 MHz / 288
 
-  OplChip();
+  explicit OplChip(ChipCore core = ChipCore::kExact);
   ~OplChip();
   OplChip(const OplChip&) = delete;
   OplChip& operator=(const OplChip&) = delete;
 
   static constexpr int sampleRate() { return kNativeRate; }
+  ChipCore core() const { return core_; }
   // Channels 0..8's key-on registers and the bit that starts a note there.
   static constexpr std::uint8_t kFirstKeyOn = 0xB0, kLastKeyOn = 0xB8, kKeyOnBit = 0x20;
 
@@ -43,9 +47,12 @@ class OplChip {
   static constexpr int kChunk = 512;
 
   struct Engine;
+  struct ExactEngine;
+  struct FastEngine;
   void ApplyWaveforms(bool enabled);
   void RenderChunk(std::span<std::int16_t> mono);
 
+  ChipCore core_;
   std::atomic<double> gain_{1.0};
   std::unique_ptr<Engine> engine_;
   bool waveformsEnabled_ = false;

@@ -25,6 +25,7 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
             "fullscreen = yes\n"
             "smooth = on\n"
             "volume = 40\n"
+            "chip = fast\n"
             "bind = w up\n"
             "bind = 0x20 down\n"
             "screenshots = shots  # from the file's folder\n");
@@ -34,9 +35,11 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
   EXPECT_EQ(Setting("in.conf", "smooth"), "true");
   EXPECT_EQ(Setting("in.conf", "integer-scale"), "false");
   EXPECT_EQ(Setting("in.conf", "volume"), "40");
+  EXPECT_EQ(Setting("in.conf", "chip"), "fast");
   EXPECT_EQ(Setting("in.conf", "screenshots"), ProgramsName(Path("shots")));
-  ASSERT_EQ(Run("--config in.conf --volume 0 --write-config").status, 0);
+  ASSERT_EQ(Run("--config in.conf --volume 0 --chip exact --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "volume"), "0");
+  EXPECT_EQ(Setting("in.conf", "chip"), "exact");
   ASSERT_EQ(Run("--config in.conf --volume 40 --write-config").status, 0);
   // A written file reads back as it was written.
   const std::string written = ReadText("in.conf");
@@ -117,6 +120,7 @@ TEST_F(Settings, ABadLineIsRefusedWithItsFileAndLine) {
       {"bind = w up\nbind = w down\n", "s.conf:2: 'w' is bound twice"},
       {"data =\n", "s.conf:1: 'data' needs a folder"},
       {"volume = 101\n", "s.conf:1: 'volume' needs a whole number from 0 to 100, not '101'"},
+      {"chip = Exact\n", "s.conf:1: 'chip' needs exact or fast, not 'Exact'"},
       {"scale = \x1b[2J\n", "s.conf:1: 'scale' needs a whole number from 1 to 16, not '\\x1B[2J'"},
       {"bind = f12 up\n",
        "s.conf:1: 'f12' is the window's own key: F1, F8 to F12 and Pause never reach the game"},

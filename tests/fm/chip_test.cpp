@@ -47,10 +47,13 @@ TEST(AdlibCard, StatusIsThatOfAnIdleYm3812AndOtherPortsFloat) {
   card.Out(0x389, 0x00);  // no outputs: nothing to crash on
 }
 
+// Every behaviour of the chip holds with either core.
+class OplChipCores : public ::testing::TestWithParam<ChipCore> {};
+
 // The waveform-select registers count only while bit 5 of register 0x01 is
 // set, which the game never does: its half-sine patch plays as a sine.
-TEST(OplChip, WaveformSelectWaitsForTheEnableBit) {
-  OplChip sine, half;
+TEST_P(OplChipCores, WaveformSelectWaitsForTheEnableBit) {
+  OplChip sine(GetParam()), half(GetParam());
   Play(sine, HeldTone(0x141, 4, 0));
   Play(half, HeldTone(0x141, 4, 1));
   const auto a = Render(sine, 4000), b = Render(half, 4000);
@@ -83,12 +86,12 @@ struct ToneCase {
   }
 };
 
-class OplChipTone : public ::testing::TestWithParam<ToneCase> {};
+class OplChipTone : public ::testing::TestWithParam<std::tuple<ToneCase, ChipCore>> {};
 
 TEST_P(OplChipTone, PitchFollowsFnumberAndBlockNeitherSilentNorClipped) {
-  const auto [fnum, block] = GetParam();
+  const auto [fnum, block] = std::get<0>(GetParam());
   constexpr int rate = OplChip::kNativeRate;
-  OplChip chip;
+  OplChip chip(std::get<1>(GetParam()));
   Play(chip, HeldTone(fnum, block));
   const auto s = Render(chip, static_cast<std::size_t>(rate) / 4);
   const std::span<const std::int16_t> steady(s.data() + rate / 20, s.size() - rate / 20);
@@ -99,19 +102,21 @@ TEST_P(OplChipTone, PitchFollowsFnumberAndBlockNeitherSilentNorClipped) {
   EXPECT_NEAR(testing::Pitch(steady, rate), want, want * 0.005);
 }
 
-INSTANTIATE_TEST_SUITE_P(Notes, OplChipTone,
-                         ::testing::Values(ToneCase{0x141, 4}, ToneCase{0x2AE, 5}, ToneCase{0x1CA, 2},
-                                           ToneCase{0x3FF, 6}, ToneCase{0x080, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Notes, OplChipTone,
+    ::testing::Combine(::testing::Values(ToneCase{0x141, 4}, ToneCase{0x2AE, 5}, ToneCase{0x1CA, 2},
+                                         ToneCase{0x3FF, 6}, ToneCase{0x080, 3}),
+                       ::testing::Values(ChipCore::kExact, ChipCore::kFast)));
 
 // A shot writes key off, the set-up and key on again: the note restarts
 // after it has died away, every time.
-TEST(OplChip, KeyOffAndOnRestartsADecayedNote) {
+TEST_P(OplChipCores, KeyOffAndOnRestartsADecayedNote) {
   testing::Patch shot = HeldTone(0x200, 4);
   shot[1].second = 0x01;  // no sustain: the note dies by itself
   shot[2].second = 0x01;
   shot[6].second = 0xF6;  // decays, then releases, to silence
   shot[8].second = 0xF6;
-  OplChip chip;
+  OplChip chip(GetParam());
   for (int round = 0; round < 3; ++round) {
     Play(chip, shot);
     EXPECT_GT(testing::Peak(Render(chip, 2400)), 2000) << "round " << round;
@@ -120,8 +125,8 @@ TEST(OplChip, KeyOffAndOnRestartsADecayedNote) {
   }
 }
 
-TEST(OplChip, ResetSilences) {
-  OplChip chip;
+TEST_P(OplChipCores, ResetSilences) {
+  OplChip chip(GetParam());
   Play(chip, HeldTone(0x141, 4));
   Render(chip, 1000);
   chip.Reset();
@@ -129,8 +134,8 @@ TEST(OplChip, ResetSilences) {
 }
 
 // The gain scales every sample, rounding once, and saturates at 16 bits.
-TEST(OplChip, GainScalesAndSaturates) {
-  OplChip plain, scaled;
+TEST_P(OplChipCores, GainScalesAndSaturates) {
+  OplChip plain(GetParam()), scaled(GetParam());
   Play(plain, HeldTone(0x141, 4));
   Play(scaled, HeldTone(0x141, 4));
   for (const double gain : {1.0, 0.5, 3.0, 0.0, 40.0}) {
@@ -145,6 +150,11 @@ TEST(OplChip, GainScalesAndSaturates) {
   }
   EXPECT_EQ(testing::Peak(Render(scaled, 3000)), 32768) << "gain 40 reaches the rails";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cores, OplChipCores, ::testing::Values(ChipCore::kExact, ChipCore::kFast),
+                         [](const auto& info) {
+                           return std::string(kChipCoreNames[static_cast<int>(info.param)]);
+                         });
 
 }  // namespace
 }  // namespace veltribo::fm

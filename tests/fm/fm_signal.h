@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "fm/opl_chip.h"
+#include "formats/number_text.h"
 
 namespace veltribo::fm::testing {
 
@@ -33,6 +36,25 @@ inline Patch HeldTone(int fnum, int block, std::uint8_t waveform = 0) {
           {0xE0, waveform},
           {0xE3, waveform},
           {0xB0, static_cast<std::uint8_t>(0x20 | hi)}};
+}
+
+// The shot sound the game ships (the data folder's Various.sfx, its second
+// line): channel 0's registers in the order the game writes a sound line to
+// them. Empty when the built data file is missing.
+inline Patch ShotPatch() {
+  constexpr std::uint8_t kChannel0[15] = {0xB0, 0x20, 0x23, 0x40, 0x43, 0x60, 0x63, 0x80,
+                                          0x83, 0xA0, 0xBD, 0xC0, 0xE0, 0xE3, 0xB0};
+  std::ifstream in(VELTRIBO_DATA_DIR "/Various.sfx", std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  Patch patch;
+  for (std::size_t k = 0; k < 15 && line.size() >= 60; ++k) {
+    const double v = TextToNumber(std::string_view(line).substr(k * 4, 4));
+    patch.emplace_back(kChannel0[k], static_cast<std::uint8_t>(static_cast<int>(v) & 0xFF));
+  }
+  return patch;
 }
 
 inline void Play(OplChip& chip, const Patch& patch) {

@@ -2,41 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "fm/opl_chip.h"
 #include "fm/volume.h"
 #include "fm_signal.h"
-#include "formats/number_text.h"
 
 namespace veltribo::fm {
 namespace {
 
-// Channel 0's registers in the order the game writes a sound line to them.
-constexpr std::uint8_t kChannel0[15] = {0xB0, 0x20, 0x23, 0x40, 0x43, 0x60, 0x63, 0x80,
-                                        0x83, 0xA0, 0xBD, 0xC0, 0xE0, 0xE3, 0xB0};
-
-std::string ShotLine() {
-  std::ifstream in(VELTRIBO_DATA_DIR "/Various.sfx", std::ios::binary);
-  std::string first, second;
-  std::getline(in, first);
-  std::getline(in, second);
-  if (!second.empty() && second.back() == '\r') second.pop_back();
-  return second;
-}
-
-testing::Patch ShotPatch() {
-  const std::string line = ShotLine();
-  EXPECT_GE(line.size(), 60u) << "the data folder needs the built Various.sfx";
-  testing::Patch patch;
-  for (int k = 0; k < 15 && line.size() >= 60; ++k) {
-    const double v = TextToNumber(std::string_view(line).substr(static_cast<std::size_t>(k) * 4, 4));
-    patch.emplace_back(kChannel0[k], static_cast<std::uint8_t>(static_cast<int>(v) & 0xFF));
-  }
-  return patch;
-}
+using testing::ShotPatch;
 
 TEST(ShippedShotSound, IsAFadingNoteAtItsPitchNeitherSilentNorClipped) {
   const testing::Patch patch = ShotPatch();

@@ -60,6 +60,15 @@ scripts) instead of the time)"},
      .man =
          R"(loudness from {low} (silent) to {high} (default {default}); \fB\-\-wav\fR holds what is heard
 at this volume, and in the window what F8, F9 and F10 make of it)"},
+    {.name = "--chip",
+     .readme =
+         "the FM chip's emulator, heard and written by `--wav`: `exact` (the default), "
+         "libadplug's bit-exact OPL3 model (about 50 times real time on one core), or "
+         "`fast`, its core from a DOS emulator (over a thousand times; a shot's envelope a few per "
+         "cent off), for bulk work. `--opl-log` is the same with either",
+     .man = R"(the FM chip's emulator, heard and written by \fB\-\-wav\fR: \fBexact\fR (the
+default, bit\-exact) or \fBfast\fR (twenty to thirty times as fast, a few per cent off), for bulk
+work)"},
     {.name = "--opl-log",
      .readme = "every FM register write as a line `PASS REG VALUE`",
      .man = R"(write every FM register write as \(lqPASS REG VALUE\(rq)"},

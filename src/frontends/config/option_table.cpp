@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "fm/chip_core.h"
 #include "fm/volume.h"
 #include "formats/text.h"
 
@@ -84,6 +85,15 @@ const OptionEntry kTable[] = {
      .unset = fm::kDefaultVolume,
      .group = G::kSound,
      .note = "# Loudness from {low} (silent) to {high}, of what is heard and of --wav.\n"},
+    {.name = "--chip",
+     .argument = "CORE",
+     .field = &Options::chip,
+     .help = "the FM chip's emulator, heard and in --wav: exact (the\n"
+             "default, bit-exact) or fast (for bulk work)",
+     .group = G::kSound,
+     .note = "# The FM chip's emulator: exact (bit-exact, the default) or fast (a few per cent\n"
+             "# off, for bulk work).\n",
+     .words = fm::kChipCoreNames},
     {.name = "--opl-log",
      .argument = "FILE",
      .field = &Options::oplLogFile,
@@ -189,6 +199,18 @@ Result<int> WholeIn(const OptionEntry& entry, std::string_view value, std::strin
     return Error{std::string(who) + " needs a whole number from " + std::to_string(entry.low) +
                  " to " + std::to_string(entry.high) + ", not '" + ShownText(value) + "'"};
   return n;
+}
+
+Result<int> WordIn(const OptionEntry& entry, std::string_view value, std::string_view who) {
+  std::string choices;
+  for (std::size_t i = 0; i < entry.words.size(); ++i) {
+    if (entry.words[i] == value) return static_cast<int>(i);
+    choices += (i == 0                        ? ""
+                : i + 1 == entry.words.size() ? " or "
+                                              : ", ") +
+               std::string(entry.words[i]);
+  }
+  return Error{std::string(who) + " needs " + choices + ", not '" + ShownText(value) + "'"};
 }
 
 }  // namespace veltribo

@@ -18,7 +18,8 @@ using OptionField = std::variant<bool Options::*,                          // a 
                                  std::optional<int> Options::*,            // the same, or unset
                                  std::optional<std::uint64_t> Options::*,  // a pass number
                                  std::optional<double> Options::*,         // a key script's seed
-                                 std::string Options::*>;                  // a file or a folder
+                                 std::string Options::*,                   // a file or a folder
+                                 fm::ChipCore Options::*>;                 // one of the row's words
 
 // The block of the settings file an option is saved in; kNone: command line only.
 enum class SettingGroup { kNone, kWindow, kSound, kData, kScreenshots };
@@ -36,6 +37,7 @@ struct OptionEntry {
   SettingGroup group = SettingGroup::kNone;
   std::string_view note = {};     // the settings file's comment, on the first row of a group
   std::string_view example = {};  // shown commented out when an unset path is saved
+  std::span<const std::string_view> words = {};  // a word's choices, in its enumeration's order
 };
 
 std::span<const OptionEntry> OptionTable();
@@ -50,5 +52,7 @@ std::string Expanded(const OptionEntry& entry, std::string_view text);
 
 // A whole number of the row's range; `who` opens the refusal ("--scale", "'scale'").
 Result<int> WholeIn(const OptionEntry& entry, std::string_view value, std::string_view who);
+// The place of `value` among the row's words; the refusal as WholeIn's.
+Result<int> WordIn(const OptionEntry& entry, std::string_view value, std::string_view who);
 
 }  // namespace veltribo

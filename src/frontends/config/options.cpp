@@ -61,6 +61,9 @@ Status Store(const OptionEntry& entry, const std::string& arg, const std::string
         } else if constexpr (std::is_same_v<T, std::string>) {
           if (value.empty()) return Error{"option " + arg + " needs a file name"};
           o->*member = value;
+        } else if constexpr (std::is_enum_v<T>) {
+          VELTRIBO_TRY_KEEP(n, WordIn(entry, value, arg));
+          o->*member = static_cast<T>(n);
         }
         return {};
       },

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fm/chip_core.h"
 #include "platform/pass_rate.h"
 #include "platform/result.h"
 
@@ -35,6 +36,7 @@ struct Options {
   int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
   bool mute = false;
   std::optional<int> volume;  // 0..100; unset: the default of fm/volume.h
+  fm::ChipCore chip = fm::ChipCore::kExact;  // the emulator heard and recorded
   std::string oplLogFile;
   std::string wavFile;
   // The window: its size as a multiple of 320x240, the whole screen instead,

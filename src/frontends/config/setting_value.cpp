@@ -127,6 +127,9 @@ Status ApplyRow(const OptionEntry& entry, std::string_view key, std::string_view
         } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>) {
           VELTRIBO_TRY_KEEP(n, WholeIn(entry, value, "'" + std::string(key) + "'"));
           o->*member = n;
+        } else if constexpr (std::is_enum_v<T>) {
+          VELTRIBO_TRY_KEEP(n, WordIn(entry, value, "'" + std::string(key) + "'"));
+          o->*member = static_cast<T>(n);
         } else if constexpr (std::is_same_v<T, std::string>) {
           if (value.empty()) return Error{"'" + std::string(key) + "' needs a folder"};
 #ifdef _WIN32

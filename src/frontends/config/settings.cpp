@@ -46,6 +46,8 @@ std::string SettingLine(const OptionEntry& entry, const Options& o) {
           if ((o.*member).empty()) return "# " + key + " = " + std::string(entry.example) + "\n";
           // Absolute: a relative folder would be read from the settings file's folder.
           return key + " = " + Quoted(Absolute(o.*member)) + "\n";
+        } else if constexpr (std::is_enum_v<T>) {
+          return key + " = " + std::string(entry.words[static_cast<std::size_t>(o.*member)]) + "\n";
         } else {
           return {};
         }

@@ -120,6 +120,7 @@ Status Run::OpenOutputs() {
   // Unpaced, the recording still needs a pass rate: the game's usual one.
   card.fps = options_.fps > 0 ? options_.fps : kPassesPerSecond;
   card.volume = options_.volume.value_or(fm::kDefaultVolume);
+  card.core = options_.chip;
   card_.Open(card);
   return {};
 }

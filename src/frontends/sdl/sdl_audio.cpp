@@ -9,8 +9,10 @@
 
 namespace veltribo {
 
-std::unique_ptr<SdlAudio> SdlAudio::OpenOrSay(std::chrono::microseconds slack) {
-  auto audio = Open();
+std::unique_ptr<SdlAudio> SdlAudio::OpenOrSay(fm::ChipCore core, std::chrono::microseconds slack) {
+  Config config;
+  config.core = core;
+  auto audio = Open(std::move(config));
   if (!audio) {
     Diagnose(audio.message());
     return nullptr;
@@ -31,7 +33,7 @@ Result<std::unique_ptr<SdlAudio>> SdlAudio::Open(Config config) {
 }
 
 SdlAudio::SdlAudio(Passkey, Config config)
-    : LiveChip(static_cast<std::uint64_t>(config.bufferFrames)),
+    : LiveChip(static_cast<std::uint64_t>(config.bufferFrames), config.core),
       config_(std::move(config)),
       frames_(config_.bufferFrames) {}
 

@@ -20,6 +20,7 @@ class SdlAudio : public fm::LiveChip {
   struct Config {
     int bufferFrames = static_cast<int>(fm::LiveChip::kBufferFrames);
     int volume = fm::kDefaultVolume;  // 0..100, see fm/volume.h
+    fm::ChipCore core = fm::ChipCore::kExact;
     // Called on the audio thread with each buffer just rendered, its first
     // sample's stamp and the time the device asked for it. For measuring.
     std::function<void(std::span<const std::int16_t>, std::uint64_t, fm::AudioTime)> tap;
@@ -29,9 +30,10 @@ class SdlAudio : public fm::LiveChip {
   // for the frontend to say.
   static Result<std::unique_ptr<SdlAudio>> Open();
   static Result<std::unique_ptr<SdlAudio>> Open(Config config);
-  // Opens the device for the window, its writes delayed by `slack` more
-  // (SetSlack); without one says so on standard error and returns nullptr.
-  static std::unique_ptr<SdlAudio> OpenOrSay(std::chrono::microseconds slack);
+  // Opens the device for the window with the chip's `core`, its writes
+  // delayed by `slack` more (SetSlack); without one says so on standard error
+  // and returns nullptr.
+  static std::unique_ptr<SdlAudio> OpenOrSay(fm::ChipCore core, std::chrono::microseconds slack);
   struct Passkey {
    private:
     Passkey() = default;

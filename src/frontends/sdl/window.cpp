@@ -179,7 +179,7 @@ int Window::Play() {
   // Without a device the game runs silent; --wav and --opl-log still work.
   if (!options_.mute) {
     // A pass may run late by as long as a present holds the thread up.
-    audio_ = SdlAudio::OpenOrSay(presenter_->longestShow());
+    audio_ = SdlAudio::OpenOrSay(options_.chip, presenter_->longestShow());
     if (audio_) {
       session_.SetLiveSound(audio_.get());
       session_.OnPass([this](Clock::time_point due) { audio_->SetPassTime(due); });

@@ -17,8 +17,11 @@ std::int16_t buffer[4096];
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE std::int16_t* chip_open() {
-  chip = std::make_unique<veltribo::fm::OplChip>();
+// `core`: fm::ChipCore's number (facts.js has them); any other, the exact one.
+EMSCRIPTEN_KEEPALIVE std::int16_t* chip_open(int core) {
+  using veltribo::fm::ChipCore;
+  chip = std::make_unique<veltribo::fm::OplChip>(
+      core == static_cast<int>(ChipCore::kFast) ? ChipCore::kFast : ChipCore::kExact);
   return buffer;
 }
 

@@ -86,9 +86,13 @@ int main() {
   Object("kExit", "The exit statuses.",
          {F("ok", kExitOk), F("fatal", kExitFatal), F("usage", kExitUsage)});
   Object("kScreen", "The game's screen.", {F("width", kScreenWidth), F("height", kScreenHeight)});
-  Object("kChip", "The FM chip: its rate, and the key-on registers and the bit that starts a note.",
+  Object("kChip",
+         "The FM chip: its rate, the key-on registers and the bit that starts a note, the "
+         "numbers chip_open takes for its two emulators.",
          {F("rate", fm::OplChip::kNativeRate), F("firstKeyOn", fm::OplChip::kFirstKeyOn),
-          F("lastKeyOn", fm::OplChip::kLastKeyOn), F("keyOnBit", fm::OplChip::kKeyOnBit)});
+          F("lastKeyOn", fm::OplChip::kLastKeyOn), F("keyOnBit", fm::OplChip::kKeyOnBit),
+          F("exactCore", static_cast<int>(fm::ChipCore::kExact)),
+          F("fastCore", static_cast<int>(fm::ChipCore::kFast))});
   Object("kKeyScript", "The most bytes of a key script, past which it is refused.",
          {F("maxBytes", kMaxScriptBytes)});
   Object("kTiming", "The game's passes a second, and how long a note over the picture stays.",

@@ -40,6 +40,9 @@ TEST(WindowOptions, ParseTogetherWithTheOthers) {
   EXPECT_FALSE(Parsed({}).volume) << "unset: the sound's own default";
   EXPECT_EQ(Parsed({"--volume", "0"}).volume, 0);
   EXPECT_EQ(Parsed({"--volume=100"}).volume, 100);
+  EXPECT_EQ(Parsed({}).chip, fm::ChipCore::kExact) << "the exact chip by default";
+  EXPECT_EQ(Parsed({"--chip", "fast"}).chip, fm::ChipCore::kFast);
+  EXPECT_EQ(Parsed({"--chip=exact"}).chip, fm::ChipCore::kExact);
   EXPECT_EQ(Parsed({"--gif", "f.gif"}).gifFile, "f.gif");
 }
 
@@ -61,6 +64,9 @@ TEST(WindowOptions, RefuseBadValues) {
       {{"--volume", "-1"}, "--volume needs a whole number from 0 to 100, not '-1'"},
       {{"--volume", "50%"}, "--volume needs a whole number from 0 to 100, not '50%'"},
       {{"--volume", "\x1b[2J"}, "--volume needs a whole number from 0 to 100, not '\\x1B[2J'"},
+      {{"--chip", "nuked"}, "--chip needs exact or fast, not 'nuked'"},
+      {{"--chip="}, "--chip needs exact or fast, not ''"},
+      {{"--chip"}, "option --chip needs a value"},
       {{"--gif"}, "option --gif needs a value"},
       {{"--gif="}, "option --gif needs a file name"},
       {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
@@ -71,8 +77,8 @@ TEST(WindowOptions, RefuseBadValues) {
 TEST(WindowOptions, AreListedInTheHelp) {
   const std::string help = UsageText();
   for (const char* option :
-       {"--scale N", "--fullscreen", "--integer-scale", "--smooth", "--volume N", "--gif FILE",
-        "F1 ", "F8 ", "F9 ", "F10 ", "F11 ", "Alt+Enter", "F12", "Pause", "gamepad"})
+       {"--scale N", "--fullscreen", "--integer-scale", "--smooth", "--volume N", "--chip CORE",
+        "--gif FILE", "F1 ", "F8 ", "F9 ", "F10 ", "F11 ", "Alt+Enter", "F12", "Pause", "gamepad"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -74,7 +74,8 @@ class Watch : public PassObserver {
 // to fill, run as every frontend runs the game: the screens and traces of its
 // passes, the screenshot it ends with and the WAV of its sound. A change made
 // for speed must leave all three digests as they are; a change to what the
-// game does must come with new values here and say why.
+// game does must come with new values here and say why. (The WAV's changed
+// when the recording moved to the exact chip.)
 TEST(Replay, FlightWithShotsTracesDrawsAndSoundsAsBefore) {
   const testing::ScratchFolder dir("veltribo-replay");
   Options options;
@@ -99,7 +100,7 @@ TEST(Replay, FlightWithShotsTracesDrawsAndSoundsAsBefore) {
     EXPECT_EQ(watch.digest.value(), 10116566799710931211ull) << watch.digest.value();
   }
   EXPECT_EQ(FileDigest(dir / "end.png"), 17758021232101335725ull) << "screenshot";
-  EXPECT_EQ(FileDigest(dir / "flight.wav"), 15036328982453660595ull) << "WAV";
+  EXPECT_EQ(FileDigest(dir / "flight.wav"), 11934537529872532457ull) << "WAV";
 }
 
 }  // namespace

@@ -136,16 +136,18 @@ describe('the page computes as the headless runner does', () => {
 
 // ---- the chip -----------------------------------------------------------------
 describe('the chip the worklet runs is the desktop\'s', () => {
-  test('a flight\'s register writes, placed as the desktop places them, give its --wav sample for sample', async () => {
-    const log = join(scratch, 'chip.log');
-    const wav = join(scratch, 'chip.wav');
-    runNative(['--headless', '--data', nativeData, '--frames', '80', '--opl-log', log, '--wav', wav,
+  // Each emulator, by the number chip_open takes for it (facts.js's kChip), against the desktop's
+  // --chip of that name.
+  for (const [name, core] of [['exact', 0], ['fast', 1]]) test(`a flight's register writes, placed as the desktop places them, give its --wav sample for sample (${name})`, async () => {
+    const log = join(scratch, `chip-${name}.log`);
+    const wav = join(scratch, `chip-${name}.wav`);
+    runNative(['--headless', '--data', nativeData, '--frames', '80', '--chip', name, '--opl-log', log, '--wav', wav,
       '--keys', writeScratch('chip.keys', 'seed 7\n1 down\n30 up\n40 down\n')]);
     const { instance } = await WebAssembly.instantiate(readFileSync(join(site, 'chip.wasm')),
       { wasi_snapshot_preview1: { proc_exit: () => {} } });
     const chip = instance.exports;
     chip._initialize();
-    const buffer = chip.chip_open();
+    const buffer = chip.chip_open(core);
     chip.chip_set_volume(75);  // the desktop's default, which the page's run keeps
     const file = readFileSync(wav);
     const expected = new Int16Array(file.buffer.slice(file.byteOffset + 44, file.byteOffset + file.length));
@@ -1052,6 +1054,7 @@ describe('the site carries its licences', () => {
     const version = execFileSync('dpkg-query', ['-W', '-f=${source:Version}', 'libadplug-dev'], { encoding: 'utf8' });
     assert.ok(notices.includes(`apt-get source adplug=${version}\n`), 'where the chip\'s source comes from');
     assert.match(notices, /--- src\/woodyopl\.cpp\n\/\*\n \*  Copyright \(C\) 2002-2015  The DOSBox Team/);
+    assert.match(notices, /--- src\/nukedopl\.c\n\/\/\n\/\/ Copyright \(C\) 2013-2016 Alexey Khokholov \(Nuke\.YKT\)/);
     assert.match(notices, /--- debian\/copyright of the adplug source package\n\nFormat: /);
     assert.match(notices, /GNU LESSER GENERAL PUBLIC LICENSE\s+Version 2\.1, February 1999/);
   });

@@ -1,4 +1,4 @@
-// The FM chip on the audio thread: the same emulator as the desktop's,
+// The FM chip on the audio thread: the same emulators as the desktop's,
 // compiled to a plain wasm module, fed the game's register writes. The
 // context runs at the chip's own rate; the browser resamples for the device. Each
 // pass's writes come stamped with their pass and sound at that pass's place
@@ -13,7 +13,7 @@
 class ChipProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    const { wasm, passesPerSecond, lead, keyOn } = options.processorOptions;
+    const { wasm, passesPerSecond, lead, keyOn, core } = options.processorOptions;
     this.keyOn = keyOn;  // the key-on registers and the bit that starts a note
     const module = new WebAssembly.Module(wasm);
     const instance = new WebAssembly.Instance(module, {
@@ -21,7 +21,7 @@ class ChipProcessor extends AudioWorkletProcessor {
     });
     this.chip = instance.exports;
     this.chip._initialize();
-    this.buffer = this.chip.chip_open(sampleRate);
+    this.buffer = this.chip.chip_open(core);
     this.samplesPerPass = sampleRate / passesPerSecond;
     this.lead = Math.round(lead * sampleRate);
     // How far ahead of its place a write may arrive before the grid moves

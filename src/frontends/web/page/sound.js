@@ -59,7 +59,8 @@ export function pageSound({ game, chip, fps, say, latencies, unable = null }) {
         }).finally(() => URL.revokeObjectURL(script));
         const node = new AudioWorkletNode(context, 'veltribo-chip', {
           numberOfInputs: 0, outputChannelCount: [1],
-          processorOptions: { wasm: chip.wasm, passesPerSecond: fps, lead: kSoundLead, keyOn: { ...kChip } },
+          // The exact emulator, as the desktop's default.
+          processorOptions: { wasm: chip.wasm, passesPerSecond: fps, lead: kSoundLead, keyOn: { ...kChip }, core: kChip.exactCore },
         });
         node.port.onmessage = (e) => noteOnset(context, e.data);
         node.connect(context.destination);
