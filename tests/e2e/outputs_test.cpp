@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +67,14 @@ class Outputs : public BinaryTest {
     const std::string cmd = before + Command(folder, args, redirect);
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // A run that does not stop (the very fault these tests look for) must
+      // not outlive the test, nor fill the disk: it goes with the test
+      // process, and no file of it grows past 256 MiB (its writes then fail).
+#ifdef __linux__
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+      const rlimit bound{256 << 20, 256 << 20};
+      ::setrlimit(RLIMIT_FSIZE, &bound);
       ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
