@@ -616,6 +616,44 @@ TEST_F(Outputs, AFolderMovedDuringTheRunTakesItsOutputsWhereItIsNow) {
   }
 }
 
+// Killed outright, with no handler to run (as by a crash or a power cut):
+// every old file stays as it was and no temporary file stays. On Linux they
+// never had a name; where they must have one (Windows), the next run in the
+// folder removes those of processes that have ended, never a running one's.
+TEST_F(Outputs, AHardKillLeavesTheOldFilesAndNoTemporaryOnes) {
+  ScratchFolder folder("veltribo-out-kill");
+  Write(folder / "k.keys", kKeys);
+  const std::vector<std::string> outputs = {"t", "r", "o", "w", "g", "s.png"};
+  for (const std::string& f : outputs) Write(folder / f, "old " + f);
+  const auto unchanged = [&] {
+    for (const std::string& f : outputs) EXPECT_EQ(Read(folder / f), "old " + f) << f;
+  };
+  const pid_t pid =
+      Start(folder,
+            "--keys k.keys --trace t --record r --opl-log o --wav w --gif g --screenshot "
+            "s.png");
+  for (int i = 0; ForWindows() && i < 1000 && Temporaries(folder).size() < 5; ++i)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(300ms);
+  const std::vector<std::string> running = Temporaries(folder);
+  if (ForWindows()) {
+    EXPECT_GE(running.size(), 5u);
+  } else {
+    EXPECT_EQ(running, std::vector<std::string>{}) << "no temporary file has a name";
+  }
+  // Another run in the folder leaves the running one's alone.
+  EXPECT_EQ(Status(std::system(Command(folder, "--frames 2 --trace other").c_str())), 0);
+  EXPECT_EQ(Temporaries(folder), running);
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(Wait(pid), -1) << "killed";
+  unchanged();
+  if (!ForWindows()) EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  std::this_thread::sleep_for(200ms);  // Wine's server learns that it has ended
+  EXPECT_EQ(Status(std::system(Command(folder, "--frames 2 --trace other").c_str())), 0);
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  unchanged();
+}
+
 TEST_F(Outputs, ASecondSignalEndsAtOnceLeavingOldFilesAndNoTemporaryOnes) {
   VELTRIBO_NOT_ON_WINDOWS("POSIX signals");
   ScratchFolder folder("veltribo-out-second");

@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 #else
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -155,6 +157,40 @@ TEST_F(Outputs, AnyCallThatFailsLeavesTheOldFileAndNothingElseAndSaysWhy) {
       EXPECT_EQ(Get("out"), "old") << call;
       EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << call;
     }
+}
+
+// Temporary files left by a run killed outright go when another output is
+// opened in their folder, only once the process each names has ended and no
+// program holds it; no other name is touched.
+TEST_F(Outputs, TemporaryFilesOfEndedProcessesGoAndNoOthers) {
+  char mine[32];
+  std::snprintf(mine, sizeof mine, ".vt%x-7", ProcessNumber());
+  // No system gives a process so high a number.
+  const std::string ended = ".vt3ffffff0-0", endedHeld = ".vt3ffffff0-1";
+  const std::vector<std::string> kept = {
+      mine, endedHeld, ".vt3ffffff0-01", ".vt3ffffff0-0.x", ".vtdeadbeef", ".vt-1", "out"};
+  for (const std::string& name : kept) Put(name, "left");
+  Put(ended, "left");
+  fs::create_directory(At(".vt3ffffff0-2"));  // not a file
+  // Held as its writer holds it: another machine's run on a shared disk.
+#ifdef _WIN32
+  std::ofstream held(At(endedHeld), std::ios::binary | std::ios::app);
+#else
+  const int held = ::open(At(endedHeld).c_str(), O_RDWR);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+#endif
+  auto out = OutputFile::Open(At("out").string());
+  ASSERT_TRUE(out) << out.message();
+  ASSERT_TRUE(out->Commit());
+#ifndef _WIN32
+  ::close(held);
+#endif
+  std::vector<std::string> expected = kept;
+  expected.push_back(".vt3ffffff0-2");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
+  for (const std::string& name : kept)
+    if (name != "out") EXPECT_EQ(Get(name), "left") << name;
 }
 
 TEST_F(Outputs, AnAbandonedOutputLeavesTheOldFileAndNoTemporaryOne) {
