@@ -6,9 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 #include <utility>
 
@@ -98,17 +96,12 @@ std::optional<unsigned> WriterOf(const std::string& name) {
   return process;
 }
 
-// Once for each folder a run writes in: the temporary files that a run
-// killed outright (or a crash, a power cut) left there, each going once the
-// process it names has ended and no program holds it.
+// Each time an output is opened in a folder (a folder may be made again
+// under the same identity, so none is passed over): the temporary files that
+// a run killed outright (or a crash, a power cut) left there, each going once
+// the process it names has ended and no program holds it.
 void RemoveLeftTemps(int folder) {
   Machine& machine = TheMachine();
-  if (auto info = machine.StatOpen(folder)) {
-    static std::mutex mutex;
-    static std::set<std::pair<std::uint64_t, std::uint64_t>> cleared;
-    std::lock_guard lock(mutex);
-    if (!cleared.insert({info->device, info->inode}).second) return;
-  }
   auto names = machine.ListIn(folder);
   if (!names) return;  // a folder that may be written but not read
   for (const std::string& name : *names)
