@@ -58,6 +58,19 @@ class Outputs : public BinaryTest {
     }
     return left;
   }
+  // How many files a run has open in `folder` for writing its outputs: on
+  // Linux they have no name, and show only among the process's own.
+  static std::size_t OutputsBeingWritten(pid_t pid, const fs::path& folder) {
+    if (ForWindows()) return Temporaries(folder).size();
+    std::size_t open = 0;
+    std::error_code gone;
+    const std::string in = folder.string() + "/";
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone)) {
+      const std::string to = fs::read_symlink(e.path(), gone).string();
+      if (to.rfind(in, 0) == 0 && to.find("/#") != std::string::npos) ++open;
+    }
+    return open;
+  }
   // Starts the binary in the background; its process id.
   pid_t Start(const fs::path& folder, const std::string& args, const std::string& before = "",
               const std::string& redirect = "</dev/null >out.txt 2>err.txt") const {
@@ -544,8 +557,8 @@ TEST_F(Outputs, EverySignalThatWouldEndTheProgramEndsTheRunAsEscWithEveryOutputC
                            "s.png"));
     }
     // Each has its handlers once its outputs are open, and has flown a while.
-    for (const auto& folder : folders)
-      for (int i = 0; i < 500 && Temporaries(*folder).size() < 4; ++i)
+    for (std::size_t f = 0; f < folders.size(); ++f)
+      for (int i = 0; i < 500 && OutputsBeingWritten(pids[f], *folders[f]) < 4; ++i)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(100ms);
     for (std::size_t i = 0; i < batch.size(); ++i) ::kill(pids[i], batch[i]);
@@ -632,13 +645,12 @@ TEST_F(Outputs, AHardKillLeavesTheOldFilesAndNoTemporaryOnes) {
       Start(folder,
             "--keys k.keys --trace t --record r --opl-log o --wav w --gif g --screenshot "
             "s.png");
-  for (int i = 0; ForWindows() && i < 1000 && Temporaries(folder).size() < 5; ++i)
+  for (int i = 0; i < 1000 && OutputsBeingWritten(pid, folder) < 5; ++i)
     std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(300ms);
+  EXPECT_GE(OutputsBeingWritten(pid, folder), 5u);
   const std::vector<std::string> running = Temporaries(folder);
-  if (ForWindows()) {
-    EXPECT_GE(running.size(), 5u);
-  } else {
+  if (!ForWindows()) {
     EXPECT_EQ(running, std::vector<std::string>{}) << "no temporary file has a name";
   }
   // Another run in the folder leaves the running one's alone.
