@@ -95,6 +95,20 @@ class Machine {
   // a further name for a file (EEXIST when the name is taken, never replacing);
   virtual Status LinkIn(int folder, const std::string& existing, const std::string& name) = 0;
   virtual Status RemoveIn(int folder, const std::string& name) = 0;
+  // A new file in the folder that has no name yet, for reading and writing:
+  // however the program ends before NameIn, even killed outright, nothing of
+  // it stays. EOPNOTSUPP where the system or the folder's file system has
+  // none (the page's, Windows, many network and removable disks).
+  virtual Result<int> CreateUnnamedIn(int folder) = 0;
+  // Gives a file from CreateUnnamedIn, still open, a name in its folder
+  // (EEXIST when the name is taken, never replacing).
+  virtual Status NameIn(int folder, int fd, const std::string& name) = 0;
+  // The names in a folder held open, without "." and "..".
+  virtual Result<std::vector<std::string>> ListIn(int folder) = 0;
+  // Removes a file that `process` of this machine made and left, only when
+  // that process has ended and no program holds the file (the writers of
+  // temporary files hold them): EBUSY otherwise.
+  virtual Status RemoveLeftIn(int folder, const std::string& name, unsigned process) = 0;
   // A new folder, in a folder that exists; EEXIST when the name is taken.
   virtual Status MakeFolder(const std::string& path) = 0;
 };

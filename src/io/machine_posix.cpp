@@ -1,6 +1,9 @@
 // The machine on POSIX systems (Linux, and the page's emscripten).
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "io/machine.h"
 #include "io/standard_streams.h"
@@ -197,6 +201,9 @@ class PosixMachine final : public Machine {
   Result<int> CreateIn(int folder, const std::string& name) override {
     const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return Failed();
+    // Held while it is written, so that RemoveLeftIn elsewhere (another
+    // machine on a shared disk) leaves it alone.
+    [[maybe_unused]] const int held = ::flock(fd, LOCK_EX | LOCK_NB);
     return fd;
   }
   Status ReplaceIn(int folder, const std::string& from, const std::string& to) override {
@@ -209,6 +216,75 @@ class PosixMachine final : public Machine {
     return Done(::unlinkat(folder, name.c_str(), 0));
   }
   Status MakeFolder(const std::string& path) override { return Done(::mkdir(path.c_str(), 0777)); }
+
+  Result<int> CreateUnnamedIn(int folder) override {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+    // A name is given through /proc when linkat cannot take the file itself
+    // (it needs a privilege on older systems): without /proc the file could
+    // never be named.
+    if (::access("/proc/self/fd", X_OK) != 0) return Error::FromErrno(EOPNOTSUPP);
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    // Systems before O_TMPFILE take it as O_DIRECTORY (EISDIR); file systems
+    // without it say EOPNOTSUPP, or EINVAL for the flags.
+    if (errno == EISDIR || errno == EINVAL) return Error::FromErrno(EOPNOTSUPP);
+    return Failed();
+#else
+    static_cast<void>(folder);
+    return Error::FromErrno(EOPNOTSUPP);
+#endif
+  }
+
+  Status NameIn(int folder, int fd, const std::string& name) override {
+#ifdef AT_EMPTY_PATH
+    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return {};
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return Failed();
+#endif
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return Done(::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW));
+  }
+
+  Result<std::vector<std::string>> ListIn(int folder) override {
+    // A folder held only as a name (O_PATH) is opened again to be read.
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed();
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+      const Error failed = Failed();
+      ::close(fd);
+      return failed;
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    const int errnum = errno;
+    ::closedir(dir);
+    if (errnum != 0) return Error::FromErrno(errnum);
+    return names;
+  }
+
+  Status RemoveLeftIn(int folder, const std::string& name, unsigned process) override {
+    // Alive, or another user's (EPERM): not left.
+    if (process == 0 || process > INT_MAX || ::kill(static_cast<pid_t>(process), 0) == 0 ||
+        errno != ESRCH)
+      return Error::FromErrno(EBUSY);
+    const int fd =
+        ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Failed();
+    struct stat st {};
+    Status removed;
+    if (::fstat(fd, &st) != 0)
+      removed = Failed();
+    else if (!S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+      removed = Error::FromErrno(EBUSY);  // a writer holds it
+    else
+      removed = Done(::unlinkat(folder, name.c_str(), 0));
+    ::close(fd);
+    return removed;
+  }
 };
 
 }  // namespace

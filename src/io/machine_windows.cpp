@@ -148,6 +148,16 @@ Status Shown(const std::wstring& name) {
   return Done(::SetFileAttributesW(name.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL));
 }
 
+// Whether a process of this machine runs: one that cannot be asked
+// (another user's) is taken as running.
+bool ProcessRuns(unsigned process) {
+  const HANDLE h = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+  if (!h) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool runs = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(h);
+  return runs;
+}
+
 class WindowsMachine final : public Machine {
  public:
   Result<int> Open(const std::string& path, OpenFor how) override {
@@ -380,6 +390,44 @@ class WindowsMachine final : public Machine {
 
   Status MakeFolder(const std::string& path) override {
     return Done(::CreateDirectoryW(Wide(path).c_str(), nullptr));
+  }
+
+  // Windows has no file without a name: temporary files are named, and
+  // cleared after a hard kill by RemoveLeftIn.
+  Result<int> CreateUnnamedIn(int) override { return Error::FromErrno(EOPNOTSUPP); }
+  Status NameIn(int, int, const std::string&) override { return Error::FromErrno(EOPNOTSUPP); }
+
+  Result<std::vector<std::string>> ListIn(int folder) override {
+    VELTRIBO_TRY_KEEP(pattern, InFolder(folder, "*"));
+    WIN32_FIND_DATAW found{};
+    const HANDLE h = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                        FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return Failed();
+    std::vector<std::string> names;
+    do {
+      const std::string name = Narrow(found.cFileName, std::wcslen(found.cFileName));
+      if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileW(h, &found));
+    const DWORD code = ::GetLastError();
+    ::FindClose(h);
+    if (code != ERROR_NO_MORE_FILES) return Failed(code);
+    return names;
+  }
+
+  Status RemoveLeftIn(int folder, const std::string& name, unsigned process) override {
+    if (ProcessRuns(process)) return Error::FromErrno(EBUSY);
+    VELTRIBO_TRY_KEEP(path, InFolder(folder, name));
+    // Shared with no one: refused while any program, on this machine or
+    // another on a shared disk, holds the file open, as its writer does.
+    const HANDLE h =
+        ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_SHARING_VIOLATION) return Error::FromErrno(EBUSY);
+      return Failed(code);
+    }
+    return Done(::CloseHandle(h));
   }
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -73,29 +74,62 @@ Result<int> OpenStream(const std::string& path) {
   }
 }
 
-// A short name in the target's folder (held open), so that any legal name
-// can be written.
-Result<int> CreateTemp(int folder, const OutputTarget& old, std::string& temp) {
+// A temporary file's name: ".vt", the number of the process writing it and
+// a count, in hexadecimal, short enough for the signal handler's slots.
+std::string TempName() {
   static std::atomic<unsigned> counter{0};
+  char name[32];
+  std::snprintf(name, sizeof name, ".vt%x-%x", ProcessNumber(), counter.fetch_add(1));
+  return name;
+}
+
+// The process whose temporary file a name is, if it is one: the name is
+// exactly as TempName writes it.
+std::optional<unsigned> WriterOf(const std::string& name) {
+  unsigned process = 0, count = 0;
+  if (name.rfind(".vt", 0) != 0 || name.size() > 21 ||
+      std::sscanf(name.c_str(), ".vt%8x-%8x", &process, &count) != 2)
+    return std::nullopt;
+  char again[32];
+  std::snprintf(again, sizeof again, ".vt%x-%x", process, count);
+  if (name != again) return std::nullopt;
+  return process;
+}
+
+// Each time an output is opened in a folder (a folder may be made again
+// under the same identity, so none is passed over): the temporary files that
+// a run killed outright (or a crash, a power cut) left there, each going once
+// the process it names has ended and no program holds it.
+void RemoveLeftTemps(int folder) {
   Machine& machine = TheMachine();
-  for (int attempt = 0;; ++attempt) {
-    const auto stamp = static_cast<unsigned>(
-        std::chrono::steady_clock::now().time_since_epoch().count() ^ (ProcessNumber() << 12));
-    char name[32];
-    std::snprintf(name, sizeof name, ".vt%08x", stamp + counter.fetch_add(0x9E37));
-    temp = name;
+  auto names = machine.ListIn(folder);
+  if (!names) return;  // a folder that may be written but not read
+  for (const std::string& name : *names)
+    if (const auto process = WriterOf(name); process && *process != ProcessNumber())
+      static_cast<void>(machine.RemoveLeftIn(folder, name, *process));
+}
+
+// A file in the target's folder (held open) with no name where the system
+// has such files, else under a short temporary name, so that any legal name
+// can be written.
+Result<int> CreateTemp(int folder, const OutputTarget& old, std::string& temp, bool& unnamed) {
+  Machine& machine = TheMachine();
+  auto fd = machine.CreateUnnamedIn(folder);
+  unnamed = bool(fd);
+  if (!fd && fd.error().errnum != EOPNOTSUPP) return fd;
+  for (int attempt = 0; !fd; ++attempt) {
+    temp = TempName();
     // Known to the signal handler before it exists, so that it never stays behind.
     RegisterTemp(folder, temp);
-    auto fd = machine.CreateIn(folder, temp);
-    if (fd) {
-      // The old file's owner where this process may give it, and its permissions.
-      if (old.exists) static_cast<void>(machine.KeepOwner(*fd, old.info));
-      return fd;
-    }
+    fd = machine.CreateIn(folder, temp);
+    if (fd) break;
     UnregisterTemp(folder, temp);
     temp.clear();
     if (fd.error().errnum != EEXIST || attempt == 99) return fd;
   }
+  // The old file's owner where this process may give it, and its permissions.
+  if (old.exists) static_cast<void>(machine.KeepOwner(*fd, old.info));
+  return fd;
 }
 
 }  // namespace
@@ -134,7 +168,8 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
       auto folder = TheMachine().OpenFolder(FolderOf(target.path));
       if (!folder) return folder.error().Of(what);
       out.folder_ = *folder;
-      auto fd = CreateTemp(out.folder_, target, out.temp_);
+      RemoveLeftTemps(out.folder_);
+      auto fd = CreateTemp(out.folder_, target, out.temp_, out.unnamed_);
       if (!fd) return fd.error().Of(what);  // the folder is closed with `out`
       out.fd_ = *fd;
       break;
@@ -154,6 +189,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     temp_ = std::move(other.temp_);
     fd_ = std::exchange(other.fd_, -1);
     folder_ = std::exchange(other.folder_, -1);
+    unnamed_ = std::exchange(other.unnamed_, false);
     ownsFd_ = other.ownsFd_;
     base_ = other.base_;
     error_ = other.error_;
@@ -222,11 +258,12 @@ Status OutputFile::Seal() {
     return Error{"cannot write " + ShownPath(path_) + ": already done"};
   Flush();
   // A file is complete on the disk before it takes the old one's place.
-  if (!temp_.empty() && !error_ && !synced_) {
+  if ((unnamed_ || !temp_.empty()) && !error_ && !synced_) {
     if (Status synced = TheMachine().Sync(fd_); !synced) Fail(synced.error());
     synced_ = true;
   }
-  Close();
+  // A file without a name is lost once closed: Commit names it first.
+  if (!unnamed_) Close();
   if (const std::optional<Error> failed = error_) {
     Abandon();
     return failed->Of("cannot write " + ShownPath(path_));
@@ -238,6 +275,19 @@ Status OutputFile::Seal() {
 Status OutputFile::Commit() {
   if (!sealed_) VELTRIBO_TRY(Seal());
   sealed_ = false;
+  if (unnamed_) {
+    // Named under a temporary name, closed, then renamed: only between the
+    // link and the rename does a hard kill leave anything behind.
+    if (Status named = NameTemp(); !named) {
+      Abandon();
+      return named.error().Of("cannot write " + ShownPath(path_));
+    }
+    Close();
+    if (const std::optional<Error> failed = error_) {
+      Abandon();
+      return failed->Of("cannot write " + ShownPath(path_));
+    }
+  }
   if (temp_.empty()) {
     CloseFolder();
     return {};
@@ -253,14 +303,17 @@ Status OutputFile::Commit() {
 }
 
 Result<bool> OutputFile::CommitAsNew(const std::string& path) {
-  if (temp_.empty()) return Error{"cannot write " + ShownPath(path) + ": not a file"};
+  if (temp_.empty() && !unnamed_) return Error{"cannot write " + ShownPath(path) + ": not a file"};
   Flush();
   if (!error_ && !synced_) {
     if (Status synced = TheMachine().Sync(fd_); !synced) Fail(synced.error());
     synced_ = true;
   }
   if (!error_) {
-    if (Status linked = TheMachine().LinkIn(folder_, temp_, NameOf(path)); !linked) {
+    Machine& machine = TheMachine();
+    if (Status linked = unnamed_ ? machine.NameIn(folder_, fd_, NameOf(path))
+                                 : machine.LinkIn(folder_, temp_, NameOf(path));
+        !linked) {
       if (linked.error().errnum == EEXIST) return false;
       Fail(linked.error());
     }
@@ -271,8 +324,24 @@ Result<bool> OutputFile::CommitAsNew(const std::string& path) {
   return true;
 }
 
+Status OutputFile::NameTemp() {
+  for (int attempt = 0;; ++attempt) {
+    std::string name = TempName();
+    RegisterTemp(folder_, name);
+    Status named = TheMachine().NameIn(folder_, fd_, name);
+    if (named) {
+      temp_ = std::move(name);
+      unnamed_ = false;
+      return {};
+    }
+    UnregisterTemp(folder_, name);
+    if (named.error().errnum != EEXIST || attempt == 99) return named;
+  }
+}
+
 void OutputFile::Abandon() {
   buffer_.clear();
+  unnamed_ = false;  // closed, it is gone
   Close();
   if (!temp_.empty()) {
     static_cast<void>(TheMachine().RemoveIn(folder_, temp_));

@@ -40,7 +40,7 @@ class OutputFile : public ByteSink {
 
   // A stream cannot go back; a file written through a temporary one can, and
   // so can standard output into a file (not one it appends to).
-  bool seekable() const override { return !temp_.empty() || base_ >= 0; }
+  bool seekable() const override { return unnamed_ || !temp_.empty() || base_ >= 0; }
   // Overwrites bytes already written (e.g. a header whose sizes are known only
   // at the end). Only when seekable().
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
@@ -71,11 +71,14 @@ class OutputFile : public ByteSink {
   void Fail(const Error& error);
   void Close();
   void CloseFolder();
+  // Gives a file without a name a temporary one.
+  Status NameTemp();
 
-  std::string path_;    // as named
-  std::string target_;  // where the finished file goes (symlinks followed)
-  std::string temp_;    // its name in the folder; empty when streaming
-  int folder_ = -1;     // the target's folder, held open while temp_ is there
+  std::string path_;      // as named
+  std::string target_;    // where the finished file goes (symlinks followed)
+  std::string temp_;      // its name in the folder; empty when streaming or unnamed
+  bool unnamed_ = false;  // a file in the folder without a name until the commit
+  int folder_ = -1;       // the target's folder, held open while temp_ is there
   int fd_ = -1;
   bool ownsFd_ = true;          // false for standard output
   std::int64_t base_ = -1;      // standard output into a file: where the output starts there

@@ -61,6 +61,19 @@ class Outputs : public BinaryTest {
     }
     return left;
   }
+  // How many files a run has open in `folder` for writing its outputs: on
+  // Linux they have no name, and show only among the process's own.
+  static std::size_t OutputsBeingWritten(pid_t pid, const fs::path& folder) {
+    if (ForWindows()) return Temporaries(folder).size();
+    std::size_t open = 0;
+    std::error_code gone;
+    const std::string in = folder.string() + "/";
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone)) {
+      const std::string to = fs::read_symlink(e.path(), gone).string();
+      if (to.rfind(in, 0) == 0 && to.find("/#") != std::string::npos) ++open;
+    }
+    return open;
+  }
   // Starts the binary in the background; its process id.
   pid_t Start(const fs::path& folder, const std::string& args, const std::string& before = "",
               const std::string& redirect = "</dev/null >out.txt 2>err.txt") const {
@@ -555,8 +568,8 @@ TEST_F(Outputs, EverySignalThatWouldEndTheProgramEndsTheRunAsEscWithEveryOutputC
                            "s.png"));
     }
     // Each has its handlers once its outputs are open, and has flown a while.
-    for (const auto& folder : folders)
-      for (int i = 0; i < 500 && Temporaries(*folder).size() < 4; ++i)
+    for (std::size_t f = 0; f < folders.size(); ++f)
+      for (int i = 0; i < 500 && OutputsBeingWritten(pids[f], *folders[f]) < 4; ++i)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(100ms);
     for (std::size_t i = 0; i < batch.size(); ++i) ::kill(pids[i], batch[i]);
@@ -625,6 +638,43 @@ TEST_F(Outputs, AFolderMovedDuringTheRunTakesItsOutputsWhereItIsNow) {
     }
     EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
   }
+}
+
+// Killed outright, with no handler to run (as by a crash or a power cut):
+// every old file stays as it was and no temporary file stays. On Linux they
+// never had a name; where they must have one (Windows), the next run in the
+// folder removes those of processes that have ended, never a running one's.
+TEST_F(Outputs, AHardKillLeavesTheOldFilesAndNoTemporaryOnes) {
+  ScratchFolder folder("veltribo-out-kill");
+  Write(folder / "k.keys", kKeys);
+  const std::vector<std::string> outputs = {"t", "r", "o", "w", "g", "s.png"};
+  for (const std::string& f : outputs) Write(folder / f, "old " + f);
+  const auto unchanged = [&] {
+    for (const std::string& f : outputs) EXPECT_EQ(Read(folder / f), "old " + f) << f;
+  };
+  const pid_t pid =
+      Start(folder,
+            "--keys k.keys --trace t --record r --opl-log o --wav w --gif g --screenshot "
+            "s.png");
+  for (int i = 0; i < 1000 && OutputsBeingWritten(pid, folder) < 5; ++i)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GE(OutputsBeingWritten(pid, folder), 5u);
+  const std::vector<std::string> running = Temporaries(folder);
+  if (!ForWindows()) {
+    EXPECT_EQ(running, std::vector<std::string>{}) << "no temporary file has a name";
+  }
+  // Another run in the folder leaves the running one's alone.
+  EXPECT_EQ(Status(std::system(Command(folder, "--frames 2 --trace other").c_str())), 0);
+  EXPECT_EQ(Temporaries(folder), running);
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(Wait(pid), -1) << "killed";
+  unchanged();
+  if (!ForWindows()) EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  std::this_thread::sleep_for(200ms);  // Wine's server learns that it has ended
+  EXPECT_EQ(Status(std::system(Command(folder, "--frames 2 --trace other").c_str())), 0);
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+  unchanged();
 }
 
 TEST_F(Outputs, ASecondSignalEndsAtOnceLeavingOldFilesAndNoTemporaryOnes) {

@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 #else
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,47 +88,109 @@ TEST_F(Outputs, AFileIsReplacedOnlyWhenCommittedKeepingItsPermissionsAndOwner) {
   EXPECT_EQ(Names(), std::vector<std::string>{"out"});
 }
 
+// The ways a file is written: without a name until the commit where the
+// system has such files, and under a temporary name where it has none.
+constexpr bool kUnnamed[] = {true, false};
+
+void WithoutUnnamedFiles(testing::WatchedMachine& machine, bool unnamed) {
+  if (!unnamed) machine.Refuse("create-unnamed", EOPNOTSUPP);
+}
+
 TEST_F(Outputs, AFileIsOnTheDiskBeforeItTakesTheOldOnesPlace) {
-  for (const bool asNew : {false, true}) {
-    testing::WatchedMachine machine;
-    auto out = OutputFile::Open(At("out").string());
-    ASSERT_TRUE(out) << out.message();
-    out->Write(std::string_view("text"));
-    if (asNew) {
-      ASSERT_TRUE(*out->CommitAsNew(At("new").string()));
-    } else {
-      ASSERT_TRUE(out->Commit());
+  for (const bool unnamed : kUnnamed)
+    for (const bool asNew : {false, true}) {
+      fs::remove(At("new"));
+      testing::WatchedMachine machine;
+      WithoutUnnamedFiles(machine, unnamed);
+      auto out = OutputFile::Open(At("out").string());
+      ASSERT_TRUE(out) << out.message();
+      out->Write(std::string_view("text"));
+      if (asNew) {
+        ASSERT_TRUE(*out->CommitAsNew(At("new").string()));
+      } else {
+        ASSERT_TRUE(out->Commit());
+      }
+      const auto calls = machine.calls();
+      const auto at = [&](const char* name) { return std::find(calls.begin(), calls.end(), name); };
+      // A file without a name is linked under its new name, or under a
+      // temporary one to be renamed.
+      const bool named = std::find(calls.begin(), calls.end(), "name") != calls.end();
+      EXPECT_EQ(named,
+                unnamed && at("create-unnamed") != calls.end() && at("create") == calls.end())
+          << "a name only for a file made without one";
+      const char* const finish = asNew ? (named ? "name" : "link") : "replace";
+      ASSERT_NE(at(finish), calls.end());
+      EXPECT_LT(at("write"), at("sync"));
+      EXPECT_LT(at("sync"), at(finish));
     }
-    const auto calls = machine.calls();
-    const auto at = [&](const char* name) { return std::find(calls.begin(), calls.end(), name); };
-    const char* const finish = asNew ? "link" : "replace";
-    ASSERT_NE(at(finish), calls.end());
-    EXPECT_LT(at("write"), at("sync"));
-    EXPECT_LT(at("sync"), at(finish));
-  }
 }
 
 TEST_F(Outputs, AnyCallThatFailsLeavesTheOldFileAndNothingElseAndSaysWhy) {
-  for (const char* call :
-       {"open-folder", "create", "write", "write-at", "sync", "close", "replace"}) {
-    Put("out", "old");
-    testing::WatchedMachine machine;
-    machine.Fail(call, 1, ENOSPC);
-    Status done;
-    if (auto out = OutputFile::Open(At("out").string())) {
-      out->Write(std::string(100000, 'x'));
-      out->WriteAt(0, std::vector<std::uint8_t>{'N'});
-      done = out->Commit();
-    } else {
-      done = out.error();
+  for (const bool unnamed : kUnnamed)
+    for (const char* call : {"open-folder", "create-unnamed", "create", "write", "write-at", "sync",
+                             "name", "close", "replace"}) {
+      SCOPED_TRACE(unnamed ? "unnamed" : "named");
+      if (!unnamed && std::string_view(call) == "create-unnamed") continue;  // refused already
+      Put("out", "old");
+      testing::WatchedMachine machine;
+      WithoutUnnamedFiles(machine, unnamed);
+      machine.Fail(call, 1, ENOSPC);
+      Status done;
+      if (auto out = OutputFile::Open(At("out").string())) {
+        out->Write(std::string(100000, 'x'));
+        out->WriteAt(0, std::vector<std::uint8_t>{'N'});
+        done = out->Commit();
+      } else {
+        done = out.error();
+      }
+      const auto calls = machine.calls();
+      if (std::find(calls.begin(), calls.end(), call) == calls.end()) {
+        // A call this way of writing does not make ("name" for a named file).
+        EXPECT_TRUE(done) << call;
+        EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << call;
+        continue;
+      }
+      ASSERT_FALSE(done) << call;
+      EXPECT_EQ(done.message(), "cannot write " + At("out").string() + ": No space left on device")
+          << call;
+      EXPECT_EQ(done.error().errnum, ENOSPC) << call << ": the system's number comes up with it";
+      EXPECT_EQ(Get("out"), "old") << call;
+      EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << call;
     }
-    ASSERT_FALSE(done) << call;
-    EXPECT_EQ(done.message(), "cannot write " + At("out").string() + ": No space left on device")
-        << call;
-    EXPECT_EQ(done.error().errnum, ENOSPC) << call << ": the system's number comes up with it";
-    EXPECT_EQ(Get("out"), "old") << call;
-    EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << call;
-  }
+}
+
+// Temporary files left by a run killed outright go when another output is
+// opened in their folder, only once the process each names has ended and no
+// program holds it; no other name is touched.
+TEST_F(Outputs, TemporaryFilesOfEndedProcessesGoAndNoOthers) {
+  char mine[32];
+  std::snprintf(mine, sizeof mine, ".vt%x-7", ProcessNumber());
+  // No system gives a process so high a number.
+  const std::string ended = ".vt3ffffff0-0", endedHeld = ".vt3ffffff0-1";
+  const std::vector<std::string> kept = {
+      mine, endedHeld, ".vt3ffffff0-01", ".vt3ffffff0-0.x", ".vtdeadbeef", ".vt-1", "out"};
+  for (const std::string& name : kept) Put(name, "left");
+  Put(ended, "left");
+  fs::create_directory(At(".vt3ffffff0-2"));  // not a file
+  // Held as its writer holds it: another machine's run on a shared disk.
+#ifdef _WIN32
+  std::ofstream held(At(endedHeld), std::ios::binary | std::ios::app);
+#else
+  const int held = ::open(At(endedHeld).c_str(), O_RDWR);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+#endif
+  auto out = OutputFile::Open(At("out").string());
+  ASSERT_TRUE(out) << out.message();
+  ASSERT_TRUE(out->Commit());
+#ifndef _WIN32
+  ::close(held);
+#endif
+  std::vector<std::string> expected = kept;
+  expected.push_back(".vt3ffffff0-2");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
+  for (const std::string& name : kept)
+    if (name != "out") EXPECT_EQ(Get(name), "left") << name;
 }
 
 TEST_F(Outputs, AnAbandonedOutputLeavesTheOldFileAndNoTemporaryOne) {

@@ -25,6 +25,12 @@ class WatchedMachine final : public Machine {
     fail_ = {std::move(name), nth, errnum};
     seen_ = 0;
   }
+  // Every call of that name fails with errnum, beside the one Fail chose (a
+  // system without a call: "create-unnamed" refused with EOPNOTSUPP).
+  void Refuse(std::string name, int errnum) {
+    std::lock_guard lock(mutex_);
+    refused_ = {std::move(name), 1, errnum};
+  }
   // `hook` runs once, just before the first call of that name (a test's
   // signal in the middle of a commit).
   void Before(std::string name, std::function<void()> hook) {
@@ -113,6 +119,18 @@ class WatchedMachine final : public Machine {
   Status MakeFolder(const std::string& path) override {
     return Or(Note("make-folder"), [&] { return inner_.MakeFolder(path); });
   }
+  Result<int> CreateUnnamedIn(int folder) override {
+    return Or(Note("create-unnamed"), [&] { return inner_.CreateUnnamedIn(folder); });
+  }
+  Status NameIn(int folder, int fd, const std::string& name) override {
+    return Or(Note("name"), [&] { return inner_.NameIn(folder, fd, name); });
+  }
+  Result<std::vector<std::string>> ListIn(int folder) override {
+    return Or(Note("list"), [&] { return inner_.ListIn(folder); });
+  }
+  Status RemoveLeftIn(int folder, const std::string& name, unsigned process) override {
+    return Or(Note("remove-left"), [&] { return inner_.RemoveLeftIn(folder, name, process); });
+  }
 
  private:
   struct Failing {
@@ -130,6 +148,7 @@ class WatchedMachine final : public Machine {
     if (hook) hook();
     std::lock_guard lock(mutex_);
     calls_.push_back(name);
+    if (refused_.name == name) return Error::FromErrno(refused_.errnum);
     if (fail_.name != name || ++seen_ < fail_.nth) return {};
     return Error::FromErrno(fail_.errnum);
   }
@@ -144,6 +163,7 @@ class WatchedMachine final : public Machine {
   mutable std::mutex mutex_;
   std::vector<std::string> calls_;
   Failing fail_;
+  Failing refused_;
   int seen_ = 0;
   std::pair<std::string, std::function<void()>> hook_;
 };
