@@ -486,7 +486,8 @@ TEST_F(Outputs, AWriteThatFailsSaysWhyExits1AndKeepsTheOldFile) {
   EXPECT_EQ(Read(folder / "err.txt"), "veltribo: cannot write fifo: Broken pipe\n");
   // Standard output on a full device says so, written through a buffer or
   // straight (stdbuf -o0), where the write fails rather than the flush.
-  for (const char* unbuffered : {"", "stdbuf -o0 "}) {
+  // (stdbuf preloads its library, which a sanitizer's runtime would refuse.)
+  for (const char* unbuffered : {"", "env ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -o0 "}) {
     const struct {
       const char* args;
       const char* what;
