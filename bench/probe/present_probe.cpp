@@ -4,6 +4,10 @@
 // the window's surface), which thread runs the passes and when each pass ends
 // (seen as its line of --trace being written: run the window with
 // --trace /dev/null, which is written through at the end of every pass).
+// With VELTRIBO_PROBE_WATCH=X,Y,W,H (window pixels) it also times each
+// present that changes that part of the window, once the present has
+// returned (for the window's surface SDL has then synced with the X server):
+// how long a key takes to reach the picture (bench/window_keys.sh).
 // Results go to the file named by VELTRIBO_PROBE, mapped shared so the reader
 // sees them while the program runs.
 #include <SDL.h>
@@ -29,6 +33,8 @@ struct Probe {
   std::uint64_t passThread;     // tid
   std::uint64_t passes;
   std::uint64_t passEndNs[1 << 16];  // ring, CLOCK_MONOTONIC
+  std::uint64_t changes;             // presents that changed the watched part
+  std::uint64_t changeNs[1 << 12];   // ring, CLOCK_MONOTONIC, after the present
 };
 
 Probe* probe() {
@@ -75,6 +81,47 @@ void Presented() {
   }
 }
 
+// The watched part of the window, if any.
+struct Watch {
+  SDL_Rect rect{};
+  bool on = false;
+  std::uint64_t last = 0;  // FNV-1a of its pixels at the last present
+};
+Watch& watch() {
+  static Watch w = [] {
+    Watch made;
+    if (const char* spec = std::getenv("VELTRIBO_PROBE_WATCH"))
+      made.on = std::sscanf(spec, "%d,%d,%d,%d", &made.rect.x, &made.rect.y, &made.rect.w,
+                            &made.rect.h) == 4 &&
+                made.rect.w > 0 && made.rect.h > 0;
+    return made;
+  }();
+  return w;
+}
+
+std::uint64_t Hash(const std::uint8_t* pixels, int pitch, int rowBytes, int rows) {
+  std::uint64_t h = 1469598103934665603u;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < rowBytes; ++x) h = (h ^ pixels[y * pitch + x]) * 1099511628211u;
+  return h;
+}
+
+// Whether the watched part now differs from the last present's.
+bool Changed(std::uint64_t now) {
+  Watch& w = watch();
+  const bool changed = now != w.last;
+  w.last = now;
+  return changed;
+}
+
+void ChangeShown() {
+  Probe* p = probe();
+  if (!p) return;
+  p->changeNs[p->changes % (sizeof p->changeNs / sizeof p->changeNs[0])] = Now(CLOCK_MONOTONIC);
+  std::atomic_thread_fence(std::memory_order_release);
+  ++p->changes;
+}
+
 void PassEnded() {
   Probe* p = probe();
   if (!p) return;
@@ -108,6 +155,16 @@ int SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL
 
 void SDL_RenderPresent(SDL_Renderer* r) {
   static auto real = Real<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
+  static auto read =
+      Real<int (*)(SDL_Renderer*, const SDL_Rect*, Uint32, void*, int)>("SDL_RenderReadPixels");
+  bool changed = false;
+  if (watch().on) {
+    static std::uint8_t pixels[1 << 22];
+    const SDL_Rect& rect = watch().rect;
+    if (rect.w * rect.h * 4 <= static_cast<int>(sizeof pixels) &&
+        read(r, &rect, SDL_PIXELFORMAT_ARGB8888, pixels, rect.w * 4) == 0)
+      changed = Changed(Hash(pixels, rect.w * 4, rect.w * 4, rect.h));
+  }
   Timed(
       [](SDL_Renderer* x) {
         real(x);
@@ -115,6 +172,7 @@ void SDL_RenderPresent(SDL_Renderer* r) {
       },
       r);
   Presented();
+  if (changed) ChangeShown();
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int n) {
@@ -122,6 +180,14 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int n) {
       Real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
   const int result = Timed(real, w, rects, n);
   Presented();
+  SDL_Surface* surface = watch().on ? SDL_GetWindowSurface(w) : nullptr;
+  const SDL_Rect& rect = watch().rect;
+  if (surface && surface->format->BytesPerPixel == 4 && rect.x + rect.w <= surface->w &&
+      rect.y + rect.h <= surface->h &&
+      Changed(Hash(
+          static_cast<const std::uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4,
+          surface->pitch, rect.w * 4, rect.h)))
+    ChangeShown();
   return result;
 }
 

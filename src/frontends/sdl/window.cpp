@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -158,16 +159,22 @@ void Window::Loop() {
       while (!ended_ && SDL_PollEvent(&e));
     }
     if (ended_) break;
+    const std::uint64_t passes = session_.run().passesDone();
     Answer(session_.Tick(Clock::now()));
     if (ended_) break;
+    // A pass that read a key is shown at once, off the beat: the player
+    // sees the key's effect as soon as the game has drawn it.
+    const bool keyRead =
+        session_.run().passesDone() != passes && !session_.run().state().lastKey.empty();
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) continue;
     const auto now = Clock::now();
-    if (!fresh_ || now < nextPresent) continue;
+    if (!fresh_ || (now < nextPresent && !keyRead)) continue;
     overlay_->Show(session_.overlay(now));
     presenter_->Show(session_.screen().pixels.data(), kScreenWidth, kScreenHeight, &*overlay_);
     fresh_ = false;
-    // Keep the beat, but never try to make up for presents that were missed.
-    nextPresent += beat_;
+    // Keep the beat, but never try to make up for presents that were missed;
+    // a present off the beat starts it anew.
+    nextPresent = now < nextPresent ? now + beat_ : nextPresent + beat_;
     if (nextPresent < now) nextPresent = now + beat_;
   }
 }

@@ -9,8 +9,13 @@
 // milliseconds late;
 // --max-age lets the browser keep each file S seconds without asking, as
 // many servers do (by default it asks every time).
+// As a static server does, each file carries its validators (ETag, from
+// its bytes, and Last-Modified), so that asking again costs a 304, and goes
+// gzipped to a browser that takes it, but for the pictures, which are.
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
+import { gzipSync } from 'node:zlib';
 import { extname, join, normalize, resolve } from 'node:path';
 
 const args = process.argv.slice(2);
@@ -62,6 +67,40 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
 };
 
+const packed = new Set(['.png']);
+
+// The bytes, tag and gzipped form of a file, made again only when it changes.
+const known = new Map();
+async function fileOf(file) {
+  const { mtimeMs, size } = await stat(file);
+  const had = known.get(file);
+  if (had && had.mtimeMs === mtimeMs && had.size === size) return had;
+  const body = await readFile(file);
+  const tag = createHash('sha256').update(body).digest('base64url').slice(0, 22);
+  const made = { mtimeMs, size, body, tag, modified: new Date(mtimeMs).toUTCString(), gzipped: null };
+  known.set(file, made);
+  return made;
+}
+
+// If-None-Match names the file's tag (either encoding's), or, without it,
+// If-Modified-Since is no older than the file (to the second, as HTTP dates go).
+function unchanged(request, file) {
+  const match = request.headers['if-none-match'];
+  if (match !== undefined) {
+    return match.trim() === '*' || match.split(',').some((t) => t.trim().replace(/^W\//, '').replace(/-gz"$/, '"') === `"${file.tag}"`);
+  }
+  const since = Date.parse(request.headers['if-modified-since'] ?? '');
+  return !Number.isNaN(since) && Math.floor(file.mtimeMs / 1000) * 1000 <= since;
+}
+
+function takesGzip(request) {
+  return (request.headers['accept-encoding'] ?? '').split(',').some((e) => {
+    const [name, ...params] = e.trim().split(';');
+    const q = params.find((p) => p.trim().startsWith('q='));
+    return (name === 'gzip' || name === '*') && (q === undefined || Number(q.trim().slice(2)) > 0);
+  });
+}
+
 // A request the server cannot make sense of is answered, never the end of it.
 const server = createServer((request, response) => {
   answer(request, response).catch(() => {
@@ -100,16 +139,33 @@ async function answer(request, response) {
     response.writeHead(404).end('not found\n');
     return;
   }
+  let file;
   try {
-    const body = await readFile(join(dir, path.slice(prefix.length)));
-    response.writeHead(200, {
-      'Content-Type': types[extname(path)] ?? 'application/octet-stream',
-      'Cache-Control': cacheControl,
-    });
-    response.end(body);
+    file = await fileOf(join(dir, path.slice(prefix.length)));
   } catch {
     response.writeHead(404).end('not found\n');
+    return;
   }
+  const gzip = !packed.has(extname(path)) && takesGzip(request);
+  const headers = {
+    'Cache-Control': cacheControl, 'Last-Modified': file.modified, 'Vary': 'Accept-Encoding',
+    // Each encoding its own tag: a cache must not mix the two forms up.
+    'ETag': gzip ? `"${file.tag}-gz"` : `"${file.tag}"`,
+  };
+  if (unchanged(request, file)) {
+    response.writeHead(304, headers).end();
+    return;
+  }
+  headers['Content-Type'] = types[extname(path)] ?? 'application/octet-stream';
+  let body = file.body;
+  if (gzip) {
+    file.gzipped ??= gzipSync(file.body);
+    body = file.gzipped;
+    headers['Content-Encoding'] = 'gzip';
+  }
+  headers['Content-Length'] = body.length;
+  response.writeHead(200, headers);
+  response.end(request.method === 'HEAD' ? undefined : body);
 }
 
 server.on('error', (error) => {

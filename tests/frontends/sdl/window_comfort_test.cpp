@@ -125,13 +125,16 @@ TEST_F(Comforts, ABoundKeyReachesTheGameAsTheKeyItStandsFor) {
 }
 
 TEST_F(Comforts, VolumeKeysSetWhatIsHeardAndRecorded) {
-  fs::copy_file(VELTRIBO_DATA_DIR "/Various.sfx", Path("data/Various.sfx"), fs::copy_options::overwrite_existing);
+  fs::copy_file(VELTRIBO_DATA_DIR "/Various.sfx", Path("data/Various.sfx"),
+                fs::copy_options::overwrite_existing);
   // The loudest sample of the WAV's body (after its 44-byte header).
   auto peak = [&] {
     const std::string wav = ReadText("w.wav");
     int loudest = 0;
     for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
-      loudest = std::max(loudest, std::abs(int(std::int16_t(std::uint8_t(wav[i]) | (std::uint8_t(wav[i + 1]) << 8)))));
+      loudest = std::max(
+          loudest,
+          std::abs(int(std::int16_t(std::uint8_t(wav[i]) | (std::uint8_t(wav[i + 1]) << 8)))));
     return loudest;
   };
   std::vector<int> peaks;
@@ -211,32 +214,43 @@ TEST_F(Comforts, SmoothBlendsPixelsWhereSharpKeepsThePalette) {
   }
 }
 
-TEST_F(Comforts, FullscreenFillsTheScreenUnderAWindowManager) {
-  // Without a window manager nothing on the X server makes a window fullscreen.
-  if (!Have("openbox")) GTEST_SKIP() << "needs openbox";
-  Shell("(" + server_->env() + "exec openbox --sm-disable) >/dev/null 2>&1 & echo $! > '" +
-        Path("wm.pid").string() + "'");
-  std::this_thread::sleep_for(500ms);
-  const std::string w = Launch("--seed 5 --fullscreen --integer-scale");
-  ASSERT_FALSE(w.empty()) << "no window";
-  auto shot = GrabUntil(w, [](const Capture& c) {
-    return c.width == 1280 && c.height == 1024 && c.At(1237, 950) == kGaugeFrame;
-  });
-  ASSERT_TRUE(shot);
-  EXPECT_EQ(shot->width, 1280);
-  EXPECT_EQ(shot->height, 1024);
-  if (shot->width == 1280 && shot->height == 1024) {
-    // 4x (1280x960) from row 32, black above and below.
-    EXPECT_TRUE(Black(*shot, 0, 0, 1280, 32));
-    EXPECT_TRUE(Black(*shot, 0, 992, 1280, 1024));
-    EXPECT_EQ(shot->At(1237, 950), kGaugeFrame);
+TEST_F(Comforts, FullscreenFillsTheScreenWithOrWithoutAWindowManager) {
+  // Without a manager the window itself must take the screen's size (and
+  // give it back), or the picture laid out for the screen shows cropped.
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+    if (managed) {
+      if (!Have("openbox")) GTEST_SKIP() << "needs openbox";
+      Shell("(" + server_->env() + "exec openbox --sm-disable) >/dev/null 2>&1 & echo $! > '" +
+            Path("wm.pid").string() + "'");
+      std::this_thread::sleep_for(500ms);
+    }
+    const std::string w = Launch("--seed 5 --fullscreen --integer-scale");
+    ASSERT_FALSE(w.empty()) << "no window";
+    auto shot = GrabUntil(w, [](const Capture& c) {
+      return c.width == 1280 && c.height == 1024 && c.At(1237, 950) == kGaugeFrame;
+    });
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 1280);
+    EXPECT_EQ(shot->height, 1024);
+    if (shot->width == 1280 && shot->height == 1024) {
+      // 4x (1280x960) from row 32, black above and below.
+      EXPECT_TRUE(Black(*shot, 0, 0, 1280, 32));
+      EXPECT_TRUE(Black(*shot, 0, 992, 1280, 1024));
+      EXPECT_EQ(shot->At(1237, 950), kGaugeFrame);
+    }
+    X("xdotool windowfocus --sync " + w + " key F11");  // and back to a window at 3x
+    shot = GrabUntil(w, [](const Capture& c) {
+      return c.width == 960 && c.height == 720 && c.At(927, 684) == kGaugeFrame;
+    });
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 960);
+    EXPECT_EQ(shot->height, 720);
+    if (shot->width == 960 && shot->height == 720) {
+      EXPECT_EQ(shot->At(927, 684), kGaugeFrame);
+    }
+    EndWithEsc(w);
   }
-  X("xdotool windowfocus --sync " + w + " key F11");  // and back to a window
-  shot = GrabUntil(w, [](const Capture& c) { return c.width == 960; });
-  ASSERT_TRUE(shot);
-  EXPECT_EQ(shot->width, 960);
-  X("xdotool windowfocus --sync " + w + " key Escape");
-  EXPECT_EQ(WaitForExit(), 0);
   ::kill(static_cast<pid_t>(std::stol(ReadText("wm.pid"))), SIGTERM);
 }
 

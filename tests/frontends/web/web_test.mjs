@@ -6,10 +6,12 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
+import { request } from 'node:http';
 import { connect } from 'node:net';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { gunzipSync } from 'node:zlib';
 import { launch, root, serve as serveSite, site } from './harness.mjs';
 import { pngIndices } from './indexed_png.mjs';
 import { stampWorker } from '../../../src/frontends/web/site-files.mjs';
@@ -470,6 +472,56 @@ describe('the site\'s server', () => {
       assert.equal(run.status, status, given);
       assert.equal(run.stderr, message + '\n', given);
     }
+  });
+  test('files carry validators and go gzipped as a static server sends them', async (t) => {
+    const dir = mkdtempSync(join(scratch, 'served-'));
+    const text = 'the same line again\n'.repeat(200);
+    writeFileSync(join(dir, 'a.js'), text);
+    writeFileSync(join(dir, 'i.png'), text);
+    const server = await serveSite({ dir });
+    t.after(() => server.close());
+    const { port } = new URL(server.address);
+    const get = (path, headers = {}) => new Promise((ok, fail) => {
+      request({ host: '127.0.0.1', port, path, headers }, (r) => {
+        const parts = [];
+        r.on('data', (d) => parts.push(d));
+        r.on('end', () => ok({ status: r.statusCode, headers: r.headers, body: Buffer.concat(parts) }));
+      }).on('error', fail).end();
+    });
+    const plain = await get('/a.js');
+    const { etag, 'last-modified': modified } = plain.headers;
+    assert.equal(plain.status, 200);
+    assert.equal(plain.headers['content-encoding'], undefined);
+    assert.equal(String(plain.body), text);
+    assert.ok(etag && modified);
+    const zipped = await get('/a.js', { 'Accept-Encoding': 'br, gzip' });
+    assert.equal(zipped.headers['content-encoding'], 'gzip');
+    assert.equal(String(gunzipSync(zipped.body)), text);
+    assert.ok(zipped.body.length < text.length / 10);
+    assert.notEqual(zipped.headers.etag, etag, 'each encoding its own tag');
+    // Pictures are packed already; gzip;q=0 refuses it.
+    for (const [path, accept] of [['/i.png', 'gzip'], ['/a.js', 'gzip;q=0'], ['/a.js', 'identity']])
+      assert.equal((await get(path, { 'Accept-Encoding': accept })).headers['content-encoding'], undefined, `${path} ${accept}`);
+    const later = new Date(Date.parse(modified) + 3600e3).toUTCString();
+    const earlier = new Date(Date.parse(modified) - 3600e3).toUTCString();
+    const cases = [
+      [{ 'If-None-Match': etag }, 304], [{ 'If-None-Match': zipped.headers.etag, 'Accept-Encoding': 'gzip' }, 304],
+      [{ 'If-None-Match': `"other", W/${etag}` }, 304], [{ 'If-None-Match': '"other"' }, 200],
+      [{ 'If-Modified-Since': modified }, 304], [{ 'If-Modified-Since': later }, 304],
+      [{ 'If-Modified-Since': earlier }, 200], [{ 'If-Modified-Since': 'no date' }, 200],
+      // The tag decides where both are given, as the file may change within its second.
+      [{ 'If-None-Match': '"other"', 'If-Modified-Since': later }, 200],
+    ];
+    for (const [headers, status] of cases) {
+      const r = await get('/a.js', headers);
+      assert.equal(r.status, status, JSON.stringify(headers));
+      if (status === 304) assert.deepEqual([r.body.length, r.headers.etag !== undefined], [0, true]);
+    }
+    // A file changed is a new tag, whatever its time.
+    writeFileSync(join(dir, 'a.js'), text.toUpperCase());
+    const changed = await get('/a.js', { 'If-None-Match': etag });
+    assert.equal(changed.status, 200);
+    assert.equal(String(changed.body), text.toUpperCase());
   });
 });
 
