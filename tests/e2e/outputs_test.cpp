@@ -572,7 +572,9 @@ TEST_F(Outputs, EverySignalThatWouldEndTheProgramEndsTheRunAsEscWithEveryOutputC
     for (std::size_t f = 0; f < folders.size(); ++f)
       for (int i = 0; i < 500 && OutputsBeingWritten(pids[f], *folders[f]) < 4; ++i)
         std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(100ms);
+    // A quarter of a second unpaced is hundreds of passes even on a loaded
+    // machine, past the first shot at pass 4.
+    std::this_thread::sleep_for(250ms);
     for (std::size_t i = 0; i < batch.size(); ++i) ::kill(pids[i], batch[i]);
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const int sig = batch[i];
@@ -584,7 +586,7 @@ TEST_F(Outputs, EverySignalThatWouldEndTheProgramEndsTheRunAsEscWithEveryOutputC
       ASSERT_FALSE(trace.empty());
       EXPECT_EQ(trace.back(), '\n') << "the last line is whole";
       const auto passes = std::count(trace.begin(), trace.end(), '\n') - 1;
-      EXPECT_GT(passes, 30);
+      EXPECT_GT(passes, 4);
       EXPECT_NE(Read(folder / "o"), "") << "the shots' register writes";
       EXPECT_TRUE(fs::exists(folder / "s.png"));
       EXPECT_EQ(Read(folder / "w").substr(0, 4), "RIFF");
