@@ -38,12 +38,12 @@ struct Options {
   std::string recordFile;
   std::string traceFile;
   std::string screenshotFile;
-  std::string gifFile;  // the flight as an animated GIF, every second pass
-  std::string dataDir;  // empty: the current directory
-  std::string dataFrom;  // "FILE:LINE" of the settings line that named dataDir
+  std::string gifFile;         // the flight as an animated GIF, every second pass
+  std::string dataDir;         // empty: the current directory
+  std::string dataFrom;        // "FILE:LINE" of the settings line that named dataDir
   int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
   bool mute = false;
-  std::optional<int> volume;  // 0..100; unset: the default of fm/volume.h
+  std::optional<int> volume;                 // 0..100; unset: the default of fm/volume.h
   fm::ChipCore chip = fm::ChipCore::kExact;  // the emulator heard and recorded
   std::string oplLogFile;
   std::string wavFile;
@@ -55,10 +55,10 @@ struct Options {
   bool smooth = false;  // --look smooth, kept as its own flag
   Look look = Look::kSharp;
   int scanlineStrength = kDefaultScanlineStrength;  // 0..100: how dark the gap between lines is
-  std::string screenshotDir;  // F12's folder; empty: the current one
-  std::vector<KeyBinding> bindings;  // from the settings file
-  std::string configFile;            // --config: another settings file; then the one read
-  bool writeConfig = false;          // --write-config: save the settings and exit
+  std::string screenshotDir;                        // F12's folder; empty: the current one
+  std::vector<KeyBinding> bindings;                 // from the settings file
+  std::string configFile;    // --config: another settings file; then the one read
+  bool writeConfig = false;  // --write-config: save the settings and exit
 };
 
 // The look in force: --look, or smooth where only --smooth says so.

@@ -15,7 +15,9 @@ double LightIntegral(double t, double s) {
   return t * (1 - s / 2) - s / (2 * kTwoPi) * std::sin(kTwoPi * t);
 }
 
-double LightBetween(double a, double b, double s) { return LightIntegral(b, s) - LightIntegral(a, s); }
+double LightBetween(double a, double b, double s) {
+  return LightIntegral(b, s) - LightIntegral(a, s);
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ std::vector<RowLight> ScanlineRows(int rows, int lines, int strength) {
   for (int d = 0; d < rows; ++d) {
     RowLight& r = out[d];
     if (rows < lines) {
-      r.line0 = r.line1 = static_cast<int>((2 * static_cast<long long>(d) + 1) * lines / (2 * rows));
+      r.line0 = r.line1 =
+          static_cast<int>((2 * static_cast<long long>(d) + 1) * lines / (2 * rows));
       continue;
     }
     // The row covers lines a..b, at most two of them.
@@ -46,11 +49,10 @@ std::vector<RowLight> ScanlineRows(int rows, int lines, int strength) {
 }
 
 void CrtCurve(double u, double v, double& x, double& y) {
-  // A barrel of a few per cent, scaled back so the corners stay in the frame.
-  constexpr double kBow = 0.06;
+  // A barrel of a few per cent: the edges' middles stay on the frame, the
+  // corners come in, leaving them dark.
   const double cu = 2 * u - 1, cv = 2 * v - 1;
-  const double r2 = cu * cu + cv * cv;
-  const double f = (1 + kBow * r2) / (1 + 2 * kBow);
+  const double f = 1 - kCrtBow * (cu * cu + cv * cv - 1);
   x = (cu * f + 1) / 2;
   y = (cv * f + 1) / 2;
 }
@@ -69,9 +71,8 @@ std::vector<std::uint32_t> CrtMask(int width, int height, int lines, int columns
       const double vx = (x + 0.5) / width * 2 - 1;
       // Dark towards the corners: the tube's edge, a soft falloff.
       const double edge = std::max(std::abs(vx), 0.0) * std::abs(vy);
-      const double corner = std::clamp(1.0 - 0.55 * std::pow(edge, 3) -
-                                           0.25 * std::pow((vx * vx + vy * vy) / 2, 2),
-                                       0.0, 1.0);
+      const double corner = std::clamp(
+          1.0 - 0.55 * std::pow(edge, 3) - 0.25 * std::pow((vx * vx + vy * vy) / 2, 2), 0.0, 1.0);
       const int phase = static_cast<int>(x / stripe) % 3;
       const double light = rows[y].light() / 256.0 * corner;
       double c[3] = {0.78, 0.78, 0.78};

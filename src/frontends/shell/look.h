@@ -28,7 +28,8 @@ std::vector<RowLight> ScanlineRows(int rows, int lines, int strength);
 // of two such, whose weights add up to at most 256.
 inline std::uint32_t Weighed(std::uint32_t p, int weight) {
   const auto w = static_cast<std::uint32_t>(weight);
-  return (((p & 0x00FF00FFu) * w >> 8) & 0x00FF00FFu) | (((p >> 8) & 0x00FF00FFu) * w & 0xFF00FF00u);
+  return (((p & 0x00FF00FFu) * w >> 8) & 0x00FF00FFu) |
+         (((p >> 8) & 0x00FF00FFu) * w & 0xFF00FF00u);
 }
 inline std::uint32_t Blended(std::uint32_t a, int wa, std::uint32_t b, int wb) {
   return Weighed(a, wa) + Weighed(b, wb);
@@ -41,7 +42,9 @@ inline std::uint32_t Blended(std::uint32_t a, int wa, std::uint32_t b, int wb) {
 std::vector<std::uint32_t> CrtMask(int width, int height, int lines, int columns, int strength);
 
 // Where the point (u, v) of the flat picture (0..1 each) is on the tube's
-// slightly curved face, the same range: the centre stays, the edges bow out.
+// slightly curved face, the same range: the centre and the edges' middles
+// stay, the corners come in. The page's shader inverts the same.
+inline constexpr double kCrtBow = 0.05;
 void CrtCurve(double u, double v, double& x, double& y);
 
 }  // namespace veltribo

@@ -112,8 +112,8 @@ std::vector<SurfaceScaler::Band> SurfaceScaler::Draw(const std::uint8_t* pixels,
           for (int d = d0; d < d1; ++d) out[d] = Weighed(colours_[a[columns_[d]]], l.weight0);
         else
           for (int d = d0; d < d1; ++d)
-            out[d] = Blended(colours_[a[columns_[d]]], l.weight0, colours_[b[columns_[d]]],
-                             l.weight1);
+            out[d] =
+                Blended(colours_[a[columns_[d]]], l.weight0, colours_[b[columns_[d]]], l.weight1);
       }
     }
     if (full) continue;

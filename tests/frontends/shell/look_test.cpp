@@ -29,7 +29,8 @@ TEST(ScanlineRows, EveryLineGivesTheSameLightAtAnyHeight) {
       const double perLine = rows / 200.0 * 256 * (1 - strength / 200.0);
       const double slack = std::ceil(rows / 200.0) + 1;  // each row's rounding, half a step
       for (int k = 0; k < 200; ++k)
-        ASSERT_NEAR(line[k], perLine, slack) << rows << " rows, strength " << strength << ", line " << k;
+        ASSERT_NEAR(line[k], perLine, slack)
+            << rows << " rows, strength " << strength << ", line " << k;
     }
   }
 }
@@ -58,7 +59,8 @@ TEST(Weighed, ScalesEachChannelAloneWithoutCarrying) {
   } cases[] = {{0xFFFFFFFFu, 256, 0xFFFFFFFFu}, {0xFFFFFFFFu, 128, 0x7F7F7F7Fu},
                {0xFF102030u, 0, 0x00000000u},   {0x80FF0001u, 128, 0x407F0000u},
                {0x00FF00FFu, 255, 0x00FE00FEu}, {0xFF00FF00u, 255, 0xFE00FE00u}};
-  for (const auto& c : cases) EXPECT_EQ(Weighed(c.pixel, c.weight), c.expected) << std::hex << c.pixel;
+  for (const auto& c : cases)
+    EXPECT_EQ(Weighed(c.pixel, c.weight), c.expected) << std::hex << c.pixel;
   // Two weights adding up to 256 mix two pixels channel by channel.
   EXPECT_EQ(Blended(0xFF0000FFu, 128, 0x00FF00FFu, 128), 0x7F7F00FEu);
 }
@@ -78,14 +80,15 @@ TEST(CrtMask, GrilleStripesScanlinesAndDarkCorners) {
   EXPECT_GT(red(at(480, 361)), red(at(480, 359)));
   // The corners are darker than the middle.
   EXPECT_LT(red(at(0, 1)), red(at(480, 1)) / 2);
-  // The curve keeps the centre and the corners, and bows the edges' middles in.
+  // The curve keeps the centre and the edges' middles, and brings the corners in.
   double x = 0, cy = 0;
   CrtCurve(0.5, 0.5, x, cy);
   EXPECT_DOUBLE_EQ(x, 0.5);
-  CrtCurve(0, 0, x, cy);
-  EXPECT_NEAR(x, 0, 1e-12);
   CrtCurve(0, 0.5, x, cy);
+  EXPECT_NEAR(x, 0, 1e-12);
+  CrtCurve(0, 0, x, cy);
   EXPECT_GT(x, 0.01);
+  EXPECT_GT(cy, 0.01);
 }
 
 }  // namespace

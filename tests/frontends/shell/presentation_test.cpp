@@ -57,7 +57,9 @@ class Scaled {
     return scaler_.Draw(picture.data(), pw, ph, reinterpret_cast<std::uint8_t*>(surface_.data()),
                         pitch_);
   }
-  std::uint32_t At(int x, int y) const { return surface_[static_cast<std::size_t>(y) * pitch_ / 4 + x]; }
+  std::uint32_t At(int x, int y) const {
+    return surface_[static_cast<std::size_t>(y) * pitch_ / 4 + x];
+  }
   // What the surface must hold everywhere, from the rectangle and the pixel centres alone.
   void ExpectShows(const std::vector<std::uint8_t>& picture, int pw, int ph) const {
     const PixelRect r = PresentationRect(w_, h_, whole_);
@@ -95,7 +97,7 @@ TEST(SurfaceScaler, EverySizeShowsThePixelUnderEachCentreWithBlackAround) {
     int w, h;
     bool whole;
   } sizes[] = {{960, 720, false}, {1200, 600, false}, {641, 1000, false}, {333, 250, false},
-               {1, 1, false},     {1000, 700, true},  {320, 240, false}, {2561, 1440, false}};
+               {1, 1, false},     {1000, 700, true},  {320, 240, false},  {2561, 1440, false}};
   for (const auto& s : sizes) {
     Scaled scaled(s.w, s.h, s.whole);
     EXPECT_EQ(scaled.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{0, s.h, 0, s.w}}));
