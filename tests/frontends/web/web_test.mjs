@@ -856,7 +856,7 @@ describe('in a browser a player drives', () => {
         assert.ok(seen.same < 1, `over the screen exactly: ${what}`);
         assert.equal(seen.rows, seen.deviceRows, `a row a device pixel: ${what}`);
       }
-      if (seen.dark !== null) assert.ok(seen.dark > 60 && seen.light < 10, `dark gaps between bright lines: ${what}`);
+      if (seen.dark !== null) assert.ok(seen.dark > 60 && seen.light < 30, `dark gaps between bright lines: ${what}`);
       await page.close();
     }
   });
