@@ -157,7 +157,7 @@ try {
     const page = await b.newPage();
     await page.goto(`${address}?seed=7&look=crt`);
     await page.waitForFunction(() => window.veltribo && window.veltribo.look);
-    console.log(`look=crt draws: ${await page.evaluate(() => window.veltribo.look)}`);
+    console.log(`look=crt draws: ${await page.evaluate(() => `${window.veltribo.look} (WebGL: ${window.veltribo.lookRenderer})`)}`);
     await b.close();
   }
   const byLook = looks.map(() => []), bareCpu = [], toSharp = looks.map(() => []);

@@ -837,6 +837,7 @@ describe('in a browser a player drives', () => {
         }
         return {
           drawn: window.veltribo.look, hidden: over.hidden, size: [screen.width, screen.height],
+          renderer: window.veltribo.lookRenderer, tube: window.veltribo.tubeWorks(),
           same: Math.abs(a.x - b.x) + Math.abs(a.y - b.y) + Math.abs(a.width - b.width) + Math.abs(a.height - b.height),
           rows: over.height, deviceRows: Math.round(a.height * devicePixelRatio),
           rendering: getComputedStyle(screen).imageRendering,
@@ -850,12 +851,15 @@ describe('in a browser a player drives', () => {
         assert.equal(seen.drawn, look, what);
         assert.equal(seen.hidden, true, what);
       } else {
-        // crt is WebGL's; without it, scanlines.
-        assert.ok(seen.drawn === look || (look === 'crt' && seen.drawn === 'scanlines'), what);
+        // crt is WebGL's on a GPU; without one (as here, SwiftShader), scanlines.
+        const software = seen.renderer === null || /swiftshader|llvmpipe|softpipe|software/i.test(seen.renderer);
+        assert.equal(seen.drawn, look === 'crt' && software ? 'scanlines' : look, what);
         assert.equal(seen.hidden, false, what);
         assert.ok(seen.same < 1, `over the screen exactly: ${what}`);
         assert.equal(seen.rows, seen.deviceRows, `a row a device pixel: ${what}`);
       }
+      // The tube's shaders build wherever there is WebGL, drawn or not.
+      if (look === 'crt' && seen.renderer !== null) assert.equal(seen.tube, true, what);
       if (seen.dark !== null) assert.ok(seen.dark > 60 && seen.light < 30, `dark gaps between bright lines: ${what}`);
       await page.close();
     }

@@ -3,7 +3,9 @@
 // scanlines: a column of the rows' darkness, one a device pixel, from the
 // module's ScanlineRows, so the lines follow the game's rows at any size;
 // crt: the picture through WebGL, curved, with the grille, the scanlines,
-// a glow and dark corners. Without WebGL, crt is drawn as scanlines.
+// a glow and dark corners. Without WebGL, or where WebGL is drawn on the CPU
+// (SwiftShader, llvmpipe: the tube there costs a dozen times the sharp
+// page, docs/performance.md), crt is drawn as scanlines, as in the window.
 import { kLook, kNumber, kScreen } from './facts.js';
 
 // shell/look.h's kCrtBow.
@@ -89,17 +91,31 @@ function tube(canvas) {
   };
 }
 
+// The renderer behind WebGL, or null without it; asked on a canvas of its own,
+// since a canvas keeps the first kind of context it gives.
+function webglRenderer() {
+  const gl = document.createElement('canvas').getContext('webgl');
+  if (!gl) return null;
+  const info = gl.getExtension('WEBGL_debug_renderer_info');
+  return String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+}
+const inSoftware = (renderer) => /swiftshader|llvmpipe|softpipe|software/i.test(renderer);
+
+// Whether the tube's shaders compile and link here (for tests, where WebGL is software).
+export const tubeWorks = () => tube(document.createElement('canvas')) !== null;
+
 // `game` the session's handle; `screen` the game's canvas; `look` the canvas over it.
 // Returns what the page calls after each drawing of the screen; `name` says the look drawn.
 export function pageLook(game, screen, look) {
   const chosen = game.number(kNumber.look);
   const strength = game.number(kNumber.scanlineStrength);
   screen.style.imageRendering = chosen === kLook.smooth ? 'auto' : '';
-  let drawTube = chosen === kLook.crt ? tube(look) : null;
+  const renderer = chosen === kLook.crt ? webglRenderer() : null;
+  const drawTube = renderer !== null && !inSoftware(renderer) ? tube(look) : null;
   const scanlines = chosen === kLook.scanlines || (chosen === kLook.crt && !drawTube);
   const shown = drawTube ? 'crt' : scanlines ? 'scanlines' : chosen === kLook.smooth ? 'smooth' : 'sharp';
   look.hidden = !(drawTube || scanlines);
-  if (look.hidden) return { name: shown, draw: () => {} };
+  if (look.hidden) return { name: shown, renderer, draw: () => {} };
   let rows = 0, columns = 0;
   const ctx = scanlines ? look.getContext('2d') : null;
   // The look's canvas at the screen's size in device pixels.
@@ -126,6 +142,7 @@ export function pageLook(game, screen, look) {
   fit();
   return {
     name: shown,
+    renderer,
     draw: (changed) => { if (drawTube && (changed || fit())) drawTube(screen, strength); },
   };
 }

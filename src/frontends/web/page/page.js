@@ -15,7 +15,7 @@ import { keepForOffline } from './offline.js';
 import { testResult } from './result.js';
 import { soundFile } from './sfx.js';
 import { pageSound } from './sound.js';
-import { pageLook } from './look.js';
+import { pageLook, tubeWorks } from './look.js';
 import { windowWords } from './words.js';
 
 const params = new URLSearchParams(location.search);
@@ -112,6 +112,8 @@ async function load() {
   words = windowWords(game, $('screen'), $('overlay'), $('card'));
   const look = pageLook(game, $('screen'), $('look'));
   window.veltribo.look = look.name;
+  window.veltribo.lookRenderer = look.renderer;
+  window.veltribo.tubeWorks = tubeWorks;
   sound = pageSound({
     game, chip: loaded.chip, fps: options.fps > 0 ? options.fps : kTiming.passesPerSecond,
     say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs, unable: whyNoSound(loaded.chip),
