@@ -8,18 +8,17 @@
 // Usage: bench_bare_window [SECONDS] [RATE] [WIDTH] [HEIGHT] [crt]
 #include <SDL.h>
 
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "frontends/shell/look.h"
 #include "frontends/shell/presentation.h"
-
-#include <array>
-#include <chrono>
-#include <cstdint>
-#include <cstdlib>
-#include <thread>
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
@@ -29,14 +28,15 @@ int main(int argc, char** argv) {
   const bool crt = argc > 5 && std::string_view(argv[5]) == "crt";
   if (crt) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                        height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STREAMING, 320, 200);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
   std::array<std::uint8_t, 64000> screen{};
   std::array<std::uint32_t, 64000> argb{};
   std::array<std::uint32_t, 256> palette{};
@@ -52,41 +52,37 @@ int main(int argc, char** argv) {
     SDL_GetRendererOutputSize(renderer, &w, &h);
     const veltribo::PixelRect r = veltribo::PresentationRect(w, h, false);
     const auto pixels = veltribo::CrtMask(r.w, r.h, 200, 320, 50);
-    mask = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    mask =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
     SDL_UpdateTexture(mask, nullptr, pixels.data(), r.w * 4);
     SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_MOD);
-    glow = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+    glow = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320,
+                             200);
     SDL_SetTextureScaleMode(glow, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(glow, SDL_BLENDMODE_ADD);
     SDL_SetTextureAlphaMod(glow, 70);
-    constexpr int kCells = 24;
-    for (int j = 0; j <= kCells; ++j)
-      for (int i = 0; i <= kCells; ++i) {
-        double x = 0, y = 0;
-        const double u = static_cast<double>(i) / kCells, v = static_cast<double>(j) / kCells;
-        veltribo::CrtCurve(u, v, x, y);
-        SDL_Vertex vertex{};
-        vertex.position = {static_cast<float>(r.x + x * r.w), static_cast<float>(r.y + y * r.h)};
-        vertex.color = {255, 255, 255, 255};
-        vertex.tex_coord = {static_cast<float>(u), static_cast<float>(v)};
-        vertices.push_back(vertex);
-      }
-    for (int j = 0; j < kCells; ++j)
-      for (int i = 0; i < kCells; ++i) {
-        const int a = j * (kCells + 1) + i, b = a + 1, c = a + kCells + 1, d = c + 1;
-        for (int k : {a, b, c, b, d, c}) indices.push_back(k);
-      }
+    std::vector<veltribo::GridPoint> points;
+    veltribo::CrtGrid(r, 24, points, indices);
+    for (const veltribo::GridPoint& p : points) {
+      SDL_Vertex vertex{};
+      vertex.position = {p.x, p.y};
+      vertex.color = {255, 255, 255, 255};
+      vertex.tex_coord = {p.u, p.v};
+      vertices.push_back(vertex);
+    }
   }
   auto geometry = [&](SDL_Texture* t) {
-    SDL_RenderGeometry(renderer, t, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    SDL_RenderGeometry(renderer, t, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
   };
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   std::uint32_t frames = 0;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 0));
-  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 0));
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
   auto deadline = Clock::now();
   for (std::uint32_t frame = 0; Clock::now() < end; ++frame, ++frames) {
     SDL_Event e;
@@ -98,8 +94,10 @@ int main(int argc, char** argv) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_Rect dest{0, 0, w, w * 3 / 4};
-    if (w * 3 > h * 4) dest = {(w - h * 4 / 3) / 2, 0, h * 4 / 3, h};
-    else dest.y = (h - dest.h) / 2;
+    if (w * 3 > h * 4)
+      dest = {(w - h * 4 / 3) / 2, 0, h * 4 / 3, h};
+    else
+      dest.y = (h - dest.h) / 2;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (crt) {

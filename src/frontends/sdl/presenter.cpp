@@ -182,27 +182,18 @@ class RendererPresenter : public Presenter {
     draw(glow_);
   }
 
-  // A grid over the picture, each point where CrtCurve puts it.
+  // The curved face's grid (CrtGrid) as SDL's vertices.
   void Mesh(const PixelRect& r) {
-    constexpr int kCells = 24;
+    std::vector<GridPoint> points;
+    CrtGrid(r, 24, points, indices_);
     vertices_.clear();
-    indices_.clear();
-    for (int j = 0; j <= kCells; ++j)
-      for (int i = 0; i <= kCells; ++i) {
-        const double u = static_cast<double>(i) / kCells, v = static_cast<double>(j) / kCells;
-        double x = 0, y = 0;
-        CrtCurve(u, v, x, y);
-        SDL_Vertex vertex{};
-        vertex.position = {static_cast<float>(r.x + x * r.w), static_cast<float>(r.y + y * r.h)};
-        vertex.color = {255, 255, 255, 255};
-        vertex.tex_coord = {static_cast<float>(u), static_cast<float>(v)};
-        vertices_.push_back(vertex);
-      }
-    for (int j = 0; j < kCells; ++j)
-      for (int i = 0; i < kCells; ++i) {
-        const int a = j * (kCells + 1) + i, b = a + 1, c = a + kCells + 1, d = c + 1;
-        for (int k : {a, b, c, b, d, c}) indices_.push_back(k);
-      }
+    for (const GridPoint& p : points) {
+      SDL_Vertex vertex{};
+      vertex.position = {p.x, p.y};
+      vertex.color = {255, 255, 255, 255};
+      vertex.tex_coord = {p.u, p.v};
+      vertices_.push_back(vertex);
+    }
     meshW_ = r.w, meshH_ = r.h;
   }
 

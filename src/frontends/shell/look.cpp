@@ -87,4 +87,23 @@ std::vector<std::uint32_t> CrtMask(int width, int height, int lines, int columns
   return mask;
 }
 
+void CrtGrid(const PixelRect& r, int cells, std::vector<GridPoint>& points,
+             std::vector<int>& corners) {
+  points.clear();
+  corners.clear();
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) {
+      const double u = static_cast<double>(i) / cells, v = static_cast<double>(j) / cells;
+      double x = 0, y = 0;
+      CrtCurve(u, v, x, y);
+      points.push_back({static_cast<float>(r.x + x * r.w), static_cast<float>(r.y + y * r.h),
+                        static_cast<float>(u), static_cast<float>(v)});
+    }
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, d = c + 1;
+      for (int k : {a, b, c, b, d, c}) corners.push_back(k);
+    }
+}
+
 }  // namespace veltribo

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontends/shell/presentation.h"
+
 namespace veltribo {
 
 // What one screen row of a scanlined picture shows: the light of at most two
@@ -46,5 +48,14 @@ std::vector<std::uint32_t> CrtMask(int width, int height, int lines, int columns
 // stay, the corners come in. The page's shader inverts the same.
 inline constexpr double kCrtBow = 0.05;
 void CrtCurve(double u, double v, double& x, double& y);
+
+// The curved face as a renderer draws it: a grid of `cells` x `cells` over
+// the picture at `r`, each point where CrtCurve puts it with its place on the
+// flat picture (u, v), and the corners of its triangles, three a triangle.
+struct GridPoint {
+  float x = 0, y = 0, u = 0, v = 0;
+};
+void CrtGrid(const PixelRect& r, int cells, std::vector<GridPoint>& points,
+             std::vector<int>& corners);
 
 }  // namespace veltribo

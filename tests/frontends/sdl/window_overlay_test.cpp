@@ -80,9 +80,11 @@ TEST_F(Overlay, IsInTheWindowsPictureButNotInScreenshotsOrTheTrace) {
 TEST_F(Overlay, EveryLookLeavesTheScreenshotsTheGifAndTheTraceAsTheyWere) {
   for (const std::string look : {"sharp", "smooth", "scanlines", "crt"}) {
     SCOPED_TRACE(look);
-    for (const char* file : {"veltribo-0001.png", "end.png", "g.gif", "t.jsonl"}) fs::remove(Path(file));
-    const std::string w = Launch("--seed 5 --look " + look +
-                                 " --trace t.jsonl --record r.keys --screenshot end.png --gif g.gif");
+    for (const char* file : {"veltribo-0001.png", "end.png", "g.gif", "t.jsonl"})
+      fs::remove(Path(file));
+    const std::string w =
+        Launch("--seed 5 --look " + look +
+               " --trace t.jsonl --record r.keys --screenshot end.png --gif g.gif");
     ASSERT_FALSE(w.empty()) << "no window";
     X("xdotool windowfocus --sync " + w);
     std::this_thread::sleep_for(300ms);
@@ -103,8 +105,9 @@ TEST_F(Overlay, EveryLookLeavesTheScreenshotsTheGifAndTheTraceAsTheyWere) {
     Signal(SIGTERM);
     ASSERT_EQ(WaitForExit(), 128 + SIGTERM);
     const auto passes = Lines("t.jsonl").size() - 1;
-    const auto headless = Run("--headless --data data --keys r.keys --frames " +
-                              std::to_string(passes) + " --trace h.jsonl --screenshot h.png --gif h.gif");
+    const auto headless =
+        Run("--headless --data data --keys r.keys --frames " + std::to_string(passes) +
+            " --trace h.jsonl --screenshot h.png --gif h.gif");
     ASSERT_EQ(headless.status, 0) << headless.err;
     const auto game = Pixels("h.png");
     EXPECT_EQ(Pixels("veltribo-0001.png"), game) << "F12";
@@ -136,9 +139,8 @@ TEST_F(Overlay, TheCardGoesAtTheFirstKeyPlayedAndF1BringsItBack) {
   EXPECT_GT(Card(*shot), 1000) << "F1";
   X("xdotool key F1");
   std::this_thread::sleep_for(2s);  // the volume note has gone by now too
-  shot = GrabUntil(w, [&](const Capture& c) {
-    return TextPixels(c, 0, 0, c.width, c.height) == 0;
-  });
+  shot =
+      GrabUntil(w, [&](const Capture& c) { return TextPixels(c, 0, 0, c.width, c.height) == 0; });
   ASSERT_TRUE(shot);
   EXPECT_EQ(TextPixels(*shot, 0, 0, shot->width, shot->height), 0);
   X("xdotool key Escape");
