@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the window benchmarks: start_display TMP starts an X server of
-# our own (Xvfb, 1280x1024) with openbox on it, exports its DISPLAY, and
+# our own (Xvfb, 1280x1024, or SIZE as start_display TMP SIZE) with openbox on it, exports its DISPLAY, and
 # leaves both as background jobs of the caller, to be killed on exit. With
 # BENCH_DISPLAY=:N in the environment it uses that X server as it is (with
 # its own window manager) and starts nothing, so that benchmarks run side by
@@ -19,7 +19,7 @@ start_display() {
     return
   fi
   exec 3>"$1/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${2:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
   for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
   DISPLAY=:$(head -1 "$1/display")
   export DISPLAY

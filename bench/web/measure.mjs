@@ -1,8 +1,10 @@
 // The page's figures: the size of its code, the time from loading the page
 // to its first picture, from a key to the sound it starts, and the CPU of
 // the page in flight against a bare canvas page (bench/web/bare.html)
-// measured at the same time.
-//   node bench/web/measure.mjs [LOADS] [SHOTS] [SECONDS] [ROUNDS]
+// measured at the same time; then the CPU of the page with each look
+// (look=) against the bare page, all at the same time.
+//   node bench/web/measure.mjs [LOADS] [SHOTS] [SECONDS] [ROUNDS] [LOOK_ROUNDS]
+// (LOADS and SHOTS 0 leave out the first picture and the sound; ROUNDS 0 the page's CPU.)
 // (after scripts/web and tests/frontends/web/run.sh, which installs puppeteer-core)
 // Runs Debian's chromium headless against the site on 127.0.0.1.
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -17,6 +19,7 @@ const loads = Number(process.argv[2] ?? 10);
 const shots = Number(process.argv[3] ?? 10);
 const seconds = Number(process.argv[4] ?? 15);
 const rounds = Number(process.argv[5] ?? 10);
+const lookRounds = Number(process.argv[6] ?? 5);
 
 // Sizes: raw, and each file gzipped on its own (as a server would send it), as scripts/web prints them.
 for (const line of sizeLines(site)) console.log(line);
@@ -33,7 +36,7 @@ const server = await serve({
 const browser = await launch();
 const address = server.address;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-try {
+if (loads > 0 && shots > 0) try {
   // Each load in a fresh context: nothing cached.
   const firsts = [];
   for (let i = 0; i < loads; ++i) {
@@ -109,35 +112,68 @@ async function cpuOfAll(pages) {
   }
 }
 try {
-  // The bare page, and the bare page listening for pads as a page that
-  // always listens would (Chromium then polls the pads in its browser process).
-  const pages = {
-    game: [`${address}?seed=7&keys=flight/fly.keys`, () => window.veltribo && window.veltribo.passes > 10],
-    bare: [`${address}bench/bare.html`, () => window.frames_ > 10],
-    pads: [`${address}bench/bare.html?pads=listen`, () => window.frames_ > 10],
-  };
-  const cpu = { game: [], bare: [], pads: [] }, kinds = { game: [], bare: [], pads: [] };
-  const ratios = [], padRatios = [];
-  for (let r = 0; r < rounds; ++r) {
-    const shares = await cpuOfAll(Object.values(pages));
-    Object.keys(pages).forEach((name, i) => {
-      cpu[name].push(shares[i].all);
-      kinds[name].push(shares[i]);
-    });
-    ratios.push(cpu.game[r] / cpu.bare[r]);
-    padRatios.push(cpu.game[r] / cpu.pads[r]);
+  if (rounds > 0) {
+    // The bare page, and the bare page listening for pads as a page that
+    // always listens would (Chromium then polls the pads in its browser process).
+    const pages = {
+      game: [`${address}?seed=7&keys=flight/fly.keys`, () => window.veltribo && window.veltribo.passes > 10],
+      bare: [`${address}bench/bare.html`, () => window.frames_ > 10],
+      pads: [`${address}bench/bare.html?pads=listen`, () => window.frames_ > 10],
+    };
+    const cpu = { game: [], bare: [], pads: [] }, kinds = { game: [], bare: [], pads: [] };
+    const ratios = [], padRatios = [];
+    for (let r = 0; r < rounds; ++r) {
+      const shares = await cpuOfAll(Object.values(pages));
+      Object.keys(pages).forEach((name, i) => {
+        cpu[name].push(shares[i].all);
+        kinds[name].push(shares[i]);
+      });
+      ratios.push(cpu.game[r] / cpu.bare[r]);
+      padRatios.push(cpu.game[r] / cpu.pads[r]);
+    }
+    const list = (xs) => xs.map((x) => x.toFixed(2)).join(', ');
+    console.log(`the page in flight, all of chromium's processes, ${rounds} rounds of ${seconds} s: ` +
+      `${list(cpu.game)} % of a core`);
+    console.log(`  the bare canvas page at the same time: ${list(cpu.bare)} %; the page / the bare page: ` +
+      `median ${median(ratios).toFixed(2)} (${list(ratios)}); target <= 1.15`);
+    console.log(`  the bare page listening for pads, at the same time: ${list(cpu.pads)} %; the page / that: ` +
+      `median ${median(padRatios).toFixed(2)} (${list(padRatios)})`);
+    for (const name of Object.keys(pages)) {
+      const of = (kind) => median(kinds[name].map((k) => k[kind] ?? 0)).toFixed(2);
+      console.log(`  ${name}, medians by process: browser ${of('browser')}, renderer ${of('renderer')}, ` +
+        `GPU ${of('gpu-process')}, utility ${of('utility')} %`);
+    }
   }
-  const list = (xs) => xs.map((x) => x.toFixed(2)).join(', ');
-  console.log(`the page in flight, all of chromium's processes, ${rounds} rounds of ${seconds} s: ` +
-    `${list(cpu.game)} % of a core`);
-  console.log(`  the bare canvas page at the same time: ${list(cpu.bare)} %; the page / the bare page: ` +
-    `median ${median(ratios).toFixed(2)} (${list(ratios)}); target <= 1.15`);
-  console.log(`  the bare page listening for pads, at the same time: ${list(cpu.pads)} %; the page / that: ` +
-    `median ${median(padRatios).toFixed(2)} (${list(padRatios)})`);
-  for (const name of Object.keys(pages)) {
-    const of = (kind) => median(kinds[name].map((k) => k[kind] ?? 0)).toFixed(2);
-    console.log(`  ${name}, medians by process: browser ${of('browser')}, renderer ${of('renderer')}, ` +
-      `GPU ${of('gpu-process')}, utility ${of('utility')} %`);
+  // Each look beside the bare page, the page's 800x600 viewport at once;
+  // which look each page drew (crt: WebGL, or scanlines without it) is its own word.
+  const looks = ['sharp', 'smooth', 'scanlines', 'crt'];
+  const lookPages = [
+    [`${address}bench/bare.html`, () => window.frames_ > 10],
+    ...looks.map((look) => [`${address}?seed=7&keys=flight/fly.keys&look=${look}`,
+      () => window.veltribo && window.veltribo.passes > 10]),
+  ];
+  if (lookRounds > 0) {
+    const b = await launch();
+    const page = await b.newPage();
+    await page.goto(`${address}?seed=7&look=crt`);
+    await page.waitForFunction(() => window.veltribo && window.veltribo.look);
+    console.log(`look=crt draws: ${await page.evaluate(() => `${window.veltribo.look} (WebGL: ${window.veltribo.lookRenderer})`)}`);
+    await b.close();
+  }
+  const byLook = looks.map(() => []), bareCpu = [], toSharp = looks.map(() => []);
+  for (let r = 0; r < lookRounds; ++r) {
+    const shares = await cpuOfAll(lookPages);
+    bareCpu.push(shares[0].all);
+    looks.forEach((_, i) => {
+      byLook[i].push(shares[i + 1].all / shares[0].all);
+      toSharp[i].push(shares[i + 1].all / shares[1].all);
+    });
+  }
+  if (lookRounds > 0) {
+    const list = (xs) => xs.map((x) => x.toFixed(2)).join(', ');
+    console.log(`each look, ${lookRounds} rounds of ${seconds} s, the bare page at ${list(bareCpu)} % of a core:`);
+    looks.forEach((look, i) => console.log(`  ${look}: / the bare page median ${median(byLook[i]).toFixed(2)} ` +
+      `(${list(byLook[i])}); / sharp median ${median(toSharp[i]).toFixed(2)}`));
   }
 } finally {
   server.close();

@@ -102,7 +102,24 @@ around: every screen column is then the same width)"},
      .readme = "blend neighbouring pixels instead of keeping them sharp (always through SDL's "
                "renderer: where rendering is software, such as under Xvfb or without a GPU, that "
                "costs a quarter of a core instead of about 1 %)",
-     .man = "blend neighbouring pixels instead of keeping them sharp"},
+     .man = R"(blend neighbouring pixels instead of keeping them sharp (the same as
+\fB\-\-look smooth\fR))"},
+    {.name = "--look",
+     .readme = "how the picture is drawn (see [Looks](#looks)): `sharp` (the default: whole or "
+               "fractional pixels), `smooth` (as `--smooth`), `scanlines` (each of the 200 lines "
+               "with a dark gap, at any size without moiré) or `crt` (scanlines, an aperture "
+               "grille, a soft glow, a slight curve and dark corners; in the window on the GPU "
+               "path only, shown as `scanlines` where drawing is in software). Screenshots, "
+               "`--gif` and `--trace` keep the game's own 320×200 screen",
+     .man = R"(how the picture is drawn: \fBsharp\fR (the default), \fBsmooth\fR (as
+\fB\-\-smooth\fR), \fBscanlines\fR (each of the 200 lines with a dark gap) or \fBcrt\fR
+(scanlines, an aperture grille, a soft glow, a slight curve and dark corners; where the window is
+drawn in software, as \fBscanlines\fR). Screenshots and \fB\-\-gif\fR keep the game's own screen)"},
+    {.name = "--scanline-strength",
+     .readme = "how dark the gap between two lines is under `scanlines` and `crt`, {low} (none) "
+               "to {high} (black); default {default}",
+     .man = R"(how dark the gap between two lines is under \fBscanlines\fR and \fBcrt\fR,
+{low} to {high} (default {default}))"},
     {.name = "--screenshots",
      .readme = "the folder F12 saves its screenshots in (default: the current directory)",
      .man = R"(the folder \fBF12\fR saves its screenshots in (default: the current directory))"},

@@ -11,12 +11,15 @@
 
 #include "formats/data_files.h"
 #include "formats/text.h"
+#include "frontends/config/options.h"
 #include "img/art.h"
 #include "img/icon.h"
+#include "img/looks.h"
 #include "img/sheet.h"
 #include "io/machine.h"
 #include "io/output_check.h"
 #include "io/path_text.h"
+#include "io/png_io.h"
 #include "io/standard_streams.h"
 
 namespace {
@@ -34,6 +37,7 @@ constexpr const char* kUsageHead = R"(usage:
   veltribo-img unpack INPUT OUTPUT.png
   veltribo-img sheet DATA_DIR OUTPUT.png
   veltribo-img icon STRIP SIZE OUTPUT.png|OUTPUT.svg|OUTPUT.ico
+  veltribo-img look LOOK SCREENSHOT.png WIDTHxHEIGHT OUTPUT.png
   veltribo-img --help
 
 pack    Reads SOURCE, a PNG or a veltribo-pixels text file, checks it
@@ -71,6 +75,10 @@ icon    Draws frame 1 (facing north) of STRIP, a ship strip as an image
         icon, SIZE pixels square unless scaled; one ending in .ico, a
         Windows icon holding the frame at 16, 32, 48, 64, 128 and 256
         pixels, those up to SIZE.
+look    Draws SCREENSHOT, a 320x200 indexed PNG of the game's screen (as
+        --screenshot writes it), as the window shows it in LOOK (sharp,
+        smooth, scanlines or crt, at the default scanline strength) at
+        WIDTHxHEIGHT, into an RGB PNG.
 
 The text format:
   veltribo-pixels 1
@@ -234,6 +242,34 @@ int Icon(const std::vector<std::string>& args) {
   return 0;
 }
 
+int Look(const std::vector<std::string>& args) {
+  if (args.size() != 4)
+    return Usage("look takes a LOOK, a SCREENSHOT.png, a WIDTHxHEIGHT and an OUTPUT.png");
+  int w = 0, h = 0;
+  const std::string& size = args[2];
+  const auto x = size.find('x');
+  if (x == std::string::npos ||
+      std::from_chars(size.data(), size.data() + x, w).ptr != size.data() + x ||
+      std::from_chars(size.data() + x + 1, size.data() + size.size(), h).ptr !=
+          size.data() + size.size() ||
+      w < 1 || h < 1 || w > 4096 || h > 4096)
+    return Usage("the size is WIDTHxHEIGHT, each 1 to 4096, not '" + veltribo::ShownText(size) +
+                 "'");
+  if (int refused = Refused(args[3], {args[1]})) return refused;
+  auto shot = veltribo::ReadIndexedPng(args[1]);
+  if (!shot) return Fail(shot.message());
+  if (shot->width != 320 || shot->height != 200)
+    return Fail(args[1] + ": not a 320x200 screenshot");
+  veltribo::Palette palette{};
+  for (std::size_t i = 0; i < palette.size() && i < shot->palette.size(); ++i)
+    palette[i] = shot->palette[i];
+  auto drawn = DrawLook(args[0], shot->pixels, palette, w, h, veltribo::kDefaultScanlineStrength);
+  if (!drawn) return Usage(drawn.message());
+  if (veltribo::Status written = veltribo::WriteRgbaPng(args[3], w, h, *drawn); !written)
+    return Fail(written.message());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,5 +292,6 @@ int main(int argc, char** argv) {
   if (command == "unpack") return Unpack(args);
   if (command == "sheet") return Sheet(args);
   if (command == "icon") return Icon(args);
+  if (command == "look") return Look(args);
   return Usage("unknown command \"" + command + "\"");
 }

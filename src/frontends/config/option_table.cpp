@@ -110,7 +110,8 @@ const OptionEntry kTable[] = {
      .high = 16,
      .group = G::kWindow,
      .note = "# The window: N times 320x240 ({low} to {high}), the whole screen, whole multiples\n"
-             "# only, blended instead of sharp pixels.\n"},
+             "# only, blended instead of sharp pixels, the look (sharp, smooth, scanlines or\n"
+             "# crt) and how dark its scanlines are.\n"},
     {.name = "--fullscreen",
      .field = &Options::fullscreen,
      .help = "start on the whole screen (F11 or Alt+Enter switches)",
@@ -121,7 +122,22 @@ const OptionEntry kTable[] = {
      .group = G::kWindow},
     {.name = "--smooth",
      .field = &Options::smooth,
-     .help = "blend neighbouring pixels instead of keeping them sharp",
+     .help = "blend neighbouring pixels instead of keeping them sharp\n"
+             "(the same as --look smooth)",
+     .group = G::kWindow},
+    {.name = "--look",
+     .argument = "LOOK",
+     .field = &Options::look,
+     .help = "how the picture is drawn: sharp (the default), smooth,\n"
+             "scanlines or crt (shadow mask, glow, curve; GPU only)",
+     .group = G::kWindow,
+     .words = kLookNames},
+    {.name = "--scanline-strength",
+     .argument = "N",
+     .field = &Options::scanlineStrength,
+     .help = "how dark the gap between lines is, {low} to {high} (default {default})",
+     .low = 0,
+     .high = 100,
      .group = G::kWindow},
     {.name = "--screenshots",
      .argument = "DIR",

@@ -19,7 +19,8 @@ using OptionField = std::variant<bool Options::*,                          // a 
                                  std::optional<std::uint64_t> Options::*,  // a pass number
                                  std::optional<double> Options::*,         // a key script's seed
                                  std::string Options::*,                   // a file or a folder
-                                 fm::ChipCore Options::*>;                 // one of the row's words
+                                 fm::ChipCore Options::*,                  // one of the row's words
+                                 Look Options::*>;                         // the same
 
 // The block of the settings file an option is saved in; kNone: command line only.
 enum class SettingGroup { kNone, kWindow, kSound, kData, kScreenshots };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/palette.h"
+#include "frontends/shell/look.h"
 #include "frontends/shell/paletted_screen.h"
 #include "frontends/shell/presentation.h"
 #include "frontends/shell/surface_scaler.h"
@@ -79,7 +80,9 @@ bool SurelyInSoftware(SDL_Window* window) {
 #endif
 }
 
-// Through SDL's renderer: the picture as a texture, drawn into the 4:3 rectangle.
+// Through SDL's renderer: the picture as a texture, drawn into the 4:3
+// rectangle; scanlines as a column of their light multiplied over it, the
+// tube as the picture and its mask on a curved grid, with a glow added.
 class RendererPresenter : public Presenter {
  public:
   RendererPresenter(SDL_Window* window, SDL_Renderer* renderer, const Options& options)
@@ -88,7 +91,8 @@ class RendererPresenter : public Presenter {
     if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
   }
   ~RendererPresenter() override {
-    if (texture_) SDL_DestroyTexture(texture_);
+    for (SDL_Texture* t : {texture_, glow_, mask_})
+      if (t) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer_);
   }
 
@@ -98,8 +102,8 @@ class RendererPresenter : public Presenter {
       texture_ =
           SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
       if (!texture_) return;
-      // Only the game's picture is blended with --smooth: text stays sharp.
-      if (options_.smooth && w == kScreenWidth)
+      // Only the game's picture takes the look: text stays sharp.
+      if (look_ == Look::kSmooth && w == kScreenWidth)
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
       width_ = w, height_ = h;
     }
@@ -111,7 +115,13 @@ class RendererPresenter : public Presenter {
     const SDL_Rect dest{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    const bool looks = w == kScreenWidth && (look_ == Look::kScanlines || look_ == Look::kCrt);
+    if (looks && look_ == Look::kCrt)
+      DrawTube(pixels, w, h, r);
+    else
+      SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    if (looks && look_ == Look::kScanlines && Mask(r, h))
+      SDL_RenderCopy(renderer_, mask_, nullptr, &dest);
     if (overlay) overlay->Draw(r);
     SDL_RenderPresent(renderer_);
   }
@@ -121,10 +131,83 @@ class RendererPresenter : public Presenter {
   std::chrono::microseconds longestShow() const override { return RefreshPeriod(window_); }
 
  private:
+  // The mask multiplied over the picture at `r`: the scanlines' light row
+  // by row, or the whole tube's (CrtMask); made again when the size changes.
+  bool Mask(const PixelRect& r, int lines) {
+    if (mask_ && r.w == maskW_ && r.h == maskH_) return true;
+    if (mask_) SDL_DestroyTexture(mask_);
+    mask_ = nullptr;
+    if (r.w <= 0 || r.h <= 0) return false;
+    std::vector<std::uint32_t> pixels;
+    int mw = r.w;
+    if (look_ == Look::kCrt) {
+      pixels = CrtMask(r.w, r.h, lines, kScreenWidth, options_.scanlineStrength);
+    } else {
+      mw = 1;  // a column, stretched across
+      for (const RowLight& l : ScanlineRows(r.h, lines, options_.scanlineStrength)) {
+        const auto v = static_cast<std::uint32_t>(std::min(255, l.light()));
+        pixels.push_back(0xFF000000u | v * 0x010101u);
+      }
+    }
+    mask_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, mw, r.h);
+    if (!mask_) return false;
+    SDL_UpdateTexture(mask_, nullptr, pixels.data(), mw * 4);
+    SDL_SetTextureBlendMode(mask_, SDL_BLENDMODE_MOD);
+    maskW_ = r.w, maskH_ = r.h;
+    return true;
+  }
+
+  // The tube: the picture and its mask on a slightly curved face, then the
+  // picture again, blurred and faint, added over as the phosphor's glow.
+  void DrawTube(const std::uint8_t*, int w, int h, const PixelRect& r) {
+    if (!glow_) {
+      glow_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (glow_) {
+        SDL_SetTextureScaleMode(glow_, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD);
+        SDL_SetTextureAlphaMod(glow_, 70);
+      }
+    }
+    if (glow_) SDL_UpdateTexture(glow_, nullptr, screen_.pixels(), w * 4);
+    if (r.w != meshW_ || r.h != meshH_) Mesh(r);
+    auto draw = [&](SDL_Texture* t) {
+      if (t)
+        SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+    };
+    draw(texture_);
+    if (Mask(r, h)) draw(mask_);
+    draw(glow_);
+  }
+
+  // The curved face's grid (CrtGrid) as SDL's vertices.
+  void Mesh(const PixelRect& r) {
+    std::vector<GridPoint> points;
+    CrtGrid(r, 24, points, indices_);
+    vertices_.clear();
+    for (const GridPoint& p : points) {
+      SDL_Vertex vertex{};
+      vertex.position = {p.x, p.y};
+      vertex.color = {255, 255, 255, 255};
+      vertex.tex_coord = {p.u, p.v};
+      vertices_.push_back(vertex);
+    }
+    meshW_ = r.w, meshH_ = r.h;
+  }
+
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   const Options& options_;
+  const Look look_ = LookOf(options_);
   PalettedScreen screen_;
+  SDL_Texture* glow_ = nullptr;
+  SDL_Texture* mask_ = nullptr;
+  int maskW_ = 0, maskH_ = 0;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  int meshW_ = 0, meshH_ = 0;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
   bool vsync_ = false;
@@ -145,8 +228,11 @@ class SurfacePresenter : public Presenter {
       const Palette& p = DefaultPalette();
       for (int i = 0; i < 256; ++i)
         colours[i] = SDL_MapRGB(surface->format, p[i].r, p[i].g, p[i].b);
+      // The tube's look needs a GPU: drawn here, it is scanlines.
+      const Look look = LookOf(options_);
+      const bool scanlines = look == Look::kScanlines || look == Look::kCrt;
       scaler_.Reset(surface->w, surface->h, colours, SDL_MapRGB(surface->format, 0, 0, 0),
-                    options_.integerScale);
+                    options_.integerScale, scanlines ? options_.scanlineStrength : 0);
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* out = static_cast<std::uint8_t*>(surface->pixels);
@@ -198,14 +284,16 @@ Result<std::unique_ptr<Presenter>> Presenter::Open(SDL_Window* window, const Opt
       return std::make_unique<SurfacePresenter>(window, options);
     return nullptr;
   };
-  // Blending needs the renderer; our own scaling keeps pixels sharp only.
+  // Blending needs the renderer; our own scaling keeps pixels sharp, or
+  // scanlined, only.
+  const bool smooth = LookOf(options) == Look::kSmooth;
   SDL_Renderer* renderer = nullptr;
-  if (options.smooth || !SurelyInSoftware(window)) {
+  if (smooth || !SurelyInSoftware(window)) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     // Where the X server offers direct rendering without a GPU behind it,
     // only the renderer itself tells.
-    if (renderer && (options.smooth || !RendersInSoftware(renderer)))
+    if (renderer && (smooth || !RendersInSoftware(renderer)))
       return Made(std::make_unique<RendererPresenter>(window, renderer, options));
     if (renderer) SDL_DestroyRenderer(renderer);
   }

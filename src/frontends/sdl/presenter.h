@@ -14,7 +14,7 @@
 namespace veltribo {
 
 // Shows indexed pictures in the game's palette (the 320x200 screen, the
-// error screen's text) at 4:3 in the window, sharp unless --smooth.
+// error screen's text) at 4:3 in the window, in the look chosen (--look).
 //
 // Where a GPU draws, through SDL's renderer. Where rendering is done in
 // software (SDL's own renderer, or a GL that is a software rasteriser), that

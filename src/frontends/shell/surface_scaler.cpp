@@ -8,12 +8,13 @@
 namespace veltribo {
 
 void SurfaceScaler::Reset(int width, int height, const std::array<std::uint32_t, 256>& colours,
-                          std::uint32_t black, bool wholeMultiples) {
+                          std::uint32_t black, bool wholeMultiples, int scanlines) {
   width_ = width;
   height_ = height;
   colours_ = colours;
   black_ = black;
   wholeMultiples_ = wholeMultiples;
+  scanlines_ = scanlines;
   pictureWidth_ = pictureHeight_ = 0;
   full_ = true;
 }
@@ -31,9 +32,21 @@ void SurfaceScaler::Layout(int pw, int ph) {
     columns_[d] = static_cast<int>((2 * static_cast<long long>(d) + 1) * pw / (2 * r.w));
   firstRow_.assign(static_cast<std::size_t>(ph), 0);
   rowCount_.assign(static_cast<std::size_t>(ph), 0);
-  for (int d = 0; d < r.h; ++d) {
-    const auto source = static_cast<int>((2 * static_cast<long long>(d) + 1) * ph / (2 * r.h));
+  light_.clear();
+  if (scanlines_ > 0) light_ = ScanlineRows(r.h, ph, scanlines_);
+  // A picture row's surface rows: those that show it (with scanlines, a row
+  // where two lines meet shows both).
+  auto shows = [&](int source, int d) {
     if (rowCount_[source]++ == 0) firstRow_[source] = r.y + d;
+  };
+  for (int d = 0; d < r.h; ++d) {
+    if (!light_.empty()) {
+      const RowLight& l = light_[d];
+      shows(l.line0, d);
+      if (l.weight1 > 0 && l.line1 != l.line0) shows(l.line1, d);
+      continue;
+    }
+    shows(static_cast<int>((2 * static_cast<long long>(d) + 1) * ph / (2 * r.h)), d);
   }
   shown_.assign(static_cast<std::size_t>(pw) * ph, 0);
 }
@@ -80,22 +93,39 @@ std::vector<SurfaceScaler::Band> SurfaceScaler::Draw(const std::uint8_t* pixels,
         static_cast<int>(std::upper_bound(columns_.begin(), columns_.end(), hi) - columns_.begin());
     if (d0 >= d1) continue;
     const int first = firstRow_[sy];
-    auto* out =
-        reinterpret_cast<std::uint32_t*>(surface + static_cast<std::ptrdiff_t>(first) * pitch) +
-        x0_;
-    for (int d = d0; d < d1; ++d) out[d] = colours_[line[columns_[d]]];
-    for (int k = 1; k < count; ++k)
-      std::memcpy(surface + static_cast<std::ptrdiff_t>(first + k) * pitch + (x0_ + d0) * 4,
-                  out + d0, static_cast<std::size_t>(d1 - d0) * 4);
+    auto rowAt = [&](int y) {
+      return reinterpret_cast<std::uint32_t*>(surface + static_cast<std::ptrdiff_t>(y) * pitch) +
+             x0_;
+    };
+    if (light_.empty()) {
+      std::uint32_t* out = rowAt(first);
+      for (int d = d0; d < d1; ++d) out[d] = colours_[line[columns_[d]]];
+      for (int k = 1; k < count; ++k)
+        std::memcpy(rowAt(first + k) + d0, out + d0, static_cast<std::size_t>(d1 - d0) * 4);
+    } else {
+      for (int y = first; y < first + count; ++y) {
+        const RowLight& l = light_[y - rect_.y];
+        const std::uint8_t* a = pixels + static_cast<std::size_t>(l.line0) * pw;
+        const std::uint8_t* b = pixels + static_cast<std::size_t>(l.line1) * pw;
+        std::uint32_t* out = rowAt(y);
+        if (l.weight1 == 0)
+          for (int d = d0; d < d1; ++d) out[d] = Weighed(colours_[a[columns_[d]]], l.weight0);
+        else
+          for (int d = d0; d < d1; ++d)
+            out[d] =
+                Blended(colours_[a[columns_[d]]], l.weight0, colours_[b[columns_[d]]], l.weight1);
+      }
+    }
     if (full) continue;
     Band band{first, count, x0_ + d0, d1 - d0};
-    if (!bands.empty() && bands.back().first + bands.back().count == first) {
-      // Rows next to each other go as one band over both spans.
+    if (!bands.empty() && bands.back().first + bands.back().count >= first) {
+      // Rows next to each other (with scanlines, sharing one) go as one band
+      // over both spans.
       Band& last = bands.back();
       const int right = std::max(last.x + last.width, band.x + band.width);
       last.x = std::min(last.x, band.x);
       last.width = right - last.x;
-      last.count += count;
+      last.count = std::max(last.first + last.count, first + count) - last.first;
     } else {
       bands.push_back(band);
     }

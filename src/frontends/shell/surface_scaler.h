@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontends/shell/look.h"
 #include "frontends/shell/presentation.h"
 
 namespace veltribo {
@@ -12,7 +13,8 @@ namespace veltribo {
 // black around, each surface pixel showing the picture's pixel under its
 // centre, as a GPU's nearest sampling does. It keeps the picture it drew, so
 // that the next Draw writes only the surface pixels of the span of each
-// picture row that changed.
+// picture row that changed. With scanlines, each surface row shows the light
+// of the one or two picture rows it covers (ScanlineRows) instead.
 class SurfaceScaler {
  public:
   // Surface rows first..first+count-1, columns x..x+width-1.
@@ -21,9 +23,10 @@ class SurfaceScaler {
     friend bool operator==(const Band&, const Band&) = default;
   };
 
-  // A surface of width x height; `colours` are the palette in its pixel format.
+  // A surface of width x height; `colours` are the palette in its pixel format
+  // (four 8-bit channels); `scanlines` the gap's strength, 0 for none.
   void Reset(int width, int height, const std::array<std::uint32_t, 256>& colours,
-             std::uint32_t black, bool wholeMultiples);
+             std::uint32_t black, bool wholeMultiples, int scanlines = 0);
   // The next Draw draws everything.
   void Invalidate() { full_ = true; }
   // Draws the picture into `surface` (rows `pitch` bytes apart) and returns
@@ -45,12 +48,14 @@ class SurfaceScaler {
   std::array<std::uint32_t, 256> colours_{};
   std::uint32_t black_ = 0;
   bool wholeMultiples_ = false;
+  int scanlines_ = 0;
   bool full_ = true;
   int pictureWidth_ = 0, pictureHeight_ = 0;
   PixelRect rect_;
   int x0_ = 0, y0_ = 0;
   std::vector<int> columns_;  // the picture column of each surface column of the picture
   std::vector<int> firstRow_, rowCount_;  // the surface rows of each picture row
+  std::vector<RowLight> light_;           // with scanlines: what each surface row shows
   std::vector<std::uint8_t> shown_;
 };
 

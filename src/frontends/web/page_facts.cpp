@@ -12,6 +12,7 @@
 #include "formats/data_files.h"
 #include "formats/key_script.h"
 #include "frontends/config/exit_status.h"
+#include "frontends/config/options.h"
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/web/dom_keys.h"
@@ -68,7 +69,12 @@ int main() {
           F("graphics", PageNumber::kGraphics), F("seed", PageNumber::kSeed),
           F("frames", PageNumber::kFrames), F("fps", PageNumber::kFps),
           F("writes", PageNumber::kWrites), F("canvasFirstRow", PageNumber::kCanvasFirstRow),
-          F("wholeWidth", PageNumber::kWholeWidth)});
+          F("wholeWidth", PageNumber::kWholeWidth), F("look", PageNumber::kLook),
+          F("scanlineStrength", PageNumber::kScanlineStrength),
+          F("scanlineLight", PageNumber::kScanlineLight)});
+  Object("kLook", "The picture's looks (look=).",
+         {F("sharp", Look::kSharp), F("smooth", Look::kSmooth), F("scanlines", Look::kScanlines),
+          F("crt", Look::kCrt)});
   Object("kPointer", "vt_pointer's memory, and the 32-bit words of a register write there.",
          {F("screen", PagePointer::kScreen), F("canvas", PagePointer::kCanvas),
           F("writes", PagePointer::kWrites), F("writeWords", kWriteWords)});

@@ -23,6 +23,7 @@
 #include "formats/key_script.h"
 #include "formats/palette.h"
 #include "frontends/run/report.h"
+#include "frontends/shell/look.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/shell/paletted_screen.h"
 #include "frontends/shell/play_session.h"
@@ -317,6 +318,20 @@ EMSCRIPTEN_KEEPALIVE double vt_number(int what, int a, int b) {
       return canvasRows.first;
     case PageNumber::kWholeWidth:
       return PresentationRect(a, b, true).w;
+    case PageNumber::kLook:
+      return static_cast<int>(LookOf(parameters));
+    case PageNumber::kScanlineStrength:
+      return parameters.scanlineStrength;
+    case PageNumber::kScanlineLight: {
+      // Asked row by row when the picture's size changes: made once a size.
+      static std::vector<RowLight> rows;
+      static int madeFor = -1, madeStrength = -1;
+      if (a != madeFor || parameters.scanlineStrength != madeStrength) {
+        rows = ScanlineRows(a, kScreenHeight, parameters.scanlineStrength);
+        madeFor = a, madeStrength = parameters.scanlineStrength;
+      }
+      return b >= 0 && b < static_cast<int>(rows.size()) ? rows[b].light() : 0;
+    }
   }
   return 0;
 }

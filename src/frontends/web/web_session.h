@@ -21,7 +21,8 @@ inline constexpr const char* kKeptKeysFile = "/keys/kept.keys";
 inline constexpr const char* kRecordFile = "/record.keys";
 // The page's parameters that are the desktop's options of the same name
 // (keys= only by its rule for a value: the page fetches its address).
-inline constexpr std::string_view kPageParameters[] = {"seed", "frames", "fps", "keys"};
+inline constexpr std::string_view kPageParameters[] = {"seed", "frames", "fps",
+                                                       "keys", "look",   "scanline-strength"};
 
 // vt_input's kinds of input.
 enum class PageInput {
@@ -71,6 +72,9 @@ enum class PageNumber {
   kWrites,          // the FM register writes at vt_pointer(kWrites), as pass, register, value
   kCanvasFirstRow,  // the first row vt_draw brought up to date
   kWholeWidth,      // (a, b): the picture's width on a stage of a x b at whole multiples of 320x240
+  kLook,            // the look= parameter (Look), smooth by --smooth's rule too
+  kScanlineStrength,  // 0..100
+  kScanlineLight,  // (a, b): the light of row b (0..256) of a picture a rows tall, with scanlines
 };
 
 // vt_pointer's memory.

@@ -171,7 +171,9 @@ TEST(OptionDocs, EveryDefaultAndRangeInTheProseIsTheTables) {
     }
     // What the documents say today, so that the test is seen to look.
     EXPECT_EQ(checked, (std::set<std::string>{"--fps default", "--scale default", "--scale range",
-                                              "--volume default", "--volume range"}))
+                                              "--scanline-strength default",
+                                              "--scanline-strength range", "--volume default",
+                                              "--volume range"}))
         << name;
   }
 }

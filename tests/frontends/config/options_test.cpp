@@ -46,6 +46,30 @@ TEST(WindowOptions, ParseTogetherWithTheOthers) {
   EXPECT_EQ(Parsed({"--gif", "f.gif"}).gifFile, "f.gif");
 }
 
+// --smooth stays what it was, the same as --look smooth; a look named wins.
+TEST(WindowOptions, TheLookAndSmoothAsItsSynonym) {
+  const struct {
+    std::vector<std::string> args;
+    Look look;
+  } cases[] = {
+      {{}, Look::kSharp},
+      {{"--smooth"}, Look::kSmooth},
+      {{"--look", "smooth"}, Look::kSmooth},
+      {{"--look=scanlines"}, Look::kScanlines},
+      {{"--look", "crt"}, Look::kCrt},
+      {{"--smooth", "--look", "crt"}, Look::kCrt},
+      {{"--look", "sharp", "--look", "scanlines"}, Look::kScanlines},
+  };
+  for (const auto& c : cases) {
+    std::string given;
+    for (const auto& a : c.args) given += a + " ";
+    EXPECT_EQ(LookOf(Parsed(c.args)), c.look) << given;
+  }
+  EXPECT_EQ(Parsed({}).scanlineStrength, kDefaultScanlineStrength);
+  EXPECT_EQ(Parsed({"--scanline-strength", "0"}).scanlineStrength, 0);
+  EXPECT_EQ(Parsed({"--scanline-strength=100"}).scanlineStrength, 100);
+}
+
 TEST(WindowOptions, RefuseBadValues) {
   const struct {
     std::vector<std::string> args;
@@ -67,6 +91,10 @@ TEST(WindowOptions, RefuseBadValues) {
       {{"--chip", "nuked"}, "--chip needs exact or fast, not 'nuked'"},
       {{"--chip="}, "--chip needs exact or fast, not ''"},
       {{"--chip"}, "option --chip needs a value"},
+      {{"--look", "round"}, "--look needs sharp, smooth, scanlines or crt, not 'round'"},
+      {{"--look"}, "option --look needs a value"},
+      {{"--scanline-strength", "101"},
+       "--scanline-strength needs a whole number from 0 to 100, not '101'"},
       {{"--gif"}, "option --gif needs a value"},
       {{"--gif="}, "option --gif needs a file name"},
       {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},

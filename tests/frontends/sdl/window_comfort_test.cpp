@@ -223,7 +223,12 @@ TEST_F(Comforts, FullscreenFillsTheScreenWithOrWithoutAWindowManager) {
       if (!Have("openbox")) GTEST_SKIP() << "needs openbox";
       Shell("(" + server_->env() + "exec openbox --sm-disable) >/dev/null 2>&1 & echo $! > '" +
             Path("wm.pid").string() + "'");
-      std::this_thread::sleep_for(500ms);
+      // The game asks at its start whether a manager runs: wait until one does.
+      for (int i = 0; i < 100 && Shell(server_->env() +
+                                       "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                                     .find("window id") == std::string::npos;
+           ++i)
+        std::this_thread::sleep_for(100ms);
     }
     const std::string w = Launch("--seed 5 --fullscreen --integer-scale");
     ASSERT_FALSE(w.empty()) << "no window";

@@ -71,6 +71,52 @@ TEST_F(Overlay, IsInTheWindowsPictureButNotInScreenshotsOrTheTrace) {
   EXPECT_EQ(ReadText("t.jsonl"), ReadText("h.jsonl"));
 }
 
+// The look is only what the window shows: F12, --screenshot, --gif and
+// --trace hold the game's own screen and states, as headless gives them.
+// The window's picture takes it: with scanlines the gauge's upright frame
+// (screen column 309, rows 178..199, 3.6 window rows a line at 960x720) is
+// brighter at a line's middle than where two lines meet. Under Xvfb, crt is
+// drawn as scanlines, without a GPU.
+TEST_F(Overlay, EveryLookLeavesTheScreenshotsTheGifAndTheTraceAsTheyWere) {
+  for (const std::string look : {"sharp", "smooth", "scanlines", "crt"}) {
+    SCOPED_TRACE(look);
+    for (const char* file : {"veltribo-0001.png", "end.png", "g.gif", "t.jsonl"})
+      fs::remove(Path(file));
+    const std::string w =
+        Launch("--seed 5 --look " + look +
+               " --trace t.jsonl --record r.keys --screenshot end.png --gif g.gif");
+    ASSERT_FALSE(w.empty()) << "no window";
+    X("xdotool windowfocus --sync " + w);
+    std::this_thread::sleep_for(300ms);
+    X("xdotool key Up");
+    auto shot = Grab(w);
+    ASSERT_TRUE(shot);
+    const std::uint32_t middle = shot->At(928, 667), meeting = shot->At(928, 669);  // line 185
+    if (look == "scanlines" || look == "crt") {
+      EXPECT_GT(middle & 0xFF, (meeting & 0xFF) + 40) << std::hex << middle << " " << meeting;
+    } else {
+      EXPECT_EQ(middle, kGaugeFrame);
+      EXPECT_EQ(meeting, kGaugeFrame);
+    }
+    X("xdotool key Pause");
+    std::this_thread::sleep_for(300ms);
+    X("xdotool key F12");
+    std::this_thread::sleep_for(400ms);
+    Signal(SIGTERM);
+    ASSERT_EQ(WaitForExit(), 128 + SIGTERM);
+    const auto passes = Lines("t.jsonl").size() - 1;
+    const auto headless =
+        Run("--headless --data data --keys r.keys --frames " + std::to_string(passes) +
+            " --trace h.jsonl --screenshot h.png --gif h.gif");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    const auto game = Pixels("h.png");
+    EXPECT_EQ(Pixels("veltribo-0001.png"), game) << "F12";
+    EXPECT_EQ(Pixels("end.png"), game) << "--screenshot";
+    EXPECT_EQ(ReadText("t.jsonl"), ReadText("h.jsonl"));
+    EXPECT_EQ(ReadText("g.gif"), ReadText("h.gif"));
+  }
+}
+
 TEST_F(Overlay, TheCardGoesAtTheFirstKeyPlayedAndF1BringsItBack) {
   const std::string w = Launch("--seed 5");
   ASSERT_FALSE(w.empty()) << "no window";
@@ -93,9 +139,8 @@ TEST_F(Overlay, TheCardGoesAtTheFirstKeyPlayedAndF1BringsItBack) {
   EXPECT_GT(Card(*shot), 1000) << "F1";
   X("xdotool key F1");
   std::this_thread::sleep_for(2s);  // the volume note has gone by now too
-  shot = GrabUntil(w, [&](const Capture& c) {
-    return TextPixels(c, 0, 0, c.width, c.height) == 0;
-  });
+  shot =
+      GrabUntil(w, [&](const Capture& c) { return TextPixels(c, 0, 0, c.width, c.height) == 0; });
   ASSERT_TRUE(shot);
   EXPECT_EQ(TextPixels(*shot, 0, 0, shot->width, shot->height), 0);
   X("xdotool key Escape");

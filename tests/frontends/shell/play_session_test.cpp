@@ -216,8 +216,7 @@ TEST_F(Session, AHeldButtonRepeatsAfterADelayAndAPauseHushesIt) {
   // Pressed between passes 1 and 2, read at 2; repeats from 500 ms on,
   // every 33 ms, each read at the pass after it. Stopped, the flight's
   // record ends where it did.
-  EXPECT_EQ(Recorded(options.recordFile),
-            "seed 5\n2 down\n52 down\n55 down\n59 down\n131 esc\n");
+  EXPECT_EQ(Recorded(options.recordFile), "seed 5\n2 down\n52 down\n55 down\n59 down\n131 esc\n");
 }
 
 TEST_F(Session, AStallStartsTheTimetableAfreshByTheFrontendsRule) {

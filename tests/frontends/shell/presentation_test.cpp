@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -45,16 +46,20 @@ TEST(PresentationRect, KeepsFourByThreeCentredWithBorders) {
 // pixels, each the palette entry of the picture pixel under its centre.
 class Scaled {
  public:
-  Scaled(int w, int h, bool whole) : w_(w), h_(h), pitch_(w * 4 + 12), whole_(whole) {
+  Scaled(int w, int h, bool whole, int scanlines = 0)
+      : w_(w), h_(h), pitch_(w * 4 + 12), whole_(whole) {
     for (int i = 0; i < 256; ++i) colours_[i] = 0x010101u * i + 0x100;  // none is black
     surface_.assign(static_cast<std::size_t>(pitch_) * h / 4, 0xDEADBEEF);
-    scaler_.Reset(w, h, colours_, kBlack, whole);
+    scaler_.Reset(w, h, colours_, kBlack, whole, scanlines);
   }
+  const std::vector<std::uint32_t>& surface() const { return surface_; }
   std::vector<SurfaceScaler::Band> Draw(const std::vector<std::uint8_t>& picture, int pw, int ph) {
     return scaler_.Draw(picture.data(), pw, ph, reinterpret_cast<std::uint8_t*>(surface_.data()),
                         pitch_);
   }
-  std::uint32_t At(int x, int y) const { return surface_[static_cast<std::size_t>(y) * pitch_ / 4 + x]; }
+  std::uint32_t At(int x, int y) const {
+    return surface_[static_cast<std::size_t>(y) * pitch_ / 4 + x];
+  }
   // What the surface must hold everywhere, from the rectangle and the pixel centres alone.
   void ExpectShows(const std::vector<std::uint8_t>& picture, int pw, int ph) const {
     const PixelRect r = PresentationRect(w_, h_, whole_);
@@ -92,7 +97,7 @@ TEST(SurfaceScaler, EverySizeShowsThePixelUnderEachCentreWithBlackAround) {
     int w, h;
     bool whole;
   } sizes[] = {{960, 720, false}, {1200, 600, false}, {641, 1000, false}, {333, 250, false},
-               {1, 1, false},     {1000, 700, true},  {320, 240, false}, {2561, 1440, false}};
+               {1, 1, false},     {1000, 700, true},  {320, 240, false},  {2561, 1440, false}};
   for (const auto& s : sizes) {
     Scaled scaled(s.w, s.h, s.whole);
     EXPECT_EQ(scaled.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{0, s.h, 0, s.w}}));
@@ -126,6 +131,43 @@ TEST(SurfaceScaler, OnlyTheRowsOfChangedPictureRowsAreWritten) {
   game[319] ^= 1;
   EXPECT_EQ(wide.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{0, 3, 200, 800}}));
   wide.ExpectShows(game, 320, 200);
+}
+
+// With scanlines a surface row shows two picture rows where they meet, so a
+// change to one row reaches the rows of its neighbour's edge: drawn change
+// by change, the surface must be what one whole drawing of the last picture
+// gives, and the bands returned must hold every pixel that changed.
+TEST(SurfaceScaler, ScanlinesDrawnChangeByChangeAreTheWholeDrawing) {
+  const struct {
+    int w, h;
+    bool whole;
+  } sizes[] = {{960, 720, false}, {1920, 1080, false}, {1200, 600, false}, {641, 1000, false},
+               {1000, 700, true}, {333, 250, false},   {320, 100, false}};
+  for (const auto& s : sizes) {
+    auto game = Picture(320, 200);
+    Scaled scaled(s.w, s.h, s.whole, 60);
+    scaled.Draw(game, 320, 200);
+    EXPECT_TRUE(scaled.Draw(game, 320, 200).empty()) << "nothing changed";
+    for (const int at : {0, 5, 10 * 320 + 5, 11 * 320 + 300, 11 * 320 + 301, 199 * 320 + 319,
+                         100 * 320 + 160, 101 * 320 + 160}) {
+      const std::vector<std::uint32_t> before = scaled.surface();
+      game[static_cast<std::size_t>(at)] ^= 0x55;
+      const auto bands = scaled.Draw(game, 320, 200);
+      const std::vector<std::uint32_t>& after = scaled.surface();
+      const int words = (s.w * 4 + 12) / 4;
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        const int x = static_cast<int>(i % words), y = static_cast<int>(i / words);
+        const bool inBand = std::any_of(bands.begin(), bands.end(), [&](const auto& b) {
+          return y >= b.first && y < b.first + b.count && x >= b.x && x < b.x + b.width;
+        });
+        ASSERT_TRUE(inBand) << s.w << "x" << s.h << ": " << x << "," << y << " not sent";
+      }
+    }
+    Scaled whole(s.w, s.h, s.whole, 60);
+    whole.Draw(game, 320, 200);
+    EXPECT_EQ(scaled.surface(), whole.surface()) << s.w << "x" << s.h;
+  }
 }
 
 }  // namespace

@@ -412,6 +412,7 @@ describe('the page\'s parameters follow the desktop\'s rules', () => {
     ['frames=', '--frames', ''], ['seed=abc', '--seed', 'abc'], ['seed=Infinity', '--seed', 'Infinity'],
     ['seed=1e300', '--seed', '1e300'], ['fps=-1', '--fps', '-1'], ['fps=abc', '--fps', 'abc'],
     ['keys=', '--keys', ''], ['keys=/t/none.keys&keys=', '--keys', ''],
+    ['look=round', '--look', 'round'], ['scanline-strength=101', '--scanline-strength', '101'],
   ];
   test('a bad seed=, frames=, fps= or keys= is refused as --seed, --frames, --fps or --keys is', async (t) => {
     const server = await serve();
@@ -873,6 +874,47 @@ describe('in a browser a player drives', () => {
     const full = await box();
     assert.deepEqual([full.x, full.y, full.w, full.h], [0, 0, 800, 600]);
     await page.close();
+  });
+
+  test('each look draws on a canvas of its own over the game\'s, which stays its 320x200 screen', async () => {
+    for (const look of ['sharp', 'smooth', 'scanlines', 'crt']) {
+      const { page } = await open(`seed=7&mute=1&look=${look}`);
+      const seen = await page.evaluate(() => {
+        const screen = document.getElementById('screen'), over = document.getElementById('look');
+        const a = screen.getBoundingClientRect(), b = over.getBoundingClientRect();
+        let alphas = null;
+        if (!over.hidden && window.veltribo.look === 'scanlines') {
+          const data = over.getContext('2d').getImageData(0, 0, 1, over.height).data;
+          alphas = data.filter((_, i) => i % 4 === 3);
+        }
+        return {
+          drawn: window.veltribo.look, hidden: over.hidden, size: [screen.width, screen.height],
+          renderer: window.veltribo.lookRenderer, tube: window.veltribo.tubeWorks(),
+          same: Math.abs(a.x - b.x) + Math.abs(a.y - b.y) + Math.abs(a.width - b.width) + Math.abs(a.height - b.height),
+          rows: over.height, deviceRows: Math.round(a.height * devicePixelRatio),
+          rendering: getComputedStyle(screen).imageRendering,
+          dark: alphas && Math.max(...alphas), light: alphas && Math.min(...alphas),
+        };
+      });
+      const what = `${look}: ${JSON.stringify(seen)}`;
+      assert.deepEqual(seen.size, [320, 200], what);
+      assert.equal(seen.rendering, look === 'smooth' ? 'auto' : 'pixelated', what);
+      if (look === 'sharp' || look === 'smooth') {
+        assert.equal(seen.drawn, look, what);
+        assert.equal(seen.hidden, true, what);
+      } else {
+        // crt is WebGL's on a GPU; without one (as here, SwiftShader), scanlines.
+        const software = seen.renderer === null || /swiftshader|llvmpipe|softpipe|software/i.test(seen.renderer);
+        assert.equal(seen.drawn, look === 'crt' && software ? 'scanlines' : look, what);
+        assert.equal(seen.hidden, false, what);
+        assert.ok(seen.same < 1, `over the screen exactly: ${what}`);
+        assert.equal(seen.rows, seen.deviceRows, `a row a device pixel: ${what}`);
+      }
+      // The tube's shaders build wherever there is WebGL, drawn or not.
+      if (look === 'crt' && seen.renderer !== null) assert.equal(seen.tube, true, what);
+      if (seen.dark !== null) assert.ok(seen.dark > 60 && seen.light < 30, `dark gaps between bright lines: ${what}`);
+      await page.close();
+    }
   });
 
   test('an edit of the sound file is heard on the next shot', async () => {

@@ -23,13 +23,13 @@ function showNote(text) {
   $('note').hidden = false;
 }
 
-// `game` the session's handle (handle.js); `sound`, `words`, `sfx` and
+// `game` the session's handle (handle.js); `sound`, `words`, `look`, `sfx` and
 // `result` the page's other parts; `answer` does what an answer of the
 // session says; `probe` what tests read (window.veltribo); `script` keys='s
 // key script ({text, name}; null: none), played by every flight; `kept` a
 // kept flight's (the link's), played by the first flight only, with its own
 // seed; `errors` the run's lines on standard error.
-export function flights({ game, options, sound, words, sfx, result, answer, probe, script, kept, errors }) {
+export function flights({ game, options, sound, words, look, sfx, result, answer, probe, script, kept, errors }) {
   const vt = game.vt;
   const canvas = $('screen');
   const ctx2d = canvas.getContext('2d', { alpha: false });
@@ -53,6 +53,7 @@ export function flights({ game, options, sound, words, sfx, result, answer, prob
     if (!game.pointer(kPointer.screen)) return;
     const rows = game.draw();
     if (rows) ctx2d.putImageData(canvasImage(), 0, 0, 0, game.number(kNumber.canvasFirstRow), kScreen.width, rows);
+    look.draw(rows > 0);
     words.draw(performance.now());
     if (!firstPictureShown && game.number(kNumber.graphics)) {
       firstPictureShown = true;

@@ -15,6 +15,7 @@ import { keepForOffline } from './offline.js';
 import { testResult } from './result.js';
 import { soundFile } from './sfx.js';
 import { pageSound } from './sound.js';
+import { pageLook, tubeWorks } from './look.js';
 import { windowWords } from './words.js';
 
 const params = new URLSearchParams(location.search);
@@ -109,6 +110,10 @@ async function load() {
   bar.attach(game);
   takeParameters(game);
   words = windowWords(game, $('screen'), $('overlay'), $('card'));
+  const look = pageLook(game, $('screen'), $('look'));
+  window.veltribo.look = look.name;
+  window.veltribo.lookRenderer = look.renderer;
+  window.veltribo.tubeWorks = tubeWorks;
   sound = pageSound({
     game, chip: loaded.chip, fps: options.fps > 0 ? options.fps : kTiming.passesPerSecond,
     say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs, unable: whyNoSound(loaded.chip),
@@ -130,7 +135,7 @@ async function load() {
     if (linkRefusal !== null) history.replaceState(null, '', location.pathname + location.search);
   }
   flight = flights({
-    game, options, sound, words, sfx, result, answer, probe: window.veltribo,
+    game, options, sound, words, look, sfx, result, answer, probe: window.veltribo,
     script: given !== null && givenRefusal === null ? { path: kFiles.givenKeys } : null,
     kept: hasFlight(location.hash) ? { path: kFiles.keptKeys } : null, errors,
   });
