@@ -132,15 +132,17 @@ class WindowTest : public BinaryTest {
   // silent audio driver unless told otherwise); returns its window id.
   std::string Launch(const std::string& args, const std::string& env = "SDL_AUDIODRIVER=dummy") {
     WriteText("rc.txt", "");
-    const std::string cmd = "cd '" + dir_.string() + "' && (" + server_->env() + env +
+    // No file of a game that never stops (the fault a test looks for) grows
+    // past 256 MiB: its writes then fail and it ends.
+    const std::string cmd = "cd '" + dir_.string() + "' && (ulimit -f 524288; " + server_->env() +
+                            env +
                             " "
                             // The X, D-Bus and GL libraries keep a few allocations to the
                             // end; the game's own leaks are checked in the headless tests.
                             "ASAN_OPTIONS=detect_leaks=0 "
                             // A background job starts with SIGINT ignored, which the
                             // game keeps; a player's game starts with it heard.
-                            "env --default-signal=INT '" VELTRIBO_BINARY_DIR
-                            "/veltribo' --data '" +
+                            "env --default-signal=INT '" VELTRIBO_BINARY_DIR "/veltribo' --data '" +
                             Path("data").string() + "' " + args +
                             " </dev/null >stdout.txt 2>stderr.txt & echo $! > pid.txt; wait $!;"
                             " echo $? > rc.txt) >/dev/null 2>&1 &";
