@@ -1,4 +1,5 @@
 // The machine on POSIX systems (Linux, and the page's emscripten).
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -208,7 +209,24 @@ class PosixMachine final : public Machine {
   Status RemoveIn(int folder, const std::string& name) override {
     return Done(::unlinkat(folder, name.c_str(), 0));
   }
-  Status MakeFolder(const std::string& path) override { return Done(::mkdir(path.c_str(), 0777)); }
+  Status MakeFolder(const std::string& path, unsigned mode) override {
+    return Done(::mkdir(path.c_str(), static_cast<mode_t>(mode)));
+  }
+
+  Result<std::vector<std::string>> ListFolder(const std::string& path) override {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return Failed();
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    const int failed = errno;
+    ::closedir(dir);
+    if (failed != 0) return Error::FromErrno(failed);
+    return names;
+  }
 };
 
 }  // namespace

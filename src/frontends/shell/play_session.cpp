@@ -1,6 +1,7 @@
 #include "frontends/shell/play_session.h"
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 #include "formats/key_names.h"
@@ -23,12 +24,15 @@ Status PlaySession::Begin(const Options& options) {
   outcome_.reset();
   state_ = FlightState::kIdle;
   theatre_.reset();
+  keeper_.reset();
   observers_.clear();
   run_.emplace(options);
   if (Status ready = run_->Prepare(); !ready) {
     run_.reset();
     return ready;
   }
+  if (!config_.keepIn.empty() && options.keepFlights != 0)
+    keeper_ = std::make_unique<FlightKeeper>(config_.keepIn, options, std::time(nullptr));
   Attach();
   return {};
 }
@@ -55,6 +59,8 @@ SessionAnswer PlaySession::Start(Clock::time_point now) {
     speed_ = kOneTimes;
     hushed_ = chaseEnd_ = false;
     Repace(now);
+  } else if (keeper_) {
+    keeper_->Live();
   }
   return answer;
 }
@@ -71,6 +77,7 @@ void PlaySession::AddObserver(PassObserver* observer) {
 
 void PlaySession::Attach() {
   if (gate_.to()) run_->SetLiveSound(&gate_);
+  if (keeper_) run_->AddObserver(keeper_.get());
   for (auto* o : observers_) run_->AddObserver(o);
 }
 
@@ -88,6 +95,7 @@ SessionAnswer PlaySession::Stop() {
 
 SessionAnswer PlaySession::End() {
   outcome_ = run_->Finish();
+  if (keeper_) keeper_->Finish();
   // The report is printed too; the frontend then shows it on its own screen.
   ShowOutcome(*outcome_, false);
   state_ = outcome_->fatal ? FlightState::kOver : FlightState::kIdle;
@@ -433,6 +441,7 @@ SessionAnswer PlaySession::TakeOver(Clock::time_point now) {
   if (run_->passesDone() > watched_ && !FlyAgainTo(watched_)) return End();
   if (run_->ended()) return End();
   run_->TakeOver();
+  if (keeper_) keeper_->Live();  // a flight taken over is the player's: kept
   theatre_.reset();
   chaseEnd_ = false;
   state_ = FlightState::kFlying;

@@ -12,6 +12,7 @@
 #include "fm/volume.h"
 #include "frontends/run/outcome.h"
 #include "frontends/run/run.h"
+#include "frontends/shell/kept_flights.h"
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/key_press.h"
 #include "frontends/shell/overlay_card.h"
@@ -77,6 +78,9 @@ class PlaySession {
     std::function<Clock::time_point()> clock = [] { return Clock::now(); };
     HeldKeyRepeat::Timing repeat{};
     int volume = fm::kDefaultVolume;  // the knob's start, 0..100, kept from flight to flight
+    // Where each flight is kept as it is flown (kept_flights.h; "": nowhere,
+    // as in the page, which keeps its own). --keep-flights 0 keeps none.
+    std::string keepIn;
     // At the end of a paced replay the theatre holds on its last pass until
     // a key (the page); else a replay ends with its script (a window with
     // --keys, and an unpaced replay anywhere).
@@ -133,6 +137,8 @@ class PlaySession {
   bool hasRun() const { return run_.has_value(); }
   veltribo::Run& run() { return *run_; }
   const veltribo::Run& run() const { return *run_; }
+  // The flight being kept (null: none is).
+  const FlightKeeper* keeper() const { return keeper_.get(); }
   // The run's outcome, once it ended.
   const std::optional<Outcome>& outcome() const { return outcome_; }
   SessionOverlay overlay(Clock::time_point now) const;
@@ -179,6 +185,7 @@ class PlaySession {
   SoundGate gate_;
   std::vector<PassObserver*> observers_;
   std::unique_ptr<ReplayTheatre> theatre_;
+  std::unique_ptr<FlightKeeper> keeper_;
   std::uint64_t watched_ = 0;  // the pass shown
   int speed_ = kOneTimes;
   Clock::time_point paceFrom_{};  // the replay's timetable: pass paceFromPass_ at paceFrom_

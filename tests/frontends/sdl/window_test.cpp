@@ -114,6 +114,31 @@ TEST_F(Window, ASignalEndsTheGameLikeEscWithItsStatus) {
   }
 }
 
+// Each flight flown in the window is kept as it is flown, in the state
+// folder: a kill leaves it with every key but the last second's.
+TEST_F(Window, AFlightIsKeptAsItIsFlownAndAKillLeavesIt) {
+  const std::string w = Launch("--seed 5");
+  ASSERT_FALSE(w.empty()) << "no window";
+  X("xdotool windowfocus --sync " + w);
+  std::this_thread::sleep_for(300ms);
+  X("xdotool key Up");
+  std::this_thread::sleep_for(6500ms);  // past the 5 seconds a kept flight lasts at least
+  X("xdotool key Right");
+  std::this_thread::sleep_for(1500ms);  // past the next flush
+  Signal(SIGKILL);
+  WaitForExit();
+  const fs::path folder = Path("state/veltribo/flights");
+  ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder)) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string text = ReadText(kept[0].string());
+  EXPECT_EQ(text.rfind("# veltribo key recording\nseed 5\n", 0), 0u) << text;
+  EXPECT_NE(text.find(" up\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" right\n"), std::string::npos) << text;
+}
+
 // Xlib ends the program itself when its server goes: the passes flown are
 // written all the same, and no temporary file stays.
 TEST_F(Window, AnXServerThatGoesLeavesThePassesFlownAndNoTemporaryFile) {
