@@ -3,7 +3,6 @@
 #include "frontends/shell/kept_flights.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -118,7 +117,9 @@ TEST_F(KeptFlights, WrittenAsFlownAndAKilledRunLeavesASecondAtMost) {
   const std::string path = s().keeper()->path();
   s().Stop();
   EXPECT_EQ(Read(path), Read(dir_.path() / "live.keys")) << "the flight's record, Esc and all";
+#ifndef _WIN32  // Windows has no mode bits: a folder takes its parent's rights
   EXPECT_EQ(fs::status(folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
 }
 
 TEST_F(KeptFlights, WhichFlightsAreKept) {
