@@ -6,9 +6,11 @@
 #include <tuple>
 #include <utility>
 
+#include "formats/key_script.h"
 #include "formats/text.h"
 #include "frontends/config/data_folder.h"
 #include "frontends/config/diagnose.h"
+#include "frontends/config/text_file.h"
 #include "io/machine.h"
 #include "io/path_text.h"
 
@@ -38,6 +40,14 @@ int NumberOf(const std::string& name) {
   return number >= 2 ? number : 0;
 }
 
+// Newest first: by the start, then by the number within its second.
+void SortNewestFirst(std::vector<std::pair<std::string, int>>& kept) {
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    return std::tuple(std::string_view(a.first).substr(0, kStampSize), a.second) >
+           std::tuple(std::string_view(b.first).substr(0, kStampSize), b.second);
+  });
+}
+
 bool SameFile(const FileInfo& a, const FileInfo& b) {
   return a.device == b.device && a.inode == b.inode;
 }
@@ -64,6 +74,30 @@ std::string KeptFlightName(std::time_t started, int number) {
 }
 
 bool IsKeptFlightName(const std::string& name) { return NumberOf(name) > 0; }
+
+std::vector<KeptFlight> ListKeptFlights(const std::string& folder) {
+  std::vector<KeptFlight> flights;
+  auto names = TheMachine().ListFolder(folder);
+  if (!names) return flights;
+  std::vector<std::pair<std::string, int>> kept;
+  for (auto& name : *names)
+    if (const int number = NumberOf(name)) kept.emplace_back(std::move(name), number);
+  SortNewestFirst(kept);
+  for (const auto& [name, number] : kept) {
+    const std::string path = TextOf(PathOf(folder) / name);
+    const auto text = ReadTextFile(path, kMaxScriptBytes);
+    if (!text) continue;
+    auto script = ParseKeyScript(*text, name);
+    if (!script) continue;
+    KeptFlight flight{.path = path, .started = name.substr(0, kStampSize), .seed = script->seed};
+    flight.started[10] = ' ';
+    flight.started[13] = flight.started[16] = ':';
+    for (const auto& key : script->keys.ToVector())
+      flight.passes = std::max(flight.passes, key.pass);
+    flights.push_back(std::move(flight));
+  }
+  return flights;
+}
 
 FlightKeeper::FlightKeeper(std::string folder, const Options& options, std::time_t started)
     : folder_(std::move(folder)),
@@ -129,11 +163,7 @@ void FlightKeeper::Prune() {
   for (auto& name : *names)
     if (const int number = NumberOf(name)) kept.emplace_back(std::move(name), number);
   if (kept.size() <= static_cast<std::size_t>(kKept)) return;
-  // Newest first: by the start, then by the number within its second.
-  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-    return std::tuple(std::string_view(a.first).substr(0, kStampSize), a.second) >
-           std::tuple(std::string_view(b.first).substr(0, kStampSize), b.second);
-  });
+  SortNewestFirst(kept);
   std::vector<FileInfo> spared;
   for (const auto& named : spared_)
     if (auto info = TheMachine().Stat(named)) spared.push_back(*info);

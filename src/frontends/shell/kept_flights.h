@@ -23,6 +23,17 @@ std::string KeptFlightsDir();
 std::string KeptFlightName(std::time_t started, int number = 1);
 bool IsKeptFlightName(const std::string& name);
 
+// A kept flight as a list of them shows it.
+struct KeptFlight {
+  std::string path;
+  std::string started;       // "2027-01-03 17:08:36", from its name
+  std::uint64_t passes = 0;  // its length: the pass of its last key
+  std::optional<double> seed;
+};
+// The kept flights in `folder`, newest first; a file that is no key script
+// (damaged, or edited by hand) is passed over.
+std::vector<KeptFlight> ListKeptFlights(const std::string& folder);
+
 // One flight kept as a record (what --record writes), written as it is
 // flown: the file is made once the flight has lasted kShortest passes, and
 // flushed each second of passes after, so that a crash or a kill loses at

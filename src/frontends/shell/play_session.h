@@ -80,7 +80,7 @@ class PlaySession {
     int volume = fm::kDefaultVolume;  // the knob's start, 0..100, kept from flight to flight
     // Where each flight is kept as it is flown (kept_flights.h; "": nowhere,
     // as in the page, which keeps its own). --keep-flights 0 keeps none.
-    std::string keepIn;
+    std::string keepIn = {};
     // At the end of a paced replay the theatre holds on its last pass until
     // a key (the page); else a replay ends with its script (a window with
     // --keys, and an unpaced replay anywhere).

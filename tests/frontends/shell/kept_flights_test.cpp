@@ -199,6 +199,30 @@ TEST_F(KeptFlights, TheNewestHundredAreKeptAndNamedFilesSpared) {
   EXPECT_TRUE(fs::exists(folder() / "notes.txt"));
 }
 
+// The list shows each with its start, its length and its seed, newest first.
+TEST_F(KeptFlights, TheListShowsEachWithItsStartLengthAndSeed) {
+  fs::create_directories(folder());
+  const std::time_t start = 1'600'000'000;
+  std::ofstream(folder() / KeptFlightName(start))
+      << "# veltribo key recording\nseed 12\n5 up\n90 esc\n";
+  std::ofstream(folder() / KeptFlightName(start, 2)) << "seed 0.5\n700 left\n";
+  std::ofstream(folder() / KeptFlightName(start + 3600)) << "no script\n";
+  std::ofstream(folder() / KeptFlightName(start - 60)) << "3 up\n";
+  std::ofstream(folder() / "notes.txt") << "seed 1\n";
+  const auto flights = ListKeptFlights(folder().string());
+  ASSERT_EQ(flights.size(), 3u);
+  const std::string first = KeptFlightName(start).substr(0, 19);
+  EXPECT_EQ(flights[0].path, (folder() / KeptFlightName(start, 2)).string());
+  EXPECT_EQ(flights[0].started, first.substr(0, 10) + " " + first.substr(11, 2) + ":" +
+                                    first.substr(14, 2) + ":" + first.substr(17, 2));
+  EXPECT_EQ(flights[0].passes, 700u);
+  EXPECT_EQ(flights[0].seed, 0.5);
+  EXPECT_EQ(flights[1].passes, 90u);
+  EXPECT_EQ(flights[1].seed, 12.0);
+  EXPECT_EQ(flights[2].seed, std::nullopt);
+  EXPECT_TRUE(ListKeptFlights((dir_.path() / "none").string()).empty());
+}
+
 TEST(KeptFlightNames, AreTheStartAndTellOthersApart) {
   const std::string name = KeptFlightName(1'600'000'000);
   EXPECT_EQ(name.size(), std::string("2020-09-13_12-26-40.keys").size());
