@@ -52,6 +52,10 @@ struct SessionOverlay {
   // A replay plays: "REPLAY", with its speed when not 1x ("REPLAY 2X") and
   // PAUSED when paused ("": no replay). The card is then the theatre's.
   std::string replay;
+  // The card's menu, or the list of kept flights, in place of the card's
+  // lines ("> " marks the one chosen; empty: none).
+  std::vector<std::string> menu;
+  bool list = false;   // the menu is the list of kept flights, else the card's, under its lines
   std::string note;    // the volume's or a screenshot's note ("": none)
   int noteNumber = 0;  // counts the notes, so a frontend knows a new one
 };
@@ -148,6 +152,10 @@ class PlaySession {
 
  private:
   SessionAnswer Act(KeyAction action, Clock::time_point now);
+  // The card's menu (F1 in a flight of the window): Kept flights, Options.
+  enum class Menu { kNone, kCard, kFlights };
+  SessionAnswer MenuKey(const KeyPress& press, Clock::time_point now);
+  SessionAnswer PlayKept(const KeptFlight& flight, Clock::time_point now);
   SessionAnswer Give(const std::string& key);
   SessionAnswer Held(bool pressed, const std::vector<std::string>& keys, Clock::time_point now);
   SessionAnswer SetPaused(bool paused, Clock::time_point now);
@@ -186,7 +194,11 @@ class PlaySession {
   std::vector<PassObserver*> observers_;
   std::unique_ptr<ReplayTheatre> theatre_;
   std::unique_ptr<FlightKeeper> keeper_;
-  std::uint64_t watched_ = 0;  // the pass shown
+  Menu menu_ = Menu::kNone;
+  int chosen_ = 0;
+  std::vector<KeptFlight> flights_;  // the list, as it was read when opened
+  bool holdThis_ = false;            // a replay chosen from the list holds at its end
+  std::uint64_t watched_ = 0;        // the pass shown
   int speed_ = kOneTimes;
   Clock::time_point paceFrom_{};  // the replay's timetable: pass paceFromPass_ at paceFrom_
   std::uint64_t paceFromPass_ = 0;

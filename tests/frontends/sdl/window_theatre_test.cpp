@@ -76,5 +76,24 @@ TEST_F(Theatre, PausesSeeksChangesSpeedAndTakesOverIntoARecordThatReplays) {
   EXPECT_EQ(ReadText("replay.jsonl"), ReadText("t.jsonl"));
 }
 
+// F1 holds the flight and offers the kept flights; the one chosen plays in
+// the theatre and holds on its last pass until a key.
+TEST_F(Theatre, AKeptFlightChosenFromTheCardPlaysAndHoldsAtItsEnd) {
+  fs::create_directories(Path("state/veltribo/flights"));
+  WriteText("state/veltribo/flights/2020-09-13_12-26-40.keys", "seed 7\n5 up\n100 esc\n");
+  const std::string w = Launch("--seed 5");
+  ASSERT_FALSE(w.empty()) << "no window";
+  X("xdotool windowfocus --sync " + w);
+  std::this_thread::sleep_for(300ms);
+  for (const char* key : {"Up", "F1", "Return", "Return"}) {
+    X(std::string("xdotool key ") + key);
+    std::this_thread::sleep_for(200ms);
+  }
+  std::this_thread::sleep_for(2500ms);  // past its 100 passes
+  EXPECT_FALSE(Ended()) << "held on its last pass";
+  X("xdotool key space");
+  EXPECT_EQ(WaitForExit(), 0) << ReadText("stderr.txt");
+}
+
 }  // namespace
 }  // namespace veltribo::testing

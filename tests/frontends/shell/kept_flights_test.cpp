@@ -223,6 +223,63 @@ TEST_F(KeptFlights, TheListShowsEachWithItsStartLengthAndSeed) {
   EXPECT_TRUE(ListKeptFlights((dir_.path() / "none").string()).empty());
 }
 
+// F1 in a flight holds the game and offers the card's menu; the list of
+// kept flights plays the one chosen in the theatre, the flight under way kept.
+TEST_F(KeptFlights, TheCardsMenuListsThemAndPlaysTheOneChosen) {
+  fs::create_directories(folder());
+  const std::string older = (folder() / KeptFlightName(1'600'000'000)).string();
+  std::ofstream(older) << "seed 7\n5 up\n300 left\n400 esc\n";
+  Begin(Flight());
+  s().Key({.key = "up"}, false, at_);  // the first key takes the card away
+  Fly(6 * kSecond, false);
+  const auto press = [&](std::string_view key) { return s().Key({.key = key}, false, at_); };
+  ASSERT_TRUE(press("f1").redraw);
+  EXPECT_EQ(s().state(), FlightState::kPaused) << "the card holds the game";
+  const std::uint64_t held = s().run().passesDone();
+  s().Tick(at_ += 1s);
+  EXPECT_EQ(s().run().passesDone(), held);
+  EXPECT_EQ(s().overlay(at_).menu[0], "> KEPT FLIGHTS");
+  EXPECT_FALSE(press("down").keyGiven) << "the menu's keys go nowhere else";
+  EXPECT_EQ(s().overlay(at_).menu[1], "> OPTIONS");
+  press("up");
+  press("enter");
+  const auto list = s().overlay(at_).menu;
+  ASSERT_EQ(list.size(), 4u) << "the flight under way is not kept yet: it is still flown";
+  EXPECT_EQ(list[3].substr(0, 2), "  ");
+  EXPECT_NE(list[3].find("0:05  SEED 7"), std::string::npos) << list[3];
+  press("down");
+  press("enter");
+  EXPECT_EQ(s().state(), FlightState::kReplaying);
+  EXPECT_EQ(s().run().options().keysFile, older);
+  EXPECT_TRUE(s().run().options().recordFile.empty()) << "the replay writes no output";
+  EXPECT_FALSE(s().outcome());
+  ASSERT_EQ(KeptIn(folder()).size(), 2u) << "the flight under way, kept";
+  // It holds on its last pass until a key.
+  while (s().state() == FlightState::kReplaying) s().Tick(at_ += 5ms);
+  EXPECT_EQ(s().state(), FlightState::kReplayPaused);
+  EXPECT_FALSE(s().outcome());
+  press(" ");
+  EXPECT_TRUE(s().outcome());
+  EXPECT_EQ(KeptIn(folder()).size(), 2u) << "a replay is not kept again";
+}
+
+// Esc and F1 leave the menu, and the flight goes on.
+TEST_F(KeptFlights, TheMenuGivesTheFlightBack) {
+  for (const char* leave : {"f1", "esc"}) {
+    SCOPED_TRACE(leave);
+    Begin(Flight());
+    s().Key({.key = "f1"}, false, at_);  // the start's card goes
+    s().Key({.key = "f1"}, false, at_);
+    ASSERT_FALSE(s().overlay(at_).menu.empty());
+    s().Key({.key = leave}, false, at_);
+    EXPECT_TRUE(s().overlay(at_).menu.empty());
+    EXPECT_FALSE(s().overlay(at_).card);
+    EXPECT_EQ(s().state(), FlightState::kFlying);
+    EXPECT_FALSE(s().outcome()) << "Esc goes to the menu, not the game";
+    s().Stop();
+  }
+}
+
 TEST(KeptFlightNames, AreTheStartAndTellOthersApart) {
   const std::string name = KeptFlightName(1'600'000'000);
   EXPECT_EQ(name.size(), std::string("2020-09-13_12-26-40.keys").size());
