@@ -30,12 +30,12 @@ struct Options {
   std::string recordFile;
   std::string traceFile;
   std::string screenshotFile;
-  std::string gifFile;         // the flight as an animated GIF, every second pass
-  std::string dataDir;         // empty: the current directory
-  std::string dataFrom;        // "FILE:LINE" of the settings line that named dataDir
+  std::string gifFile;  // the flight as an animated GIF, every second pass
+  std::string dataDir;  // empty: the current directory
+  std::string dataFrom;  // "FILE:LINE" of the settings line that named dataDir
   int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
   bool mute = false;
-  std::optional<int> volume;                 // 0..100; unset: the default of fm/volume.h
+  std::optional<int> volume;  // 0..100; unset: the default of fm/volume.h
   fm::ChipCore chip = fm::ChipCore::kExact;  // the emulator heard and recorded
   std::string oplLogFile;
   std::string wavFile;
@@ -45,8 +45,8 @@ struct Options {
   bool fullscreen = false;
   bool integerScale = false;
   bool smooth = false;
-  std::string screenshotDir;         // F12's folder; empty: the current one
-  int keepFlights = 1;               // 1: the window keeps each flight flown (kept_flights.h)
+  std::string screenshotDir;  // F12's folder; empty: the current one
+  int keepFlights = 1;        // 1: the window keeps each flight flown (kept_flights.h)
   std::vector<KeyBinding> bindings;  // from the settings file
   std::string configFile;            // --config: another settings file; then the one read
   bool writeConfig = false;          // --write-config: save the settings and exit
