@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the window benchmarks: start_display TMP starts an X server of
 # our own (Xvfb, 1280x1024, or SIZE as start_display TMP SIZE) with openbox on it, exports its DISPLAY, and
-# leaves both as background jobs of the caller, to be killed on exit. With
+# leaves both as background jobs of the caller, to be killed on exit; the
+# windows' kept flights go to TMP/state. With
 # BENCH_DISPLAY=:N in the environment it uses that X server as it is (with
 # its own window manager) and starts nothing, so that benchmarks run side by
 # side each keep to their own display.
@@ -14,6 +15,8 @@ need_tools() {
 }
 
 start_display() {
+  # The windows measured keep their flights in TMP, never among the player's.
+  export XDG_STATE_HOME=$1/state
   if [ -n "${BENCH_DISPLAY:-}" ]; then
     export DISPLAY=$BENCH_DISPLAY
     return

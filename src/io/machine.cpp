@@ -22,9 +22,9 @@ Machine* SwapMachine(Machine* machine) {
   return old ? old : &SystemMachine();
 }
 
-Status MakeFolders(const std::string& path) {
+Status MakeFolders(const std::string& path, unsigned mode) {
   Machine& machine = TheMachine();
-  Status made = machine.MakeFolder(path);
+  Status made = machine.MakeFolder(path, mode);
   if (made) return {};
   if (made.error().errnum == EEXIST) {
     auto there = machine.Stat(path);
@@ -33,8 +33,8 @@ Status MakeFolders(const std::string& path) {
   }
   const std::string above = FolderOf(path);
   if (made.error().errnum != ENOENT || above == path || above == ".") return made;
-  VELTRIBO_TRY(MakeFolders(above));
-  return machine.MakeFolder(path);
+  VELTRIBO_TRY(MakeFolders(above, mode));
+  return machine.MakeFolder(path, mode);
 }
 
 }  // namespace veltribo

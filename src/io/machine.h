@@ -109,8 +109,11 @@ class Machine {
   // that process has ended and no program holds the file (the writers of
   // temporary files hold them): EBUSY otherwise.
   virtual Status RemoveLeftIn(int folder, const std::string& name, unsigned process) = 0;
-  // A new folder, in a folder that exists; EEXIST when the name is taken.
-  virtual Status MakeFolder(const std::string& path) = 0;
+  // A new folder, in a folder that exists, with the permissions `mode` (on
+  // POSIX; less the umask); EEXIST when the name is taken.
+  virtual Status MakeFolder(const std::string& path, unsigned mode = 0777) = 0;
+  // The names in a folder, without "." and "..", in no particular order.
+  virtual Result<std::vector<std::string>> ListFolder(const std::string& path) = 0;
 };
 
 // The machine every call goes to.
@@ -121,9 +124,9 @@ Machine& SystemMachine();
 // or fail calls this way; nullptr puts the system's back).
 Machine* SwapMachine(Machine* machine);
 
-// Makes a folder and every folder above it that is missing; a folder that
-// is there already is no error.
-Status MakeFolders(const std::string& path);
+// Makes a folder and every folder above it that is missing (those made with
+// the permissions `mode`); a folder that is there already is no error.
+Status MakeFolders(const std::string& path, unsigned mode = 0777);
 
 // Standard input and output as file numbers, in binary mode.
 int StandardInput();

@@ -215,8 +215,6 @@ class PosixMachine final : public Machine {
   Status RemoveIn(int folder, const std::string& name) override {
     return Done(::unlinkat(folder, name.c_str(), 0));
   }
-  Status MakeFolder(const std::string& path) override { return Done(::mkdir(path.c_str(), 0777)); }
-
   Result<int> CreateUnnamedIn(int folder) override {
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
     // A name is given through /proc when linkat cannot take the file itself
@@ -284,6 +282,25 @@ class PosixMachine final : public Machine {
       removed = Done(::unlinkat(folder, name.c_str(), 0));
     ::close(fd);
     return removed;
+  }
+
+  Status MakeFolder(const std::string& path, unsigned mode) override {
+    return Done(::mkdir(path.c_str(), static_cast<mode_t>(mode)));
+  }
+
+  Result<std::vector<std::string>> ListFolder(const std::string& path) override {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return Failed();
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    const int failed = errno;
+    ::closedir(dir);
+    if (failed != 0) return Error::FromErrno(failed);
+    return names;
   }
 };
 

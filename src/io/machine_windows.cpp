@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "io/machine.h"
 #include "io/windows_text.h"
@@ -388,7 +389,8 @@ class WindowsMachine final : public Machine {
     return Done(::DeleteFileW(path.c_str()));
   }
 
-  Status MakeFolder(const std::string& path) override {
+  // The folder's permissions are its parent's: Windows has no mode bits.
+  Status MakeFolder(const std::string& path, unsigned) override {
     return Done(::CreateDirectoryW(Wide(path).c_str(), nullptr));
   }
 
@@ -428,6 +430,21 @@ class WindowsMachine final : public Machine {
       return Failed(code);
     }
     return Done(::CloseHandle(h));
+  }
+
+  Result<std::vector<std::string>> ListFolder(const std::string& path) override {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((Wide(path) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return Failed();
+    std::vector<std::string> names;
+    do {
+      const std::string name = Narrow(found.cFileName, std::wcslen(found.cFileName));
+      if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+    const DWORD why = ::GetLastError();
+    ::FindClose(search);
+    if (why != ERROR_NO_MORE_FILES) return Failed(why);
+    return names;
   }
 };
 

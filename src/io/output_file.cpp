@@ -179,6 +179,16 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
   return out;
 }
 
+Result<OutputFile> OutputFile::OpenNew(const std::string& path) {
+  auto fd = TheMachine().Open(path, OpenFor::kCreateNew);
+  if (!fd) return fd.error().Of("cannot write " + ShownPath(path));
+  OutputFile out;
+  out.path_ = out.target_ = path;
+  out.fd_ = *fd;
+  out.buffer_.reserve(kBufferSize);
+  return out;
+}
+
 OutputFile::OutputFile(OutputFile&& other) noexcept { *this = std::move(other); }
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {

@@ -26,6 +26,11 @@ namespace veltribo {
 class OutputFile : public ByteSink {
  public:
   static Result<OutputFile> Open(const std::string& path);
+  // A new file made at `path`, which must not exist yet (EEXIST), and written
+  // there straight: what Flush pushed stays in the file whatever becomes of
+  // the program (a kept flight, written as it is flown). Commit, and Abandon
+  // too, leave the file as far as it was written.
+  static Result<OutputFile> OpenNew(const std::string& path);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;

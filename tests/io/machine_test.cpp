@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,7 @@ TEST_F(MachineTest, AFailureCarriesTheSystemsNumberBesideItsReason) {
       {"remove a missing file", machine.RemoveIn(folder, "missing"), ENOENT},
       {"create a file that exists in a folder", failed(machine.CreateIn(folder, "file")), EEXIST},
       {"open a missing folder", failed(machine.OpenFolder(At("missing"))), ENOENT},
+      {"list a missing folder", failed(machine.ListFolder(At("missing"))), ENOENT},
   };
   static_cast<void>(machine.Close(folder));
   for (const auto& c : cases) {
@@ -71,6 +73,19 @@ TEST_F(MachineTest, FoldersAreMadeToAnyDepthAndOneThereAlreadyIsNoError) {
   EXPECT_FALSE(MakeFolders(At("file"))) << "a file in the folder's place";
   EXPECT_FALSE(MakeFolders(At("file/below"))) << "a file in the way";
   EXPECT_FALSE(fs::exists(PathOf(At("file/below"))));
+}
+
+// Every name in it, of files and folders alike, and no "." or "..".
+TEST_F(MachineTest, AFolderListsItsNames) {
+  Put("file");
+  ASSERT_TRUE(MakeFolders(At("sub/deeper")));
+  auto names = TheMachine().ListFolder(TextOf(scratch_.path()));
+  ASSERT_TRUE(names) << names.message();
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"file", "sub"}));
+  const auto empty = TheMachine().ListFolder(At("sub/deeper"));
+  ASSERT_TRUE(empty) << empty.message();
+  EXPECT_TRUE(empty->empty());
 }
 
 TEST_F(MachineTest, TheCurrentFolderIsTheOneRelativeNamesStartFrom) {

@@ -116,8 +116,11 @@ class WatchedMachine final : public Machine {
   Status RemoveIn(int folder, const std::string& name) override {
     return Or(Note("remove"), [&] { return inner_.RemoveIn(folder, name); });
   }
-  Status MakeFolder(const std::string& path) override {
-    return Or(Note("make-folder"), [&] { return inner_.MakeFolder(path); });
+  Status MakeFolder(const std::string& path, unsigned mode) override {
+    return Or(Note("make-folder"), [&] { return inner_.MakeFolder(path, mode); });
+  }
+  Result<std::vector<std::string>> ListFolder(const std::string& path) override {
+    return Or(Note("list-folder"), [&] { return inner_.ListFolder(path); });
   }
   Result<int> CreateUnnamedIn(int folder) override {
     return Or(Note("create-unnamed"), [&] { return inner_.CreateUnnamedIn(folder); });

@@ -123,6 +123,11 @@ drawn in software, as \fBscanlines\fR). Screenshots and \fB\-\-gif\fR keep the g
     {.name = "--screenshots",
      .readme = "the folder F12 saves its screenshots in (default: the current directory)",
      .man = R"(the folder \fBF12\fR saves its screenshots in (default: the current directory))"},
+    {.name = "--keep-flights",
+     .readme = "1 (the default): keep each flight flown in the window as a key script in the folder "
+               "of kept flights (see [In the window](#in-the-window)), the newest 100; 0: keep none",
+     .man = R"(1 (the default): keep each flight flown in the window as a key script in
+\fI$XDG_STATE_HOME/veltribo/flights/\fR, the newest 100 (see \fBFILES\fR); 0: keep none)"},
     {.name = "--config",
      .readme =
          "read the settings from FILE instead of the settings file (see [Settings](#settings))",

@@ -39,6 +39,20 @@ std::string PlayerDataDir() {
 #endif
 }
 
+std::string PlayerStateDir() {
+#ifdef _WIN32
+  // Not carried to another machine with the settings: %LOCALAPPDATA%.
+  const std::string localAppData = EnvironmentText("LOCALAPPDATA");
+  return localAppData.empty() ? std::string() : TextOf(PathOf(localAppData) / "veltribo");
+#else
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  if (xdg && *xdg == '/') return TextOf(PathOf(xdg) / "veltribo");
+  const char* home = std::getenv("HOME");
+  if (home && *home) return TextOf(PathOf(home) / ".local" / "state" / "veltribo");
+  return {};
+#endif
+}
+
 DataFolder FindDataFolder(const std::string& programDir, const std::string& playerDir) {
   namespace fs = std::filesystem;
   std::vector<fs::path> candidates{"."};

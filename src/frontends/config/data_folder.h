@@ -28,6 +28,12 @@ DataFolder FindDataFolder(const std::string& programDir, const std::string& play
 // folder is looked in.
 std::string PlayerDataDir();
 
+// The player's own folder of what the game keeps by itself (kept flights):
+// $XDG_STATE_HOME/veltribo, or ~/.local/state/veltribo when XDG_STATE_HOME is
+// unset or relative; "" without a HOME either. On Windows
+// %LOCALAPPDATA%\veltribo.
+std::string PlayerStateDir();
+
 // The folder the running program lives in ("" when it cannot be told).
 std::string ProgramDir();
 

@@ -146,6 +146,16 @@ const OptionEntry kTable[] = {
      .group = G::kScreenshots,
      .note = "# The folder F12 saves its screenshots in; without it, the current folder.\n",
      .example = "~/Pictures"},
+    {.name = "--keep-flights",
+     .argument = "N",
+     .field = &Options::keepFlights,
+     .help = "1: keep each flight flown in the window, the newest 100\n"
+             "(default {default}); 0: keep none",
+     .low = 0,
+     .high = 1,
+     .group = G::kFlights,
+     .note = "# 1: each flight flown in the window is kept as a key script, the newest 100;\n"
+             "# 0: none is.\n"},
     {.name = "--config",
      .argument = "FILE",
      .field = &Options::configFile,

@@ -23,7 +23,7 @@ using OptionField = std::variant<bool Options::*,                          // a 
                                  Look Options::*>;                         // the same
 
 // The block of the settings file an option is saved in; kNone: command line only.
-enum class SettingGroup { kNone, kWindow, kSound, kData, kScreenshots };
+enum class SettingGroup { kNone, kWindow, kSound, kData, kScreenshots, kFlights };
 
 // One option: the command line, --help, the settings file and the range all
 // come from its row. In `help` and `note`, {low}, {high} and {default} stand

@@ -56,6 +56,7 @@ struct Options {
   Look look = Look::kSharp;
   int scanlineStrength = kDefaultScanlineStrength;  // 0..100: how dark the gap between lines is
   std::string screenshotDir;                        // F12's folder; empty: the current one
+  int keepFlights = 1;  // 1: the window keeps each flight flown (kept_flights.h)
   std::vector<KeyBinding> bindings;                 // from the settings file
   std::string configFile;    // --config: another settings file; then the one read
   bool writeConfig = false;  // --write-config: save the settings and exit

@@ -40,50 +40,51 @@ Status FileRecorder::Place() {
   return done;
 }
 
+std::string KeyRecordText::After(const PassEnd& end) {
+  last_ = end.pass;
+  completed_ = end.completed;
+  if (end.pass == 0) {
+    char seed[64];
+    std::snprintf(seed, sizeof seed, "seed %.17g\n", end.game.seedUsed());
+    return std::string(kRecordingHeader) + "\n" + seed;
+  }
+  const std::string& key = end.game.state.lastKey;
+  escaped_ = key == keys::kEsc;
+  return key.empty() ? std::string() : std::to_string(end.pass) + " " + KeyName(key) + "\n";
+}
+
+std::string KeyRecordText::End() const {
+  // Ended from outside (a closed window, a signal, an output that failed)
+  // or by a fault: Esc where the flight ended, so that the record replays
+  // to the same trace and stops there. Each pass reads one key first, so
+  // Esc in the pass after the last ends the replay before it changes
+  // anything. --frames is a bound of the run, not the flight's end: the
+  // record replays the same with the same --frames, as it always has.
+  const bool byItself = completed_ ? frames_ && last_ == *frames_ : escaped_;
+  if (byItself) return {};
+  return std::to_string(completed_ ? last_ + 1 : last_) + " " + KeyName(keys::kEsc) + "\n";
+}
+
 namespace {
 
-// --record: the seed start-up used, then every key the game read, as a key
-// script that replays the flight; and the flight's end, as Esc there.
+// --record: the flight's keys as KeyRecordText writes them.
 class KeyRecorder : public FileRecorder {
  public:
   KeyRecorder() : FileRecorder(&Options::recordFile) {}
   Status Open(const Options& options) override {
-    frames_ = options.frames;
+    text_.emplace(options.frames);
     return FileRecorder::Open(options);
   }
   void AfterPass(const PassEnd& end) override {
-    if (!file_) return;
-    last_ = end.pass;
-    completed_ = end.completed;
-    if (end.pass == 0) {
-      char seed[64];
-      std::snprintf(seed, sizeof seed, "seed %.17g\n", end.game.seedUsed());
-      file_->Write(std::string(kRecordingHeader) + "\n" + seed);
-      return;
-    }
-    const std::string& key = end.game.state.lastKey;
-    escaped_ = key == keys::kEsc;
-    if (!key.empty()) file_->Write(std::to_string(end.pass) + " " + KeyName(key) + "\n");
+    if (file_) file_->Write(text_->After(end));
   }
   Status Complete(const Game& game) override {
-    // Ended from outside (a closed window, a signal, an output that failed)
-    // or by a fault: Esc where the flight ended, so that the record replays
-    // to the same trace and stops there. Each pass reads one key first, so
-    // Esc in the pass after the last ends the replay before it changes
-    // anything. --frames is a bound of the run, not the flight's end: the
-    // record replays the same with the same --frames, as it always has.
-    const bool byItself = completed_ ? frames_ && last_ == *frames_ : escaped_;
-    if (file_ && !byItself)
-      file_->Write(std::to_string(completed_ ? last_ + 1 : last_) + " " + KeyName(keys::kEsc) +
-                   "\n");
+    if (file_) file_->Write(text_->End());
     return FileRecorder::Complete(game);
   }
 
  private:
-  std::optional<std::uint64_t> frames_;
-  std::uint64_t last_ = 0;  // the last pass told
-  bool completed_ = true;   // ... ran to its end
-  bool escaped_ = false;    // ... read Esc
+  std::optional<KeyRecordText> text_;
 };
 
 // --trace: the state after start-up and after every pass that ran to its end.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,26 @@ class Recorder : public PassObserver {
   virtual Status Place() { return {}; }
   // Whether it streams: what it wrote is read at once and cannot be taken back.
   virtual bool streams() const { return false; }
+};
+
+// The text of a record of a flight's keys (--record, a kept flight): the
+// seed start-up used, then every key the game read, as a key script that
+// replays the flight; and the flight's end, as Esc there.
+class KeyRecordText {
+ public:
+  explicit KeyRecordText(std::optional<std::uint64_t> frames) : frames_(frames) {}
+  // The lines a pass adds.
+  std::string After(const PassEnd& end);
+  // The line that ends the record after the last pass told ("" when the
+  // flight ended by itself).
+  std::string End() const;
+  std::uint64_t lastPass() const { return last_; }
+
+ private:
+  std::optional<std::uint64_t> frames_;
+  std::uint64_t last_ = 0;  // the last pass told
+  bool completed_ = true;   // ... ran to its end
+  bool escaped_ = false;    // ... read Esc
 };
 
 // A recorder writing one file: --record, --trace, --opl-log, --wav, --gif,

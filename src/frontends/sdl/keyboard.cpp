@@ -91,7 +91,8 @@ std::string_view NameOf(SDL_Keycode sym) {
   }
 }
 
-// The one-character names, SDL's keycode being the character itself.
+// The one-character names, SDL's keycode being the character itself (Space
+// among them: its text reaches the game, its press is the theatre's).
 constexpr auto kCharacters = [] {
   std::array<char, 128> c{};
   for (int i = 0; i < 128; ++i) c[i] = static_cast<char>(i);
@@ -124,7 +125,7 @@ bool IsModifier(SDL_Keycode key) {
 KeyPress PressOf(const SDL_Keysym& k) {
   KeyPress p;
   p.key = NameOf(k.sym);
-  if (p.key.empty() && k.sym > ' ' && k.sym < 0x7F)
+  if (p.key.empty() && k.sym >= ' ' && k.sym < 0x7F)
     p.key = std::string_view(&kCharacters[k.sym], 1);
   p.shift = k.mod & KMOD_SHIFT;
   p.ctrl = k.mod & KMOD_CTRL;

@@ -10,14 +10,15 @@ namespace veltribo {
 Overlay::Overlay(SDL_Renderer* renderer,
                  const std::vector<std::pair<std::string, std::string>>& bound)
     : renderer_(renderer) {
-  Make(card_, TextPanel(ControlsCard(bound)));
+  cardLines_ = ControlsCard(bound);
+  Make(card_, TextPanel(cardLines_));
   if (!bound.empty()) Make(shortCard_, TextPanel(ControlsCard()));
   Make(paused_, TextPanel(kPausedMark));
   Make(theatreCard_, TextPanel(TheatreCard()));
 }
 
 Overlay::~Overlay() {
-  for (Piece* p : {&card_, &shortCard_, &theatreCard_, &paused_, &note_})
+  for (Piece* p : {&card_, &shortCard_, &theatreCard_, &paused_, &note_, &menu_})
     if (p->texture) SDL_DestroyTexture(p->texture);
 }
 
@@ -40,6 +41,17 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
 
 void Overlay::Show(const SessionOverlay& shown) {
   card_.shown = shown.card;
+  if (shown.menu != menuLines_) {
+    menuLines_ = shown.menu;
+    std::vector<std::string> lines = menuLines_;
+    if (!shown.list) {
+      lines = cardLines_;
+      lines.emplace_back();
+      lines.insert(lines.end(), menuLines_.begin(), menuLines_.end());
+    }
+    if (!menuLines_.empty()) Make(menu_, TextPanel(lines));
+  }
+  menu_.shown = !menuLines_.empty();
   theatre_ = !shown.replay.empty();
   // PAUSED, or in a replay REPLAY with its speed.
   const std::string mark = theatre_ ? shown.replay : kPausedMark.front();
@@ -64,6 +76,7 @@ void Overlay::DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anc
 }
 
 const Overlay::Piece& Overlay::Card(const PixelRect& picture) const {
+  if (menu_.shown) return menu_;
   if (theatre_) return theatreCard_;
   if (shortCard_.image.pixels.empty() ||
       PlaceOverlay(picture, card_.width, card_.height, Anchor::kTopLeft).scale > 0)
@@ -85,7 +98,7 @@ void Overlay::EachShown(const PixelRect& picture, F&& f) {
 }
 
 void Overlay::Draw(const PixelRect& picture) {
-  if (card_.shown) {
+  if (card_.shown || menu_.shown) {
     const Piece& card = Card(picture);
     if (card.texture) {
       const OverlayPlace place = PlaceOverlay(picture, card.width, card.height, Anchor::kTopLeft);

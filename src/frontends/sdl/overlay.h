@@ -56,6 +56,9 @@ class Overlay {
 
   SDL_Renderer* renderer_;
   Piece card_, shortCard_, theatreCard_, paused_, note_;
+  Piece menu_;  // the card's menu or the list of kept flights, in the card's place
+  std::vector<std::string> menuLines_;
+  std::vector<std::string> cardLines_;  // the card's, above its menu
   int noteNumber_ = 0;
   std::string mark_ = "PAUSED";  // what paused_ says
   bool theatre_ = false;         // the card is the theatre's

@@ -38,7 +38,10 @@ using Clock = std::chrono::steady_clock;
 class Window {
  public:
   explicit Window(const Options& options)
-      : options_(options), session_({.volume = options.volume.value_or(fm::kDefaultVolume)}) {}
+      : options_(options),
+        session_({.volume = options.volume.value_or(fm::kDefaultVolume),
+                  .keepIn = KeptFlightsDir(),
+                  .holdAtEnd = false}) {}
   ~Window();
   // The reason, pointing to --headless, when there can be no window.
   Status Open();

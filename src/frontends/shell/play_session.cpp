@@ -1,6 +1,8 @@
 #include "frontends/shell/play_session.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "formats/key_names.h"
@@ -23,12 +25,15 @@ Status PlaySession::Begin(const Options& options) {
   outcome_.reset();
   state_ = FlightState::kIdle;
   theatre_.reset();
+  keeper_.reset();
   observers_.clear();
   run_.emplace(options);
   if (Status ready = run_->Prepare(); !ready) {
     run_.reset();
     return ready;
   }
+  if (!config_.keepIn.empty() && options.keepFlights != 0)
+    keeper_ = std::make_unique<FlightKeeper>(config_.keepIn, options, std::time(nullptr));
   Attach();
   return {};
 }
@@ -36,6 +41,8 @@ Status PlaySession::Begin(const Options& options) {
 SessionAnswer PlaySession::Start(Clock::time_point now) {
   state_ = FlightState::kFlying;
   card_ = CardOfControls();  // each flight starts with the card
+  menu_ = Menu::kNone;
+  holdThis_ = false;
   held_.ReleaseAll();
   dropText_ = false;
   // The page's display may run at 30 Hz: a slow frame's passes are still
@@ -55,6 +62,8 @@ SessionAnswer PlaySession::Start(Clock::time_point now) {
     speed_ = kOneTimes;
     hushed_ = chaseEnd_ = false;
     Repace(now);
+  } else if (keeper_) {
+    keeper_->Live();
   }
   return answer;
 }
@@ -71,6 +80,7 @@ void PlaySession::AddObserver(PassObserver* observer) {
 
 void PlaySession::Attach() {
   if (gate_.to()) run_->SetLiveSound(&gate_);
+  if (keeper_) run_->AddObserver(keeper_.get());
   for (auto* o : observers_) run_->AddObserver(o);
 }
 
@@ -88,6 +98,7 @@ SessionAnswer PlaySession::Stop() {
 
 SessionAnswer PlaySession::End() {
   outcome_ = run_->Finish();
+  if (keeper_) keeper_->Finish();
   // The report is printed too; the frontend then shows it on its own screen.
   ShowOutcome(*outcome_, false);
   state_ = outcome_->fatal ? FlightState::kOver : FlightState::kIdle;
@@ -126,6 +137,13 @@ SessionAnswer PlaySession::Held(bool pressed, const std::vector<std::string>& ke
 }
 
 SessionAnswer PlaySession::Key(const KeyPress& press, bool repeat, Clock::time_point now) {
+  if (menu_ != Menu::kNone && WindowKeyFor(press) == WindowKey::kNone) {
+    dropText_ = true;
+    if (repeat && press.key != "up" && press.key != "down") return {.taken = true};
+    SessionAnswer answer = MenuKey(press, now);
+    answer.taken = true;
+    return answer;
+  }
   const KeyAction action = KeyActionFor(press, repeat, state_);
   // The text a key types, when it has been dealt with, goes nowhere.
   dropText_ = action != KeyAction::kGame;
@@ -166,6 +184,17 @@ SessionAnswer PlaySession::Act(KeyAction action, Clock::time_point now) {
       return SetPaused(action == KeyAction::kPause, now);
     case KeyAction::kCard:
       card_.Toggle();
+      // In a flight of the window the card holds the game and offers its menu.
+      if (!config_.keepIn.empty() && card_.shown() && state_ == FlightState::kFlying) {
+        menu_ = Menu::kCard;
+        chosen_ = 0;
+        return SetPaused(true, now);
+      }
+      if (menu_ != Menu::kNone) {
+        menu_ = Menu::kNone;
+        if (card_.shown()) card_.Toggle();
+        return SetPaused(false, now);
+      }
       return {.redraw = true};
     case KeyAction::kDismiss:
       return Dismiss();
@@ -248,6 +277,57 @@ SessionAnswer PlaySession::Touch(int code, const std::optional<std::string>& key
   return Held(pressed, keys, now);
 }
 
+SessionAnswer PlaySession::MenuKey(const KeyPress& press, Clock::time_point now) {
+  const int items = menu_ == Menu::kCard ? 2 : static_cast<int>(flights_.size());
+  if (press.key == "up" || press.key == "down") {
+    if (items > 0) chosen_ = (chosen_ + (press.key == "up" ? items - 1 : 1)) % items;
+    return {.redraw = true};
+  }
+  if (press.key == "esc") {
+    if (menu_ == Menu::kFlights) {
+      menu_ = Menu::kCard;
+      chosen_ = 0;
+      return {.redraw = true};
+    }
+    menu_ = Menu::kNone;
+    card_.Toggle();
+    return SetPaused(false, now);
+  }
+  if (press.key != "enter") return {};
+  if (menu_ == Menu::kCard) {
+    if (chosen_ == 1) return Note("OPTIONS: NOT YET", now);
+    flights_ = ListKeptFlights(config_.keepIn);
+    menu_ = Menu::kFlights;
+    chosen_ = 0;
+    return {.redraw = true};
+  }
+  if (flights_.empty()) return {};
+  return PlayKept(flights_[static_cast<std::size_t>(chosen_)], now);
+}
+
+// The flight under way ends (kept), and the one chosen plays in the theatre,
+// writing nothing the options name.
+SessionAnswer PlaySession::PlayKept(const KeptFlight& flight, Clock::time_point now) {
+  Options next = run_->options();
+  next.keysFile = flight.path;
+  next.seed.reset();
+  next.frames.reset();
+  for (std::string* output : {&next.recordFile, &next.traceFile, &next.oplLogFile, &next.wavFile,
+                              &next.gifFile, &next.screenshotFile})
+    output->clear();
+  menu_ = Menu::kNone;
+  SessionAnswer answer = Stop();
+  answer.ended = false;
+  if (Status ready = Begin(next); !ready) {
+    ShowPrepareError(ready.error());
+    return answer |= Note("CANNOT PLAY IT", now);
+  }
+  answer |= Start(now);
+  holdThis_ = true;
+  card_.Toggle();  // the card goes: the replay is to be seen
+  return answer;
+}
+
 SessionAnswer PlaySession::Dismiss() {
   if (state_ != FlightState::kOver) return {};
   state_ = FlightState::kIdle;
@@ -321,6 +401,29 @@ SessionOverlay PlaySession::overlay(Clock::time_point now) const {
   SessionOverlay shown;
   shown.card = card_.shown();
   shown.paused = state_ == FlightState::kPaused;
+  const auto item = [&](int i, const std::string& text) {
+    return (i == chosen_ ? "> " : "  ") + text;
+  };
+  if (menu_ == Menu::kCard) {
+    shown.menu = {item(0, "KEPT FLIGHTS"), item(1, "OPTIONS"), "F1 OR ESC: BACK TO THE FLIGHT"};
+  } else if (menu_ == Menu::kFlights) {
+    shown.list = true;
+    shown.menu = {"KEPT FLIGHTS: RETURN PLAYS, ESC GOES BACK", ""};
+    if (flights_.empty()) shown.menu.push_back("  NONE YET");
+    // A few about the one chosen.
+    const int from = std::max(0, std::min(chosen_ - 3, static_cast<int>(flights_.size()) - 8));
+    for (int i = from; i < std::min(from + 8, static_cast<int>(flights_.size())); ++i) {
+      const KeptFlight& f = flights_[static_cast<std::size_t>(i)];
+      const std::uint64_t seconds = f.passes / kPassesPerSecond;
+      char length[32];
+      std::snprintf(length, sizeof length, "%3llu:%02llu",
+                    static_cast<unsigned long long>(seconds / 60),
+                    static_cast<unsigned long long>(seconds % 60));
+      char seed[48] = "";
+      if (f.seed) std::snprintf(seed, sizeof seed, "  SEED %.17g", *f.seed);
+      shown.menu.push_back(item(i, f.started + length + seed));
+    }
+  }
   if (InReplay(state_)) {
     const int q = kSpeeds[speed_];
     shown.replay = "REPLAY";
@@ -433,6 +536,7 @@ SessionAnswer PlaySession::TakeOver(Clock::time_point now) {
   if (run_->passesDone() > watched_ && !FlyAgainTo(watched_)) return End();
   if (run_->ended()) return End();
   run_->TakeOver();
+  if (keeper_) keeper_->Live();  // a flight taken over is the player's: kept
   theatre_.reset();
   chaseEnd_ = false;
   state_ = FlightState::kFlying;
@@ -514,7 +618,7 @@ SessionAnswer PlaySession::ReplayTick(Clock::time_point now) {
     if (AtLastPass()) {
       if (!theatre_->ends()) return answer |= TakeOver(now);
       // A fault is not held: its report is the end to see.
-      if (config_.holdAtEnd && paced && !theatre_->faults()) {
+      if ((config_.holdAtEnd || holdThis_) && paced && !theatre_->faults()) {
         state_ = FlightState::kReplayPaused;
         return answer |= SessionAnswer{.redraw = true, .title = true};
       }

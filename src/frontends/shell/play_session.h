@@ -12,6 +12,7 @@
 #include "fm/volume.h"
 #include "frontends/run/outcome.h"
 #include "frontends/run/run.h"
+#include "frontends/shell/kept_flights.h"
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/key_press.h"
 #include "frontends/shell/overlay_card.h"
@@ -51,6 +52,10 @@ struct SessionOverlay {
   // A replay plays: "REPLAY", with its speed when not 1x ("REPLAY 2X") and
   // PAUSED when paused ("": no replay). The card is then the theatre's.
   std::string replay;
+  // The card's menu, or the list of kept flights, in place of the card's
+  // lines ("> " marks the one chosen; empty: none).
+  std::vector<std::string> menu;
+  bool list = false;   // the menu is the list of kept flights, else the card's, under its lines
   std::string note;    // the volume's or a screenshot's note ("": none)
   int noteNumber = 0;  // counts the notes, so a frontend knows a new one
 };
@@ -77,6 +82,9 @@ class PlaySession {
     std::function<Clock::time_point()> clock = [] { return Clock::now(); };
     HeldKeyRepeat::Timing repeat{};
     int volume = fm::kDefaultVolume;  // the knob's start, 0..100, kept from flight to flight
+    // Where each flight is kept as it is flown (kept_flights.h; "": nowhere,
+    // as in the page, which keeps its own). --keep-flights 0 keeps none.
+    std::string keepIn = {};
     // At the end of a paced replay the theatre holds on its last pass until
     // a key (the page); else a replay ends with its script (a window with
     // --keys, and an unpaced replay anywhere).
@@ -133,6 +141,8 @@ class PlaySession {
   bool hasRun() const { return run_.has_value(); }
   veltribo::Run& run() { return *run_; }
   const veltribo::Run& run() const { return *run_; }
+  // The flight being kept (null: none is).
+  const FlightKeeper* keeper() const { return keeper_.get(); }
   // The run's outcome, once it ended.
   const std::optional<Outcome>& outcome() const { return outcome_; }
   SessionOverlay overlay(Clock::time_point now) const;
@@ -142,6 +152,10 @@ class PlaySession {
 
  private:
   SessionAnswer Act(KeyAction action, Clock::time_point now);
+  // The card's menu (F1 in a flight of the window): Kept flights, Options.
+  enum class Menu { kNone, kCard, kFlights };
+  SessionAnswer MenuKey(const KeyPress& press, Clock::time_point now);
+  SessionAnswer PlayKept(const KeptFlight& flight, Clock::time_point now);
   SessionAnswer Give(const std::string& key);
   SessionAnswer Held(bool pressed, const std::vector<std::string>& keys, Clock::time_point now);
   SessionAnswer SetPaused(bool paused, Clock::time_point now);
@@ -179,7 +193,12 @@ class PlaySession {
   SoundGate gate_;
   std::vector<PassObserver*> observers_;
   std::unique_ptr<ReplayTheatre> theatre_;
-  std::uint64_t watched_ = 0;  // the pass shown
+  std::unique_ptr<FlightKeeper> keeper_;
+  Menu menu_ = Menu::kNone;
+  int chosen_ = 0;
+  std::vector<KeptFlight> flights_;  // the list, as it was read when opened
+  bool holdThis_ = false;            // a replay chosen from the list holds at its end
+  std::uint64_t watched_ = 0;        // the pass shown
   int speed_ = kOneTimes;
   Clock::time_point paceFrom_{};  // the replay's timetable: pass paceFromPass_ at paceFrom_
   std::uint64_t paceFromPass_ = 0;

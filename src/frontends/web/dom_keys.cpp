@@ -22,6 +22,8 @@ constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
     {"NumpadEnter", "enter"},
     {"Tab", "tab"},
     {"Backspace", "backspace"},
+    // Its text reaches the game; the press itself is the theatre's play and pause.
+    {"Space", " "},
     {"Pause", "pause"},
     {"F1", "f1"},
     {"F2", "f2"},

@@ -45,8 +45,10 @@ Clock::time_point At(double ms) {
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
 
+// A replay holds on its last pass until a key: the page has no script to end with.
 PlaySession session({.wakes = PlaySession::Wakes::kEachFrame,
-                     .clock = [] { return At(emscripten_get_now()); }});
+                     .clock = [] { return At(emscripten_get_now()); },
+                     .holdAtEnd = true});
 
 // The chip heard live is in the page's audio thread: the writes of each pass
 // are collected here for the page to post there, stamped with their pass (0:

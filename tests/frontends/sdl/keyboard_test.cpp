@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/key_names.h"
+#include "frontends/shell/key_action.h"
 #include "frontends/web/dom_keys.h"
 
 namespace veltribo {
@@ -119,6 +120,34 @@ TEST(Keyboard, TheWindowsOwnKeys) {
     EXPECT_EQ(WindowKeyFor(Key(c.sym, c.mod)), c.own) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
     EXPECT_EQ(WindowKeyFor(PressFromDom(c.code, c.dom)), c.own) << "in the browser, " << c.code;
   }
+}
+
+// The theatre's keys act the same in the window and the page (Space among
+// them, which types a character: its press still names it).
+TEST(Keyboard, TheTheatresKeysAreTheSameInTheWindowAndThePage) {
+  const struct {
+    SDL_Keycode sym;
+    const char* code;
+    KeyAction action;
+  } cases[] = {
+      {SDLK_SPACE, "Space", KeyAction::kReplayPlay},
+      {SDLK_PAUSE, "Pause", KeyAction::kReplayPlay},
+      {SDLK_LEFT, "ArrowLeft", KeyAction::kReplayBack},
+      {SDLK_RIGHT, "ArrowRight", KeyAction::kReplayForward},
+      {SDLK_UP, "ArrowUp", KeyAction::kReplayFaster},
+      {SDLK_DOWN, "ArrowDown", KeyAction::kReplaySlower},
+      {SDLK_HOME, "Home", KeyAction::kReplayStart},
+      {SDLK_END, "End", KeyAction::kReplayEnd},
+      {SDLK_RETURN, "Enter", KeyAction::kTakeOver},
+      {SDLK_ESCAPE, "Escape", KeyAction::kReplayQuit},
+      {SDLK_a, "KeyA", KeyAction::kTaken},
+  };
+  for (const auto& c : cases)
+    for (const auto state : {FlightState::kReplaying, FlightState::kReplayPaused}) {
+      EXPECT_EQ(KeyActionFor(PressOf(Key(c.sym)), false, state), c.action) << SDL_GetKeyName(c.sym);
+      EXPECT_EQ(KeyActionFor(PressFromDom(c.code, 0), false, state), c.action)
+          << "in the browser, " << c.code;
+    }
 }
 
 // The keys that only change another end no pause, in the window or the page.

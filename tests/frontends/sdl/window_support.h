@@ -115,6 +115,8 @@ class WindowTest : public BinaryTest {
   void SetUp() override {
     if (!server_) GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     BinaryTest::SetUp();
+    // A window keeps its flights: never among the player's.
+    ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
   }
   void TearDown() override {
     if (server_) Signal(SIGKILL);

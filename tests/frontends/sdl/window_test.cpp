@@ -74,8 +74,9 @@ TEST_F(Window, KeysWithoutACharacterAreQueuedRecordedAndReplayed) {
   ASSERT_FALSE(w.empty()) << "no window";
   X("xdotool windowfocus --sync " + w);
   std::this_thread::sleep_for(300ms);
-  for (const char* key : {"F2", "Home", "F1", "KP_Up", "ctrl+Left", "F9", "alt+x", "shift+Tab",
-                          "Next", "F7", "Delete"}) {
+  // F1 twice: its card holds the game, and gives it back.
+  for (const char* key : {"F2", "Home", "F1", "F1", "KP_Up", "ctrl+Left", "F9", "alt+x",
+                          "shift+Tab", "Next", "F7", "Delete"}) {
     X(std::string("xdotool key ") + key);
     std::this_thread::sleep_for(60ms);
   }
@@ -83,12 +84,14 @@ TEST_F(Window, KeysWithoutACharacterAreQueuedRecordedAndReplayed) {
   ASSERT_EQ(WaitForExit(), 0);
   std::vector<std::string> keys;
   for (const auto& line : Lines("r.keys"))
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9') keys.push_back(line.substr(line.find(' ') + 1));
-  EXPECT_EQ(keys, (std::vector<std::string>{"f2", "home", "up", "ctrl-left", "alt-x", "shift-tab", "pgdn",
-                                            "f7", "del", "esc"}));
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9')
+      keys.push_back(line.substr(line.find(' ') + 1));
+  EXPECT_EQ(keys, (std::vector<std::string>{"f2", "home", "up", "ctrl-left", "alt-x", "shift-tab",
+                                            "pgdn", "f7", "del", "esc"}));
   // Played back without a window, the flight is the same pass for pass.
   const std::string passes = std::to_string(Lines("t.jsonl").size() - 1);
-  const RunResult replay = Run("--headless --data data --keys r.keys --trace replay.jsonl --frames " + passes);
+  const RunResult replay =
+      Run("--headless --data data --keys r.keys --trace replay.jsonl --frames " + passes);
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(ReadText("replay.jsonl"), ReadText("t.jsonl"));
 }
@@ -112,6 +115,31 @@ TEST_F(Window, ASignalEndsTheGameLikeEscWithItsStatus) {
          ++i)
       std::this_thread::sleep_for(100ms);
   }
+}
+
+// Each flight flown in the window is kept as it is flown, in the state
+// folder: a kill leaves it with every key but the last second's.
+TEST_F(Window, AFlightIsKeptAsItIsFlownAndAKillLeavesIt) {
+  const std::string w = Launch("--seed 5");
+  ASSERT_FALSE(w.empty()) << "no window";
+  X("xdotool windowfocus --sync " + w);
+  std::this_thread::sleep_for(300ms);
+  X("xdotool key Up");
+  std::this_thread::sleep_for(6500ms);  // past the 5 seconds a kept flight lasts at least
+  X("xdotool key Right");
+  std::this_thread::sleep_for(1500ms);  // past the next flush
+  Signal(SIGKILL);
+  WaitForExit();
+  const fs::path folder = Path("state/veltribo/flights");
+  ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder)) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string text = ReadText(kept[0].string());
+  EXPECT_EQ(text.rfind("# veltribo key recording\nseed 5\n", 0), 0u) << text;
+  EXPECT_NE(text.find(" up\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" right\n"), std::string::npos) << text;
 }
 
 // Xlib ends the program itself when its server goes: the passes flown are
@@ -179,7 +207,8 @@ TEST_F(NoDisplay, TheWindowSaysWhyAndPointsToHeadless) {
     std::string env, reason;
   } cases[] = {
       {"", "DISPLAY is not set"},
-      {"DISPLAY=:" + std::to_string(dead), "cannot connect to the display :" + std::to_string(dead)},
+      {"DISPLAY=:" + std::to_string(dead),
+       "cannot connect to the display :" + std::to_string(dead)},
       {"DISPLAY='\033[2Jx'", "cannot connect to the display \\x1B[2Jx"},
       {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER is offscreen"},
       {"SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER is dummy"},
@@ -188,9 +217,11 @@ TEST_F(NoDisplay, TheWindowSaysWhyAndPointsToHeadless) {
     SCOPED_TRACE(c.env);
     const auto start = std::chrono::steady_clock::now();
     // A window that opens anyway is ended by the timeout: status 124.
-    const RunResult r = RunProgram("/usr/bin/timeout", "5 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                                   "ASAN_OPTIONS=detect_leaks=0 " + c.env +
-                                   " '" VELTRIBO_BINARY_DIR "/veltribo' --data data --mute");
+    const RunResult r =
+        RunProgram("/usr/bin/timeout",
+                   "5 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                   "ASAN_OPTIONS=detect_leaks=0 " +
+                       c.env + " '" VELTRIBO_BINARY_DIR "/veltribo' --data data --mute");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");

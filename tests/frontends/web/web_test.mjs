@@ -625,6 +625,9 @@ describe('in a browser a player drives', () => {
     const loader = await browser.newPage();
     await visit(loader, 'frames=1000000&mute=1');
     await (await loader.$('#flight-file')).uploadFile(saved);
+    // The theatre holds on the last pass until a key; Space plays the end.
+    await loader.waitForFunction(() => window.veltribo.flight() === 'replayPaused', { timeout: 60000 });
+    await loader.keyboard.press('Space');
     replays['the loaded file'] = await result(loader);
     await loader.click('#again');  // then the player's own flight, which the kept one's Esc does not end
     await passesBeyond(loader, Number(read[read.length - 1][0]) + 10);

@@ -5,7 +5,7 @@
 // outcome for tests (result.js).
 import { pageBar } from './bar.js';
 import { readAtMost } from './bounded.js';
-import { kAnswer, kExit, kFiles, kInput, kNumber, kParameters, kText, kTiming } from './facts.js';
+import { kAnswer, kExit, kFiles, kFlight, kInput, kNumber, kParameters, kText, kTiming } from './facts.js';
 import { flights, showText } from './flight.js';
 import { handle } from './handle.js';
 import { keyInput, watchInputs } from './input.js';
@@ -59,10 +59,12 @@ const errors = [];  // the run's lines on standard error
 // What tests and measurements read: when the first picture was drawn, each
 // key-to-sound latency (to the worklet's sample, and to the speaker), the
 // passes done, the newest pass's FM writes, the newest trace line, the
-// volume the chip plays at, the sound file as the game reads it.
+// volume the chip plays at, the sound file as the game reads it, where the
+// flight stands (kFlight's name).
 window.veltribo = {
   firstPictureMs: null, soundLatenciesMs: [], passes: 0, lastWrites: null,
   state: () => (game ? game.text(kText.state) : ''),
+  flight: () => (game ? Object.keys(kFlight).find((k) => kFlight[k] === game.number(kNumber.flightState)) : null),
   volume: () => (game ? game.number(kNumber.volume) : null),
   soundFile: () => sfx.read(),
 };
