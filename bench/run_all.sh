@@ -41,6 +41,41 @@ for _ in $(seq 21); do
   "$build/bench/bench_proc_stats" 1 /bin/true >>"$tmp/true.txt"
 done
 
+# The Windows build (scripts/windows) under Wine against this build, on one
+# flight under fire, in turn: a million passes, so that Wine's start-up
+# (about a second) does not stand for the passes. Left out, with a line
+# saying so, where there is no Windows build or no Wine.
+fire_passes=1000000
+awk -v n=$fire_passes 'BEGIN { print "seed 12345"; print "1 up"
+  for (p = 2; p <= n; p++) {
+    if (p % 2 == 0) print p, "down"; else if (p % 14 == 3) print p, "left"
+    else if (p % 22 == 5) print p, "right"; else if (p % 26 == 7) print p, "up" } }' >"$tmp/fire.keys"
+winexe=$( . "$here/scripts/wine.sh"
+          if [ -f "$game/CMakeCache.txt" ]; then echo "$win/zip/$(windows_name)/veltribo.exe"; fi)
+wine_skip=""
+if ! command -v wine >/dev/null; then
+  wine_skip="no Wine here (apt-get install wine)"
+elif [ -z "$winexe" ] || [ ! -f "$winexe" ]; then
+  wine_skip="no Windows build in build/windows (scripts/windows makes it)"
+else
+  echo "the Windows build under Wine against this one, $fire_passes passes under fire (about a minute)..." >&2
+  (
+    . "$here/scripts/wine.sh"
+    windata=$(dirname "$winexe")/data
+    # The server kept between the runs (one already running stays as it is),
+    # and the prefix up before the first.
+    wineserver -p 60 >/dev/null 2>&1 || true
+    wine "$winexe" --headless --frames 1 --data "$windata" >/dev/null 2>&1
+    for _ in 1 2 3; do
+      "$build/bench/bench_proc_stats" 1 "$build/veltribo" --headless --frames $fire_passes \
+        --keys "$tmp/fire.keys" --data "$build/data" >>"$tmp/fire_linux.txt"
+      "$build/bench/bench_proc_stats" 1 wine "$winexe" --headless --frames $fire_passes \
+        --keys "$tmp/fire.keys" --data "$windata" 2>/dev/null >>"$tmp/fire_wine.txt"
+    done
+  )
+fi
+if [ -n "$wine_skip" ]; then echo "the Windows build under Wine: skipped, $wine_skip" >&2; fi
+
 window=0
 if { [ -n "${BENCH_DISPLAY:-}" ] || { command -v Xvfb && command -v openbox; } >/dev/null; } &&
    command -v xdotool >/dev/null && [ -f "$build/bench/present_probe.so" ]; then
@@ -55,7 +90,8 @@ fi
 table=0
 VELTRIBO=$build/veltribo DATA=$build/data PROBE_SO=$build/bench/present_probe.so TMP=$tmp \
   BARE=$build/bench/bench_bare_window \
-  SECS=$secs PASSES=$passes WINDOW=$window python3 - <<'PY' || table=$?
+  SECS=$secs PASSES=$passes WINDOW=$window FIRE_PASSES=$fire_passes WINE_SKIP=$wine_skip \
+  python3 - <<'PY' || table=$?
 import json, os, statistics, subprocess, time
 
 tmp, secs, passes = os.environ["TMP"], float(os.environ["SECS"]), int(os.environ["PASSES"])
@@ -114,6 +150,26 @@ true = statistics.median(r[0] for r in runs(f"{tmp}/true.txt"))
 row("headless start-up to the first pass (--frames 1, whole process, fork to exit)",
     f"{start:.1f} ms = {start / true:.1f}x /bin/true ({true:.2f} ms, same run)", "<= 6x /bin/true",
     start <= 6 * true)
+
+fire_passes = int(os.environ["FIRE_PASSES"])
+wine_label = f"Windows build under Wine, headless, {fire_passes} passes under fire, wall time"
+if os.environ["WINE_SKIP"]:
+    rows.append((wine_label, "skipped: " + os.environ["WINE_SKIP"], "<= 1.5x the Linux build", "skipped"))
+else:
+    def stats(path):
+        # Only the runner's own lines (Wine may say something on the way).
+        got = [l.split() for l in open(path)]
+        got = [r for r in got if len(r) == 4 and r[3].isdigit()]
+        if any(r[3] != "0" for r in got):
+            raise SystemExit(f"bench/run_all.sh: a run under fire failed ({path})")
+        return [float(r[0]) for r in got]
+    linux_runs, wine_runs = stats(f"{tmp}/fire_linux.txt"), stats(f"{tmp}/fire_wine.txt")
+    ratios = sorted(w / l for l, w in zip(linux_runs, wine_runs))
+    ratio = statistics.median(ratios)
+    row(wine_label,
+        f"{ratio:.2f}x the Linux build (runs {ratios[0]:.2f}-{ratios[-1]:.2f}; "
+        f"{statistics.median(linux_runs) / 1000:.2f} s on Linux, same run)",
+        "<= 1.5x the Linux build", ratio <= 1.5)
 
 def window_rows(started):
     import mmap, struct

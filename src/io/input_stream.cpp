@@ -21,19 +21,19 @@ Result<InputStream> InputStream::Open(const std::string& path, Kinds allow) {
   auto fd = machine.Open(path, OpenFor::kRead);
   if (!fd) return fd.error().Of(shown);
   InputStream in(path, *fd, true);
-  auto info = machine.StatOpen(*fd);
-  if (!info) return info.error().Of(shown);
-  if (info->type == FileInfo::Type::kFolder) return Error::FromErrno(EISDIR, shown);
+  auto kind = machine.KindOpen(*fd);
+  if (!kind) return kind.error().Of(shown);
+  if (*kind == FileInfo::Type::kFolder) return Error::FromErrno(EISDIR, shown);
   // A device (/dev/null, the usual "nothing") is read as a stream, within
   // the same limits as any other.
   const bool devices = allow == Kinds::kFilesPipesAndDevices;
-  if (info->type != FileInfo::Type::kFile && info->type != FileInfo::Type::kFifo &&
-      !(devices && info->type == FileInfo::Type::kDevice))
+  if (*kind != FileInfo::Type::kFile && *kind != FileInfo::Type::kFifo &&
+      !(devices && *kind == FileInfo::Type::kDevice))
     return Error{shown + (devices ? ": neither a file, a pipe nor a device"
                                   : ": neither a file nor a pipe")};
   // Until a writer comes, a pipe reports nothing at all. A signal ends the
   // wait: the program is being asked to end.
-  if (info->type == FileInfo::Type::kFifo) {
+  if (*kind == FileInfo::Type::kFifo) {
     if (Status waited = machine.WaitToRead(*fd, kWriterWaitMs); !waited) {
       if (waited.error().errnum == ETIMEDOUT) return Error{shown + ": nothing writes to this pipe"};
       return waited.error().Of(shown);

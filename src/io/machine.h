@@ -63,6 +63,10 @@ class Machine {
   // The name itself: a symlink is kLink.
   virtual Result<FileInfo> StatName(const std::string& path) = 0;
   virtual Result<FileInfo> StatOpen(int fd) = 0;
+  // What a file number is, without its identity: where only the kind counts
+  // (a data file opened on every sound), as it costs less on Windows, where
+  // the identity takes a query of the volume.
+  virtual Result<FileInfo::Type> KindOpen(int fd) = 0;
   // The absolute name with every link and "." or ".." resolved.
   virtual Result<std::string> RealPath(const std::string& path) = 0;
   // Where a symlink points, as written in it.

@@ -148,6 +148,11 @@ class PosixMachine final : public Machine {
     struct stat st {};
     return StatWith(::fstat(fd, &st), st);
   }
+  Result<FileInfo::Type> KindOpen(int fd) override {
+    auto info = StatOpen(fd);
+    if (!info) return info.error();
+    return info->type;
+  }
 
   Result<std::string> RealPath(const std::string& path) override {
     std::unique_ptr<char, decltype(&std::free)> r(::realpath(path.c_str(), nullptr), &std::free);

@@ -64,22 +64,41 @@ HANDLE OpenToAsk(const std::string& path, DWORD flags = 0) {
                        FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
-Result<FileInfo> StatHandle(HANDLE h) {
-  FileInfo info;
+// What GetFileType tells: a device, a pipe, or kFile for anything on a disk
+// (a file or a folder, which takes a further question).
+Result<FileInfo::Type> TypeOfHandle(HANDLE h) {
   switch (::GetFileType(h)) {
     case FILE_TYPE_CHAR:
-      info.type = FileInfo::Type::kDevice;
-      return info;
+      return FileInfo::Type::kDevice;
     case FILE_TYPE_PIPE:
-      info.type = FileInfo::Type::kFifo;
-      return info;
+      return FileInfo::Type::kFifo;
     case FILE_TYPE_DISK:
-      break;
+      return FileInfo::Type::kFile;
     default:
       if (::GetLastError() != NO_ERROR) return Failed();
-      info.type = FileInfo::Type::kOther;
-      return info;
+      return FileInfo::Type::kOther;
   }
+}
+
+// The kind alone, without the volume's serial number that
+// GetFileInformationByHandle asks for (a query Wine sends to its mount
+// manager, and Windows to the volume, on every call).
+Result<FileInfo::Type> KindOfHandle(HANDLE h) {
+  auto type = TypeOfHandle(h);
+  if (!type || *type != FileInfo::Type::kFile) return type;
+  FILE_STANDARD_INFO about{};
+  // A stream that does not tell is a file, as in StatHandle.
+  if (!::GetFileInformationByHandleEx(h, FileStandardInfo, &about, sizeof about))
+    return FileInfo::Type::kFile;
+  return about.Directory ? FileInfo::Type::kFolder : FileInfo::Type::kFile;
+}
+
+Result<FileInfo> StatHandle(HANDLE h) {
+  FileInfo info;
+  auto type = TypeOfHandle(h);
+  if (!type) return type.error();
+  info.type = *type;
+  if (*type != FileInfo::Type::kFile) return info;
   BY_HANDLE_FILE_INFORMATION about{};
   if (!::GetFileInformationByHandle(h, &about)) {
     // A stream handed over by the starter may not tell (Wine's for a
@@ -267,6 +286,11 @@ class WindowsMachine final : public Machine {
     const HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return Error::FromErrno(EBADF);
     return StatHandle(h);
+  }
+  Result<FileInfo::Type> KindOpen(int fd) override {
+    const HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return Error::FromErrno(EBADF);
+    return KindOfHandle(h);
   }
 
   Result<std::string> RealPath(const std::string& path) override {

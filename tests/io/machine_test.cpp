@@ -12,6 +12,13 @@
 #include <fstream>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "formats/palette.h"
 #include "io/input_stream.h"
 #include "io/path_text.h"
@@ -62,6 +69,43 @@ TEST_F(MachineTest, AFailureCarriesTheSystemsNumberBesideItsReason) {
     EXPECT_EQ(said.errnum, c.errnum) << c.call;
     EXPECT_EQ(said.message, "cannot write x: " + c.status.message()) << c.call;
   }
+}
+
+// The cheap question for the kind answers as the full one does, for every
+// kind a file number can be.
+TEST_F(MachineTest, TheKindOfAFileNumberIsTheOneItsFullStatGives) {
+  Put("file");
+  Machine& machine = SystemMachine();
+  int fds[2] = {-1, -1};
+#ifdef _WIN32
+  ASSERT_EQ(::_pipe(fds, 256, _O_BINARY), 0);
+  const char* device = "NUL";
+#else
+  ASSERT_EQ(::pipe(fds), 0);
+  const char* device = "/dev/null";
+#endif
+  const struct {
+    const char* what;
+    int fd;
+    FileInfo::Type type;
+  } cases[] = {
+      {"a file", machine.Open(At("file"), OpenFor::kRead).value_or(-1), FileInfo::Type::kFile},
+      {"a folder", machine.OpenFolder(TextOf(scratch_.path())).value_or(-1),
+       FileInfo::Type::kFolder},
+      {"a device", machine.Open(device, OpenFor::kRead).value_or(-1), FileInfo::Type::kDevice},
+      {"a pipe", fds[0], FileInfo::Type::kFifo},
+  };
+  for (const auto& c : cases) {
+    ASSERT_GE(c.fd, 0) << c.what;
+    auto kind = machine.KindOpen(c.fd);
+    auto full = machine.StatOpen(c.fd);
+    ASSERT_TRUE(kind) << c.what << ": " << kind.message();
+    ASSERT_TRUE(full) << c.what << ": " << full.message();
+    EXPECT_EQ(*kind, c.type) << c.what;
+    EXPECT_EQ(full->type, c.type) << c.what;
+  }
+  for (const auto& c : cases) static_cast<void>(machine.Close(c.fd));
+  static_cast<void>(machine.Close(fds[1]));
 }
 
 TEST_F(MachineTest, FoldersAreMadeToAnyDepthAndOneThereAlreadyIsNoError) {

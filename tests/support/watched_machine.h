@@ -76,6 +76,9 @@ class WatchedMachine final : public Machine {
   Result<FileInfo> StatOpen(int fd) override {
     return Or(Note("stat-open"), [&] { return inner_.StatOpen(fd); });
   }
+  Result<FileInfo::Type> KindOpen(int fd) override {
+    return Or(Note("kind-open"), [&] { return inner_.KindOpen(fd); });
+  }
   Result<std::string> RealPath(const std::string& path) override {
     return Or(Note("realpath"), [&] { return inner_.RealPath(path); });
   }

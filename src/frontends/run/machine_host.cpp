@@ -99,9 +99,9 @@ OpenResult MachineHost::OpenFile(std::string_view name) {
     return {OpenStatus::kFileNotFound, nullptr, fd.error().message + in};
   }
   // Only plain files are data: a folder, a pipe or a device is not there for the game.
-  auto info = machine.StatOpen(*fd);
-  if (!info || info->type != FileInfo::Type::kFile) {
-    const FileInfo::Type type = info ? info->type : FileInfo::Type::kOther;
+  auto kind = machine.KindOpen(*fd);
+  if (!kind || *kind != FileInfo::Type::kFile) {
+    const FileInfo::Type type = kind ? *kind : FileInfo::Type::kOther;
     const char* what = type == FileInfo::Type::kFolder ? "a folder"
                        : type == FileInfo::Type::kFifo ? "a pipe"
                                                        : "a device";
