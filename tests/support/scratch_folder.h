@@ -23,7 +23,7 @@ class ScratchFolder {
     for (char& c : name)
       if (c == '/') c = '_';  // parameterised tests' names hold slashes
     path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
+    Remove();
     std::filesystem::create_directories(path_);
   }
   ~ScratchFolder() {
@@ -31,11 +31,20 @@ class ScratchFolder {
       std::fprintf(stderr, "scratch folder kept: %s\n", path_.string().c_str());
       return;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    Remove();
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // Whatever a test left, names past Windows' 260 characters included
+  // (reached through the verbatim \\?\ form there).
+  void Remove() const {
+    std::error_code ignored;
+#ifdef _WIN32
+    std::filesystem::remove_all(L"\\\\?\\" + std::filesystem::absolute(path_).wstring(), ignored);
+#endif
+    std::filesystem::remove_all(path_, ignored);
+  }
 
   const std::filesystem::path& path() const { return path_; }
   operator const std::filesystem::path&() const { return path_; }
