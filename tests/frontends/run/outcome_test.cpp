@@ -53,13 +53,18 @@ TEST(Outcome, FinishSaysNothingAndShowOutcomeSaysItAll) {
 TEST(Outcome, EveryLineOfAnErrorIsUnderTheProgramsName) {
   Outcome outcome;
   outcome.notes = {"a note"};
-  outcome.errors = {Error{"cannot write a: full"}, Error{"two\nlines"}, Error{""}};
+  // One line, two, three and more (each middle one its own length), an empty
+  // line inside, none at all.
+  outcome.errors = {Error{"cannot write a: full"}, Error{"two\nlines"}, Error{"x\nmiddle\nend"},
+                    Error{"a\n\nbb\nccc\nd"}, Error{""}};
   CaptureStdout();
   CaptureStderr();
   ShowOutcome(outcome, false);
   EXPECT_EQ(GetCapturedStdout(), "") << "no fatal error, no report";
   EXPECT_EQ(GetCapturedStderr(),
             "veltribo: a note\nveltribo: cannot write a: full\nveltribo: two\nveltribo: lines\n"
+            "veltribo: x\nveltribo: middle\nveltribo: end\n"
+            "veltribo: a\nveltribo: \nveltribo: bb\nveltribo: ccc\nveltribo: d\n"
             "veltribo: \n");
 }
 

@@ -82,6 +82,7 @@ TEST_F(Session, WhatReachesTheGamesKeyboard) {
                          "b")},
        {"b"},
        false},
+      {"the first and the last printable characters", {Press("a"), Type(" ~")}, {" ", "~"}, false},
       {"the text of the window's own key goes nowhere", {Press("f1"), Type("?")}, {}, false},
       {"a bound key stands for the game's", {Press("w"), Type("w")}, {keys::kUp}, false},
       {"Ctrl with a letter is its control code",

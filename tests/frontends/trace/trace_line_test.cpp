@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "frontends/trace/trace.h"
+
+namespace veltribo {
+namespace {
+
+// The string that starts at `at` (its opening quote) as strict JSON reads it:
+// nullopt for a raw control character, a byte that is not ASCII, or an
+// escape JSON has not. `at` ends past the closing quote.
+std::optional<std::string> ReadJsonString(const std::string& line, std::size_t& at) {
+  if (line[at++] != '"') return std::nullopt;
+  std::string out;
+  while (at < line.size()) {
+    const unsigned char c = static_cast<unsigned char>(line[at++]);
+    if (c == '"') return out;
+    if (c < 0x20 || c >= 0x7F) return std::nullopt;
+    if (c != '\\') {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const char e = line[at++];
+    if (e == '"' || e == '\\' || e == '/') {
+      out += e;
+    } else if (e == 'u' && at + 4 <= line.size()) {
+      const int unit = std::stoi(line.substr(at, 4), nullptr, 16);
+      if (unit > 0xFF) return std::nullopt;  // no key holds more than bytes
+      out += static_cast<char>(unit);
+      at += 4;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// Every key the game can hold, one byte or an extended key's two, through a
+// trace line: the line is one line, and its lastKey reads back as the key.
+TEST(TraceLine, EveryKeyReadsBackAsJson) {
+  std::vector<std::string> keys{""};
+  for (int b = 0; b < 256; ++b) {
+    keys.push_back(std::string(1, static_cast<char>(b)));
+    keys.push_back(std::string{'\0', static_cast<char>(b)});
+    keys.push_back(std::string{static_cast<char>(b), '\\'});
+  }
+  GameState s;
+  for (const std::string& key : keys) {
+    s.lastKey = key;
+    const std::string line = TraceLine(3, s);
+    ASSERT_EQ(line.find('\n'), line.size() - 1) << "key of " << key.size() << " bytes";
+    const std::size_t field = line.find("\"lastKey\":");
+    ASSERT_NE(field, std::string::npos);
+    std::size_t at = field + 10;
+    const auto read = ReadJsonString(line, at);
+    ASSERT_TRUE(read) << line.substr(field, 24);
+    EXPECT_EQ(*read, key) << line.substr(field, 24);
+    EXPECT_EQ(line[at], ',') << line.substr(field, 24);
+  }
+}
+
+}  // namespace
+}  // namespace veltribo
