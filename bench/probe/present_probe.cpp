@@ -90,8 +90,8 @@ struct Watch {
 Watch& watch() {
   static Watch w = [] {
     Watch made;
-    if (const char* spec = std::getenv("VELTRIBO_PROBE_WATCH"))
-      made.on = std::sscanf(spec, "%d,%d,%d,%d", &made.rect.x, &made.rect.y, &made.rect.w,
+    if (const char* watch = std::getenv("VELTRIBO_PROBE_WATCH"))
+      made.on = std::sscanf(watch, "%d,%d,%d,%d", &made.rect.x, &made.rect.y, &made.rect.w,
                             &made.rect.h) == 4 &&
                 made.rect.w > 0 && made.rect.h > 0;
     return made;
