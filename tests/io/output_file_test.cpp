@@ -282,8 +282,20 @@ TEST_F(Outputs, AFolderMovedDuringTheRunTakesTheFileWhereItIsNow) {
 // that no temporary file stays: Wine lists no folder past MAX_PATH.
 TEST_F(Outputs, WindowsLongAndVerbatimNamesAreWritten) {
   const std::string deep(200, 'd');
-  fs::create_directories(At(deep));
   const std::string whole = "\\\\?\\" + TextOf(fs::absolute(scratch_.path()));
+  // Wine lists no folder that deep, so the scratch folder cannot be removed
+  // whole: these names are removed one by one, before (a run of the same
+  // process number left them) and after.
+  auto clear = [&] {
+    std::error_code ignored;
+    for (const std::string& name :
+         {deep + "\\" + std::string(100, 'n'), deep + "\\" + std::string(100, 'n') + ".2",
+          deep + "\\" + std::string(100, 'v'), deep + "\\" + std::string(100, 'v') + ".2", deep,
+          std::string("out"), std::string("out.2")})
+      fs::remove(PathOf(whole + "\\" + name), ignored);
+  };
+  clear();
+  fs::create_directories(At(deep));
   const std::string names[] = {whole + "\\out", TextOf(At(deep)) + "\\" + std::string(100, 'n'),
                                whole + "\\" + deep + "\\" + std::string(100, 'v')};
   for (const std::string& name : names) {
@@ -304,6 +316,7 @@ TEST_F(Outputs, WindowsLongAndVerbatimNamesAreWritten) {
   EXPECT_EQ(Get(deep + "/" + std::string(100, 'n')), "text");
   EXPECT_EQ(Get(deep + "/" + std::string(100, 'v') + ".2"), "more");
   EXPECT_EQ(Names(), (std::vector<std::string>{deep, "out", "out.2"}));
+  clear();
 }
 #endif
 
