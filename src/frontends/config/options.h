@@ -57,6 +57,12 @@ struct Options {
   int scanlineStrength = kDefaultScanlineStrength;  // 0..100: how dark the gap between lines is
   std::string screenshotDir;                        // F12's folder; empty: the current one
   int keepFlights = 1;  // 1: the window keeps each flight flown (kept_flights.h)
+  // The overlay's text (the card, the notes, PAUSED, REPLAY, the options):
+  // 1..4 screen pixels a font pixel (CSS pixels on the page); unset: chosen
+  // from the window's size and the device's pixel ratio.
+  std::optional<int> textSize;
+  // Held keys: 0 repeat as the desktop repeats them; else steady, this many a second.
+  int keyRepeat = 0;
   std::vector<KeyBinding> bindings;                 // from the settings file
   std::string configFile;    // --config: another settings file; then the one read
   bool writeConfig = false;  // --write-config: save the settings and exit
