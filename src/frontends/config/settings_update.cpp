@@ -60,14 +60,14 @@ std::optional<Named> NameOf(std::string_view text) {
 }
 
 // The line with another value in place of its own; a comment lined up after
-// it stays in its column while the value leaves room.
+// it stays in its column while the value leaves room, else two blanks after.
 std::string Replaced(const std::string& text, const SettingsLine& parsed, std::string_view value) {
   std::string out = text.substr(0, parsed.valueBegin) + std::string(value);
   const std::string_view rest = std::string_view(text).substr(parsed.valueEnd);
   const std::size_t blanks = rest.find_first_not_of(' ');
   if (blanks != std::string_view::npos && blanks >= 2 && rest[blanks] == '#') {
     const std::size_t column = parsed.valueEnd + blanks;
-    out.append(column > out.size() + 1 ? column - out.size() : 1, ' ');
+    out.append(column > out.size() + 2 ? column - out.size() : 2, ' ');
     out += rest.substr(blanks);
   } else {
     out += rest;
