@@ -148,9 +148,11 @@ desktop repeats them; INR, steadily INR times a second)"},
      .man = R"(read the settings from \fIFILE\fR instead of the settings file (see FILES))"},
     {.name = "--write-config",
      .readme = "write the settings in force to the settings file (or `--config FILE`), print its "
-               "name, exit",
+               "name, exit; into a file that is there, only the lines whose values differ change "
+               "(see [Settings](#settings))",
      .man = R"(write the settings in force (the settings file's under the command line's) to
-the settings file as a commented file, print its name and exit)"},
+the settings file as a commented file, print its name and exit; into a file that is there, only
+the lines whose values differ change)"},
     {.name = "--help", .readme = "", .man = "show a summary of the options and exit"},
     {.name = "--version", .readme = "", .man = "show the version and exit"},
 };
