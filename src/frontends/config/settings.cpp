@@ -15,13 +15,6 @@
 #include "io/path_text.h"
 
 namespace veltribo {
-namespace {
-
-// A settings file is a few lines; anything larger is not one.
-constexpr std::size_t kMaxSettingsBytes = 1 << 20;
-
-}  // namespace
-
 std::string DefaultSettingsPath() {
 #ifdef _WIN32
   // Where Windows keeps a program's settings for the player: %APPDATA%.

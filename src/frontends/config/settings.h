@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ inline constexpr std::string_view kNoSettingsFile =
 inline constexpr std::string_view kNoSettingsFile =
     "no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config";
 #endif
+
+// A settings file is a few lines; anything larger is not one.
+inline constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
 // What a settings file that is not there, or cannot be read, is.
 enum class SettingsNeed {

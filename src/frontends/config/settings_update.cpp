@@ -19,8 +19,6 @@ namespace veltribo {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// As ReadSettings: a settings file is a few lines.
-constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 #ifdef _WIN32
 // Lines for Notepad, which older Windows shows as one line without CR.
 constexpr std::string_view kNewline = "\r\n";
