@@ -132,7 +132,7 @@ size)"},
                "default, as the desktop repeats them; N, steadily N times a second (so that the "
                "same hold turns the ship as many times)",
      .man = R"(how held keys repeat in the window ({low} to {high}): {low}, the default, as the
-desktop repeats them; INR, steadily INR times a second)"},
+desktop repeats them; \fIN\fR, steadily \fIN\fR times a second)"},
     {.name = "--screenshots",
      .readme = "the folder F12 saves its screenshots in (default: the current directory)",
      .man = R"(the folder \fBF12\fR saves its screenshots in (default: the current directory))"},
