@@ -212,10 +212,18 @@ TEST_F(SettingsUpdate, WritesTheChangedLinesAsTheGameWritesThem) {
   for (const auto& c : cases) {
     Options o = Read(c.file);
     c.change(&o);
+    // A file without a line end has none to follow: its added lines end as
+    // the system's text files do.
+    if (c.file.find('\n') == std::string::npos) {
+#ifdef _WIN32
+      EXPECT_EQ(UpdatedSettingsText(c.file, o, Path()), Crlf(c.updated)) << c.what;
+#else
+      EXPECT_EQ(UpdatedSettingsText(c.file, o, Path()), c.updated) << c.what;
+#endif
+      continue;
+    }
     EXPECT_EQ(UpdatedSettingsText(c.file, o, Path()), c.updated) << c.what;
-    // A file without a line end has none to follow.
-    if (c.file.find('\n') != std::string::npos)
-      EXPECT_EQ(UpdatedSettingsText(Crlf(c.file), o, Path()), Crlf(c.updated)) << c.what;
+    EXPECT_EQ(UpdatedSettingsText(Crlf(c.file), o, Path()), Crlf(c.updated)) << c.what;
   }
 }
 
