@@ -8,11 +8,14 @@ namespace {
 
 class Settings : public BinaryTest {
  protected:
-  // The value of `key = ...` in a written settings file ("" if absent).
+  // The value of `key = ...` in a written settings file, without its
+  // comment ("" if absent).
   std::string Setting(const std::string& file, const std::string& key) const {
     for (auto line : Lines(file)) {
       if (ForWindows() && !line.empty() && line.back() == '\r') line.pop_back();
-      if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+      if (line.rfind(key + " = ", 0) != 0) continue;
+      line = line.substr(key.size() + 3);
+      return line.substr(0, line.find_last_not_of(' ', line.find(" #")) + 1);
     }
     return "";
   }
@@ -29,14 +32,28 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
             "bind = w up\n"
             "bind = 0x20 down\n"
             "screenshots = shots  # from the file's folder\n");
+  // Into a file that is there, only what differs is written: the file's own
+  // spelling of what it already holds stays, and defaults are not added.
   ASSERT_EQ(Run("--config in.conf --scale 2 --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "scale"), "2");
-  EXPECT_EQ(Setting("in.conf", "fullscreen"), "true");
-  EXPECT_EQ(Setting("in.conf", "smooth"), "true");
-  EXPECT_EQ(Setting("in.conf", "integer-scale"), "false");
+  EXPECT_EQ(Setting("in.conf", "fullscreen"), "yes");
+  EXPECT_EQ(Setting("in.conf", "smooth"), "on");
+  EXPECT_EQ(Setting("in.conf", "integer-scale"), "");
   EXPECT_EQ(Setting("in.conf", "volume"), "40");
   EXPECT_EQ(Setting("in.conf", "chip"), "fast");
-  EXPECT_EQ(Setting("in.conf", "screenshots"), ProgramsName(Path("shots")));
+  EXPECT_EQ(Setting("in.conf", "screenshots"), "shots");
+  // The settings in force, written whole into a new file.
+  ASSERT_EQ(Run("--config new.conf --smooth --fullscreen --volume 40 --chip fast --screenshots "
+                "shots --write-config")
+                .status,
+            0);
+  EXPECT_EQ(Setting("new.conf", "scale"), "3");
+  EXPECT_EQ(Setting("new.conf", "fullscreen"), "true");
+  EXPECT_EQ(Setting("new.conf", "smooth"), "true");
+  EXPECT_EQ(Setting("new.conf", "integer-scale"), "false");
+  EXPECT_EQ(Setting("new.conf", "volume"), "40");
+  EXPECT_EQ(Setting("new.conf", "chip"), "fast");
+  EXPECT_EQ(Setting("new.conf", "screenshots"), ProgramsName(Path("shots")));
   ASSERT_EQ(Run("--config in.conf --volume 0 --chip exact --write-config").status, 0);
   EXPECT_EQ(Setting("in.conf", "volume"), "0");
   EXPECT_EQ(Setting("in.conf", "chip"), "exact");
@@ -45,9 +62,7 @@ TEST_F(Settings, TheFileGivesTheDefaultsAndTheCommandLineWins) {
   const std::string written = ReadText("in.conf");
   ASSERT_EQ(Run("--config in.conf --write-config").status, 0);
   EXPECT_EQ(ReadText("in.conf"), written);
-  const std::string eol = ForWindows() ? "\r\n" : "\n";
-  EXPECT_NE(written.find("bind = w up" + eol + "bind = space down" + eol), std::string::npos)
-      << written;
+  EXPECT_NE(written.find("bind = w up\nbind = 0x20 down\n"), std::string::npos) << written;
   // The top of each range is in it.
   WriteText("top.conf", "scale = 16\nvolume = 100\n");
   ASSERT_EQ(Run("--config top.conf --write-config").status, 0);

@@ -120,12 +120,26 @@ drawn in software, as \fBscanlines\fR). Screenshots and \fB\-\-gif\fR keep the g
                "to {high} (black); default {default}",
      .man = R"(how dark the gap between two lines is under \fBscanlines\fR and \fBcrt\fR,
 {low} to {high} (default {default}))"},
+    {.name = "--text-size",
+     .readme = "the size of the text the window and the page draw over the picture (the card, "
+               "the notes, `PAUSED`, `REPLAY`): {low} to {high} screen pixels (on the page CSS "
+               "pixels) a pixel of its font; without it, chosen from the window's size",
+     .man = R"(the size of the text drawn over the picture (the card, the notes, PAUSED,
+REPLAY), {low} to {high} screen pixels a pixel of its font; without it, chosen from the window's
+size)"},
+    {.name = "--key-repeat",
+     .readme = "how held keys repeat in the window and on the page ({low} to {high}): {low}, the "
+               "default, as the desktop repeats them; N, steadily N times a second (so that the "
+               "same hold turns the ship as many times)",
+     .man = R"(how held keys repeat in the window ({low} to {high}): {low}, the default, as the
+desktop repeats them; \fIN\fR, steadily \fIN\fR times a second)"},
     {.name = "--screenshots",
      .readme = "the folder F12 saves its screenshots in (default: the current directory)",
      .man = R"(the folder \fBF12\fR saves its screenshots in (default: the current directory))"},
     {.name = "--keep-flights",
-     .readme = "1 (the default): keep each flight flown in the window as a key script in the folder "
-               "of kept flights (see [In the window](#in-the-window)), the newest 100; 0: keep none",
+     .readme =
+         "1 (the default): keep each flight flown in the window as a key script in the folder "
+         "of kept flights (see [In the window](#in-the-window)), the newest 100; 0: keep none",
      .man = R"(1 (the default): keep each flight flown in the window as a key script in
 \fI$XDG_STATE_HOME/veltribo/flights/\fR, the newest 100 (see \fBFILES\fR); 0: keep none)"},
     {.name = "--config",
@@ -134,9 +148,11 @@ drawn in software, as \fBscanlines\fR). Screenshots and \fB\-\-gif\fR keep the g
      .man = R"(read the settings from \fIFILE\fR instead of the settings file (see FILES))"},
     {.name = "--write-config",
      .readme = "write the settings in force to the settings file (or `--config FILE`), print its "
-               "name, exit",
+               "name, exit; into a file that is there, only the lines whose values differ change "
+               "(see [Settings](#settings))",
      .man = R"(write the settings in force (the settings file's under the command line's) to
-the settings file as a commented file, print its name and exit)"},
+the settings file as a commented file, print its name and exit; into a file that is there, only
+the lines whose values differ change)"},
     {.name = "--help", .readme = "", .man = "show a summary of the options and exit"},
     {.name = "--version", .readme = "", .man = "show the version and exit"},
 };

@@ -8,9 +8,8 @@
 #include "formats/text.h"
 #include "frontends/config/diagnose.h"
 #include "frontends/config/exit_status.h"
+#include "frontends/config/player_state.h"
 #include "frontends/config/settings.h"
-#include "io/atomic_file.h"
-#include "io/machine.h"
 #include "io/path_text.h"
 
 namespace veltribo {
@@ -22,12 +21,17 @@ int Refuse(const std::string& message, bool hint) {
   return kExitUsage;
 }
 
-#ifdef _WIN32
-constexpr const char* kNoSettingsFile = "no settings file: set APPDATA, or name one with --config";
-#else
-constexpr const char* kNoSettingsFile =
-    "no settings file: set HOME or XDG_CONFIG_HOME, or name one with --config";
-#endif
+// The remembered settings, or none when they cannot be read (said).
+RememberedSettings ReadRemembered() {
+  const std::string path = DefaultStatePath();
+  if (path.empty()) return {};
+  auto read = ReadRememberedSettings(path);
+  if (!read) {
+    Diagnose(read.message() + "; going on without them");
+    return {};
+  }
+  return *read;
+}
 
 // Prints on standard output: kExitOk once the text has reached it, else the
 // reason. Unbuffered (stdbuf -o0), the write itself fails, not the flush, so
@@ -42,33 +46,12 @@ int Print(const std::string& text, const char* what) {
 }
 
 int WriteSettings(const std::string& path, bool named, const Options& options) {
-  if (path.empty()) return Refuse(kNoSettingsFile, false);
+  if (path.empty()) return Refuse(std::string(kNoSettingsFile), false);
   // Only the game's own settings folder is made, never the folders above it
   // (a mistyped XDG_CONFIG_HOME would become a tree); a folder named on the
   // command line must be there already.
-  const auto folder = PathOf(path).parent_path();
-  if (!named && !folder.empty()) {
-    const std::string own = TextOf(folder);
-    if (Status made = TheMachine().MakeFolder(own); !made && made.error().errnum != EEXIST) {
-      const std::string what = "cannot make the settings folder " + ShownPath(own);
-      Diagnose(made.error().errnum == ENOENT
-                   ? what + ": the folder " + ShownPath(TextOf(folder.parent_path())) +
-                         " does not exist"
-                   : made.error().Of(what).message);
-      return kExitFatal;
-    }
-  }
-#ifdef _WIN32
-  // Lines for Notepad, which older Windows shows as one line without CR.
-  std::string text;
-  for (const char c : SettingsText(options)) text += c == '\n' ? "\r\n" : std::string(1, c);
-#else
-  const std::string text = SettingsText(options);
-#endif
-  if (Status written =
-          WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-      !written) {
-    Diagnose(written.message());
+  if (Status saved = SaveSettings(path, options, !named); !saved) {
+    Diagnose(saved.message());
     return kExitFatal;
   }
   // Its name as messages show names: a control character in it is escaped.
@@ -102,6 +85,11 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
     if (!read) return Refuse(read.message(), false);
     if (!read->empty()) Diagnose(*read);
   }
+  // What the player changed in the window and did not save, over the
+  // settings file and under the command line: only where a window opens, so
+  // that no headless output (the volume of --wav) and no saved file depends
+  // on it.
+  if (!given.headless && !given.writeConfig) ApplyRemembered(ReadRemembered(), &settings);
   auto parsed = ParseOptions(args, std::move(settings));
   if (!parsed) return Refuse(parsed.message(), true);
   *options = std::move(*parsed);

@@ -75,7 +75,8 @@ const OptionEntry kTable[] = {
      .high = 10000},
     {.name = "--mute",
      .field = &Options::mute,
-     .help = "no audio device (the chip is still written)"},
+     .help = "no audio device (the chip is still written)",
+     .group = G::kSound},
     {.name = "--volume",
      .argument = "N",
      .field = &Options::volume,
@@ -84,15 +85,15 @@ const OptionEntry kTable[] = {
      .high = fm::kMaxVolume,
      .unset = fm::kDefaultVolume,
      .group = G::kSound,
-     .note = "# Loudness from {low} (silent) to {high}, of what is heard and of --wav.\n"},
+     .note = "# No audio device at all (mute), the loudness from {low} (silent) to {high}, of\n"
+             "# what is heard and of --wav, and the FM chip's emulator: exact (bit-exact, the\n"
+             "# default) or fast (a few per cent off, for bulk work).\n"},
     {.name = "--chip",
      .argument = "CORE",
      .field = &Options::chip,
      .help = "the FM chip's emulator, heard and in --wav: exact (the\n"
              "default, bit-exact) or fast (for bulk work)",
      .group = G::kSound,
-     .note = "# The FM chip's emulator: exact (bit-exact, the default) or fast (a few per cent\n"
-             "# off, for bulk work).\n",
      .words = fm::kChipCoreNames},
     {.name = "--opl-log",
      .argument = "FILE",
@@ -111,7 +112,8 @@ const OptionEntry kTable[] = {
      .group = G::kWindow,
      .note = "# The window: N times 320x240 ({low} to {high}), the whole screen, whole multiples\n"
              "# only, blended instead of sharp pixels, the look (sharp, smooth, scanlines or\n"
-             "# crt) and how dark its scanlines are.\n"},
+             "# crt), how dark its scanlines are, and the size of the text over the picture\n"
+             "# (1 to 4; without it, chosen from the window's size).\n"},
     {.name = "--fullscreen",
      .field = &Options::fullscreen,
      .help = "start on the whole screen (F11 or Alt+Enter switches)",
@@ -139,6 +141,28 @@ const OptionEntry kTable[] = {
      .low = 0,
      .high = 100,
      .group = G::kWindow},
+    {.name = "--text-size",
+     .argument = "N",
+     .field = &Options::textSize,
+     .help = "the size of the text over the picture, {low} to {high} screen pixels\n"
+             "a pixel of its font (default: chosen from the window's size)",
+     .low = 1,
+     .high = 4,
+     .group = G::kWindow,
+     .example = "2"},
+    // A steady rate turns the ship the same number of times for the same
+    // hold, whatever the desktop's repeat; 30 a second is past what a
+    // player can tell apart.
+    {.name = "--key-repeat",
+     .argument = "N",
+     .field = &Options::keyRepeat,
+     .help = "held keys repeat N times a second ({low} to {high}; default\n"
+             "{default}: as the desktop repeats them)",
+     .low = 0,
+     .high = 30,
+     .group = G::kKeys,
+     .note = "# Held keys: 0 repeats them as the desktop does; 1 to {high}, steadily that many\n"
+             "# times a second.\n"},
     {.name = "--screenshots",
      .argument = "DIR",
      .field = &Options::screenshotDir,
@@ -194,6 +218,12 @@ std::string_view SettingKey(const OptionEntry& entry) { return entry.name.substr
 int DefaultOf(const OptionEntry& entry) {
   if (const auto* member = std::get_if<int Options::*>(&entry.field)) return Options{}.*(*member);
   return entry.unset.value_or(0);
+}
+
+std::string GroupNote(SettingGroup group) {
+  for (const auto& entry : kTable)
+    if (entry.group == group && !entry.note.empty()) return Expanded(entry, entry.note);
+  return {};
 }
 
 std::string Expanded(const OptionEntry& entry, std::string_view text) {

@@ -22,8 +22,9 @@ using OptionField = std::variant<bool Options::*,                          // a 
                                  fm::ChipCore Options::*,                  // one of the row's words
                                  Look Options::*>;                         // the same
 
-// The block of the settings file an option is saved in; kNone: command line only.
-enum class SettingGroup { kNone, kWindow, kSound, kData, kScreenshots, kFlights };
+// The block of the settings file an option is saved in, in the file's order;
+// kNone: command line only.
+enum class SettingGroup { kNone, kWindow, kSound, kData, kScreenshots, kFlights, kKeys };
 
 // One option: the command line, --help, the settings file and the range all
 // come from its row. In `help` and `note`, {low}, {high} and {default} stand
@@ -36,8 +37,8 @@ struct OptionEntry {
   int low = 0, high = 0;          // the range of a whole number
   std::optional<int> unset = {};  // what an unset optional<int> means
   SettingGroup group = SettingGroup::kNone;
-  std::string_view note = {};     // the settings file's comment, on the first row of a group
-  std::string_view example = {};  // shown commented out when an unset path is saved
+  std::string_view note = {};     // the settings file's comment, on one row of a group
+  std::string_view example = {};  // shown commented out when an unset path or number is saved
   std::span<const std::string_view> words = {};  // a word's choices, in its enumeration's order
 };
 
@@ -50,6 +51,8 @@ const OptionEntry* FindSetting(std::string_view key);
 std::string_view SettingKey(const OptionEntry& entry);
 int DefaultOf(const OptionEntry& entry);
 std::string Expanded(const OptionEntry& entry, std::string_view text);
+// The settings file's comment before a group's block, with its row's figures.
+std::string GroupNote(SettingGroup group);
 
 // A whole number of the row's range; `who` opens the refusal ("--scale", "'scale'").
 Result<int> WholeIn(const OptionEntry& entry, std::string_view value, std::string_view who);

@@ -64,9 +64,9 @@ struct Options {
   std::optional<int> textSize;
   // Held keys: 0 repeat as the desktop repeats them; else steady, this many a second.
   int keyRepeat = 0;
-  std::vector<KeyBinding> bindings;                 // from the settings file
-  std::string configFile;    // --config: another settings file; then the one read
-  bool writeConfig = false;  // --write-config: save the settings and exit
+  std::vector<KeyBinding> bindings;  // from the settings file
+  std::string configFile;            // --config: another settings file; then the one read
+  bool writeConfig = false;          // --write-config: save the settings and exit
 };
 
 // The look in force: --look, or smooth where only --smooth says so.

@@ -9,6 +9,7 @@
 #include "formats/key_script.h"
 #include "formats/text.h"
 #include "frontends/config/option_table.h"
+#include "io/machine.h"
 #include "io/path_text.h"
 
 namespace veltribo {
@@ -86,6 +87,98 @@ std::string Quoted(std::string_view value) {
     }
   }
   return out + "\"";
+}
+
+Result<SettingsLine> ParseSettingsLine(std::string_view line) {
+  // Wherever it stands: a name would be cut at it, and no text file holds one.
+  if (line.find('\0') != std::string_view::npos) return Error{"a line cannot hold the byte 0"};
+  SettingsLine parsed;
+  std::string_view body = TrimBlanks(line);
+  const auto eq = body.find('=');
+  const auto hash = body.find('#');
+  if (eq == std::string_view::npos || hash < eq) {
+    body = TrimBlanks(body.substr(0, hash));
+    if (body.empty()) return parsed;
+    return Error{"expected 'key = value', got '" + ShownText(body) + "'"};
+  }
+  parsed.setting = true;
+  parsed.key = TrimBlanks(body.substr(0, eq));
+  std::string_view rest = TrimBlanks(body.substr(eq + 1));
+  parsed.valueBegin = static_cast<std::size_t>(rest.data() - line.data());
+  if (!rest.empty() && rest.front() == '"') {
+    VELTRIBO_TRY_KEEP(unquoted, Unquote(rest));
+    parsed.value = std::move(unquoted.value);
+    parsed.valueEnd = static_cast<std::size_t>(unquoted.rest.data() - line.data());
+    rest = TrimBlanks(unquoted.rest);
+    if (!rest.empty() && rest.front() != '#')
+      return Error{"after the closing quote, got '" + ShownText(rest) + "'"};
+  } else {
+    const std::string_view value = TrimBlanks(rest.substr(0, rest.find('#')));
+    parsed.value = value;
+    parsed.valueEnd = parsed.valueBegin + value.size();
+  }
+  return parsed;
+}
+
+namespace {
+
+// A name from the current folder, as written; as given when that folder
+// cannot be told.
+std::string Absolute(const std::string& name) {
+  const std::filesystem::path given = PathOf(name);
+  if (given.is_absolute()) return TextOf(given.lexically_normal());
+  auto here = TheMachine().CurrentFolder();
+  return here ? TextOf((PathOf(*here) / given).lexically_normal()) : name;
+}
+
+}  // namespace
+
+std::optional<std::string> SettingValueText(const OptionEntry& entry, const Options& o) {
+  return std::visit(
+      [&](auto member) -> std::optional<std::string> {
+        using T = std::remove_cvref_t<decltype(o.*member)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          return o.*member ? "true" : "false";
+        } else if constexpr (std::is_same_v<T, int>) {
+          return std::to_string(o.*member);
+        } else if constexpr (std::is_same_v<T, std::optional<int>>) {
+          const auto n = entry.unset ? (o.*member).value_or(*entry.unset) : o.*member;
+          if (!n) return std::nullopt;
+          return std::to_string(*n);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          if ((o.*member).empty()) return std::nullopt;
+          // Absolute: a relative folder would be read from the settings file's folder.
+          return Quoted(Absolute(o.*member));
+        } else if constexpr (std::is_enum_v<T>) {
+          return std::string(entry.words[static_cast<std::size_t>(o.*member)]);
+        } else {
+          return std::nullopt;  // no such row is in a group
+        }
+      },
+      entry.field);
+}
+
+std::string SettingLine(const OptionEntry& entry, const Options& o) {
+  const std::string key(SettingKey(entry));
+  if (const auto value = SettingValueText(entry, o)) return key + " = " + *value + "\n";
+  return "# " + key + " = " + std::string(entry.example) + "\n";
+}
+
+std::string BindValueText(const KeyBinding& b) {
+  return Quoted(KeyName(b.from) + " " + KeyName(b.to));
+}
+
+bool SameSetting(const OptionEntry& entry, const Options& a, const Options& b) {
+  return std::visit(
+      [&](auto member) {
+        using T = std::remove_cvref_t<decltype(a.*member)>;
+        if constexpr (std::is_same_v<T, std::optional<int>>) {
+          if (entry.unset)
+            return (a.*member).value_or(*entry.unset) == (b.*member).value_or(*entry.unset);
+        }
+        return a.*member == b.*member;
+      },
+      entry.field);
 }
 
 namespace {

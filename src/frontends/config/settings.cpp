@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -16,47 +15,6 @@
 #include "io/path_text.h"
 
 namespace veltribo {
-namespace {
-
-// A settings file is a few lines; anything larger is not one.
-constexpr std::size_t kMaxSettingsBytes = 1 << 20;
-
-// A name from the current folder, as written; as given when that folder
-// cannot be told.
-std::string Absolute(const std::string& name) {
-  const std::filesystem::path given = PathOf(name);
-  if (given.is_absolute()) return TextOf(given.lexically_normal());
-  auto here = TheMachine().CurrentFolder();
-  return here ? TextOf((PathOf(*here) / given).lexically_normal()) : name;
-}
-
-// A row's line in the settings file.
-std::string SettingLine(const OptionEntry& entry, const Options& o) {
-  const std::string key(SettingKey(entry));
-  return std::visit(
-      [&](auto member) -> std::string {
-        using T = std::remove_cvref_t<decltype(o.*member)>;
-        if constexpr (std::is_same_v<T, bool>) {
-          return key + " = " + (o.*member ? "true" : "false") + "\n";
-        } else if constexpr (std::is_same_v<T, int>) {
-          return key + " = " + std::to_string(o.*member) + "\n";
-        } else if constexpr (std::is_same_v<T, std::optional<int>>) {
-          return key + " = " + std::to_string((o.*member).value_or(DefaultOf(entry))) + "\n";
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          if ((o.*member).empty()) return "# " + key + " = " + std::string(entry.example) + "\n";
-          // Absolute: a relative folder would be read from the settings file's folder.
-          return key + " = " + Quoted(Absolute(o.*member)) + "\n";
-        } else if constexpr (std::is_enum_v<T>) {
-          return key + " = " + std::string(entry.words[static_cast<std::size_t>(o.*member)]) + "\n";
-        } else {
-          return {};
-        }
-      },
-      entry.field);
-}
-
-}  // namespace
-
 std::string DefaultSettingsPath() {
 #ifdef _WIN32
   // Where Windows keeps a program's settings for the player: %APPDATA%.
@@ -92,46 +50,31 @@ Result<std::string> ReadSettings(const std::string& path, SettingsNeed need, Opt
     if (!passOver) return Error{"cannot read settings " + text.message()};
     return "cannot read settings " + text.message() + "; going on without them";
   }
+  VELTRIBO_TRY(ParseSettingsText(*text, path, options));
+  return std::string();
+}
+
+Status ParseSettingsText(std::string_view all, const std::string& path, Options* options) {
   const auto folder = PathOf(path).parent_path();
-  std::string_view all = *text;
   // Notepad's "Unicode": said plainly rather than refused line by line.
   if (all.substr(0, 2) == "\xFF\xFE" || all.substr(0, 2) == "\xFE\xFF")
     return Error{ShownPath(path) + ": the file is UTF-16 text; save it as UTF-8"};
   // An editor's byte order mark says only that the file is UTF-8.
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
-  std::istringstream in{std::string(all)};
   int number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    const std::string where = ShownPath(path) + ":" + std::to_string(number);
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = std::min(all.find('\n', at), all.size());
+    const std::string_view line = all.substr(at, end - at);
+    at = end + 1;
+    const std::string where = ShownPath(path) + ":" + std::to_string(++number);
     auto fail = [&](const std::string& reason) { return Error{where + ": " + reason}; };
-    // Wherever it stands: a name would be cut at it, and no text file holds one.
-    if (line.find('\0') != std::string::npos) return fail("a line cannot hold the byte 0");
-    std::string_view body = TrimBlanks(line);
-    const auto eq = body.find('=');
-    const auto hash = body.find('#');
-    if (eq == std::string_view::npos || hash < eq) {
-      body = TrimBlanks(body.substr(0, hash));
-      if (body.empty()) continue;
-      return fail("expected 'key = value', got '" + ShownText(body) + "'");
-    }
-    const std::string_view key = TrimBlanks(body.substr(0, eq));
-    std::string_view rest = TrimBlanks(body.substr(eq + 1));
-    std::string value;
-    if (!rest.empty() && rest.front() == '"') {
-      auto unquoted = Unquote(rest);
-      if (!unquoted) return fail(unquoted.message());
-      value = std::move(unquoted->value);
-      rest = TrimBlanks(unquoted->rest);
-      if (!rest.empty() && rest.front() != '#')
-        return fail("after the closing quote, got '" + ShownText(rest) + "'");
-    } else {
-      value = TrimBlanks(rest.substr(0, rest.find('#')));
-    }
-    if (Status applied = ApplySetting(key, value, folder, where, options); !applied)
+    const auto parsed = ParseSettingsLine(line);
+    if (!parsed) return fail(parsed.message());
+    if (!parsed->setting) continue;
+    if (Status applied = ApplySetting(parsed->key, parsed->value, folder, where, options); !applied)
       return fail(applied.message());
   }
-  return std::string();
+  return {};
 }
 
 std::string SettingsText(const Options& o) {
@@ -141,18 +84,13 @@ std::string SettingsText(const Options& o) {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const auto* a, const auto* b) { return a->group < b->group; });
   std::string text = "# veltribo settings. Options on the command line win over these.\n";
-  for (const auto* row : rows) {
-    if (!row->note.empty()) text += "\n" + Expanded(*row, row->note);
-    text += SettingLine(*row, o);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i == 0 || rows[i - 1]->group != rows[i]->group) text += "\n" + GroupNote(rows[i]->group);
+    text += SettingLine(*rows[i], o);
   }
-  text +=
-      "\n"
-      "# Extra keys for the game's keys (up, down, left, right, esc), one a line,\n"
-      "# e.g. 'bind = w up'. Every other key still reaches the game.\n";
+  text += "\n" + std::string(kBindNote);
   if (o.bindings.empty()) text += "# bind = w up\n";
-  // Quoted where it must be: the key '"' would read back as an open quote.
-  for (const auto& b : o.bindings)
-    text += "bind = " + Quoted(KeyName(b.from) + " " + KeyName(b.to)) + "\n";
+  for (const auto& b : o.bindings) text += "bind = " + BindValueText(b) + "\n";
   return text;
 }
 

@@ -170,10 +170,11 @@ TEST(OptionDocs, EveryDefaultAndRangeInTheProseIsTheTables) {
       }
     }
     // What the documents say today, so that the test is seen to look.
-    EXPECT_EQ(checked, (std::set<std::string>{"--fps default", "--scale default", "--scale range",
-                                              "--scanline-strength default",
-                                              "--scanline-strength range", "--volume default",
-                                              "--volume range"}))
+    EXPECT_EQ(checked,
+              (std::set<std::string>{"--fps default", "--key-repeat range", "--scale default",
+                                     "--scale range", "--scanline-strength default",
+                                     "--scanline-strength range", "--text-size range",
+                                     "--volume default", "--volume range"}))
         << name;
   }
 }

@@ -44,6 +44,11 @@ TEST(WindowOptions, ParseTogetherWithTheOthers) {
   EXPECT_EQ(Parsed({"--chip", "fast"}).chip, fm::ChipCore::kFast);
   EXPECT_EQ(Parsed({"--chip=exact"}).chip, fm::ChipCore::kExact);
   EXPECT_EQ(Parsed({"--gif", "f.gif"}).gifFile, "f.gif");
+  EXPECT_FALSE(Parsed({}).textSize) << "unset: chosen from the window's size";
+  EXPECT_EQ(Parsed({"--text-size", "1"}).textSize, 1);
+  EXPECT_EQ(Parsed({"--text-size=4"}).textSize, 4);
+  EXPECT_EQ(Parsed({}).keyRepeat, 0) << "the desktop's own repeat";
+  EXPECT_EQ(Parsed({"--key-repeat", "30"}).keyRepeat, 30);
 }
 
 // --smooth stays what it was, the same as --look smooth; a look named wins.
@@ -95,6 +100,10 @@ TEST(WindowOptions, RefuseBadValues) {
       {{"--look"}, "option --look needs a value"},
       {{"--scanline-strength", "101"},
        "--scanline-strength needs a whole number from 0 to 100, not '101'"},
+      {{"--text-size", "0"}, "--text-size needs a whole number from 1 to 4, not '0'"},
+      {{"--text-size", "5"}, "--text-size needs a whole number from 1 to 4, not '5'"},
+      {{"--key-repeat", "31"}, "--key-repeat needs a whole number from 0 to 30, not '31'"},
+      {{"--key-repeat", "-1"}, "--key-repeat needs a whole number from 0 to 30, not '-1'"},
       {{"--gif"}, "option --gif needs a value"},
       {{"--gif="}, "option --gif needs a file name"},
       {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
