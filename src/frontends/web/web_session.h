@@ -117,8 +117,8 @@ inline constexpr int kWriteWords = 3;
 // values) are, the number of its text (a new one when its lines changed: draw
 // it anew), and its menu's first line (-1: no menu; a click goes to vt_input
 // kClick, which finds the line itself). The scale is the text size in force
-// (kTextSize) times `ratio`, smaller where a panel must be to fit; every panel
-// but the options screen's stays clear of the ship.
+// (kTextSize) times `ratio`, smaller where a panel must be to fit; the card and
+// the marks stay clear of the ship, the menus (which hold the game) need not.
 enum class PagePanel { kCard, kPaused, kNote, kMenu, kOptions };
 inline constexpr int kOverlayHead = 4, kOverlayFields = 11;
 
