@@ -73,7 +73,8 @@ struct SessionOverlay {
 };
 
 // The lines of the panel that shows `shown.menu` in the card's place: the
-// card's lines (`card`), a blank one and the card's menu under them, or the
+// card's lines (`card`, or in a replay the theatre's), a blank one and the
+// card's menu under them, or the
 // list or the options screen alone; `first` is set to the menu's first line.
 std::vector<std::string> MenuPanelLines(const SessionOverlay& shown,
                                         const std::vector<std::string>& card, int* first);

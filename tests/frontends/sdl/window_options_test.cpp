@@ -58,7 +58,8 @@ TEST_F(Options, OpenedFromTheCardEachChoiceTakesEffectAtOnce) {
   std::set<std::uint32_t> palette;
   for (const auto& c : DefaultPalette())
     palette.insert((std::uint32_t{c.r} << 16) | (c.g << 8) | c.b);
-  std::string w = Focused("--seed 5 --scale 2");
+  WriteText("settings.conf", "# mine\nscale = 2\n");
+  std::string w = Focused("--seed 5 --config settings.conf");
   ASSERT_FALSE(w.empty()) << "no window";
   auto shot = GrabUntil(w, [](const Capture& c) { return LetterHeight(c) > 0; });
   ASSERT_TRUE(shot);
@@ -100,6 +101,13 @@ TEST_F(Options, OpenedFromTheCardEachChoiceTakesEffectAtOnce) {
   shot = GrabUntil(w, [&](const Capture& c) { return blended(c) > 100; });
   ASSERT_TRUE(shot);
   EXPECT_GT(blended(*shot), 100) << "smooth";
+  // CHIP, four down: the fast core heard, the audio opened anew; then SAVE,
+  // eight down, says so at the bottom left.
+  Keys(w, "Down Down Down Down Return Down Down Down Down Down Down Down Down Return");
+  shot = GrabUntil(w, [](const Capture& c) { return TextIn(c, 0, 640, 480, 720) > 20; });
+  ASSERT_TRUE(shot);
+  EXPECT_GT(TextIn(*shot, 0, 640, 480, 720), 20) << "the note of the save";
+  EXPECT_EQ(ReadText("settings.conf").substr(0, 7), "# mine\n") << "the player's own lines kept";
   // Back to the card, and to the flight.
   Keys(w, "Escape Escape");
   shot = GrabUntil(w, [](const Capture& c) { return LetterHeight(c) == 0; });
