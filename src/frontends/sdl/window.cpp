@@ -177,6 +177,11 @@ void Window::Apply() {
 
 // What SAVE writes: the settings in force with the knob's level.
 void Window::Save() {
+  // Settings read from standard input, or no folder for them: nowhere to write.
+  if (options_.configFile.empty() || options_.configFile == "-") {
+    Answer(session_.Note("NOT SAVED: NO SETTINGS FILE", Clock::now()));
+    return;
+  }
   Options saved = session_.settings();
   saved.volume = session_.knob().level();
   const Status done = SavePlayerSettings(options_.configFile, DefaultStatePath(), saved);

@@ -125,6 +125,12 @@ std::vector<std::string> OptionsScreen::Lines(const Options& settings,
     case Item::kSave:
       lines.emplace_back("RETURN: WRITE THESE INTO THE SETTINGS FILE");
       break;
+    case Item::kKeepFlights:
+      lines.emplace_back("FROM THE NEXT FLIGHT ON");
+      break;
+    case Item::kKeyRepeat:
+      lines.emplace_back("STEADY: AFTER 1/4 S, THE RATE CHOSEN");
+      break;
     default:
       if (GameKeyOfItem(chosen()))
         lines.emplace_back(binding_ ? "THE KEY TO BIND; ESC: NONE"
