@@ -45,7 +45,8 @@ class Window {
         shown_(options),
         session_({.volume = options.volume.value_or(fm::kDefaultVolume),
                   .keepIn = KeptFlightsDir(),
-                  .holdAtEnd = false}) {
+                  .holdAtEnd = false,
+                  .cardMenu = true}) {
     session_.SetSettings(options);
   }
   ~Window();

@@ -19,6 +19,8 @@ constexpr const char* kLabels[] = {
     "BIND LEFT", "BIND RIGHT", "BIND ESC",    "F12 SAVES IN", "KEEP FLIGHTS", "SAVE"};
 static_assert(std::size(kLabels) == OptionsScreen::kItems);
 
+constexpr std::size_t kLongestValue = 28;
+
 std::string OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 std::string Upper(std::string_view text) {
@@ -101,6 +103,9 @@ std::vector<std::string> OptionsScreen::Lines(const Options& settings,
         break;
       case Item::kScreenshots:
         value = settings.screenshotDir.empty() ? "." : settings.screenshotDir;
+        // A long one by its end, so the screen still fits a small window.
+        if (value.size() > kLongestValue)
+          value = "..." + value.substr(value.size() - kLongestValue + 3);
         break;
       case Item::kKeepFlights:
         value = OnOff(settings.keepFlights != 0);

@@ -174,6 +174,12 @@ TEST(OptionsScreenKeys, EachItemChangesItsSettingAtOnce) {
   EXPECT_FALSE(s.Key("right").save) << "only Return saves";
   s.To(Item::kScreenshots);
   EXPECT_FALSE(s.Key("right").settings) << "the folder is the settings file's to change";
+  s.settings.screenshotDir = "/home/player/a/folder/deep/down/where/shots/go";
+  EXPECT_EQ(
+      s.screen.Lines(s.settings,
+                     s.knob)[OptionsScreen::kHeadLines + static_cast<int>(Item::kScreenshots)],
+      "> F12 SAVES IN  .../deep/down/where/shots/go")
+      << "a long folder by its end";
   EXPECT_EQ(s.screen.Lines(s.settings, s.knob).back(), "SET IN THE SETTINGS FILE (SCREENSHOT-DIR)");
 }
 
