@@ -46,11 +46,12 @@ int RepeatIndex(int rate) {
              : static_cast<int>(at - std::begin(OptionsScreen::kRepeats));
 }
 
+// The keys bound, named as the settings file names them ('w' and 'W' are two).
 std::string BoundTo(const Options& settings, const std::string& name) {
   const std::string gameKey = *KeyFromName(name);
   std::string keys;
   for (const auto& b : settings.bindings)
-    if (b.to == gameKey) keys += (keys.empty() ? "" : ", ") + Upper(KeyName(b.from));
+    if (b.to == gameKey) keys += (keys.empty() ? "" : ", ") + KeyName(b.from);
   return keys.empty() ? "NONE" : keys;
 }
 
@@ -253,7 +254,7 @@ OptionsEffect OptionsScreen::Bind(const KeyPress& press, Options& settings) {
     if (b.from != *key) checked.bindings.push_back(b);
   const std::string line = KeyName(*key) + " " + *GameKeyOfItem(chosen());
   if (Status bound = ApplySetting("bind", line, {}, "", &checked); !bound)
-    return {.redraw = true, .note = "CANNOT BIND " + Upper(KeyName(*key))};
+    return {.redraw = true, .note = "CANNOT BIND " + KeyName(*key)};
   settings.bindings = std::move(checked.bindings);
   return {.redraw = true, .settings = true};
 }

@@ -190,6 +190,10 @@ TEST(OptionsScreenKeys, AKeyIsBoundByPressingItUnderTheRulesOfBind) {
   EXPECT_TRUE(s.screen.binding());
   EXPECT_TRUE(s.Key("a").settings);
   EXPECT_EQ(s.settings.bindings, (std::vector<KeyBinding>{{"a", keys::kLeft}}));
+  EXPECT_EQ(s.screen.Lines(s.settings,
+                           s.knob)[OptionsScreen::kHeadLines + static_cast<int>(Item::kBindLeft)],
+            "> BIND LEFT     a")
+      << "named as the settings file names it";
   // A key of its own code, bound to another game key, moves there.
   s.Key("enter");
   s.Key("home");

@@ -73,7 +73,7 @@ TEST(OverlayPlace, TheCardListsTheBoundKeysWhereTheyFit) {
   for (const char* key : {"w", "a", "s", "d", "q", "e", "z"}) bound.emplace_back(key, "up");
   const std::vector<std::string> lines = ControlsCard(bound);
   ASSERT_EQ(lines.size(), ControlsCard().size() + 7);
-  EXPECT_EQ(lines[ControlsCard().size()], "W            ALSO UP");
+  EXPECT_EQ(lines[ControlsCard().size()], "w            ALSO UP");
   EXPECT_EQ(lines.back(), "AND 1 MORE KEYS OF THE SETTINGS");
   const OverlayImage full = TextPanel(lines), plain = TextPanel(ControlsCard());
   auto scale = [](const OverlayImage& card, int w, int h) {
@@ -143,23 +143,29 @@ TEST(CardOfControls, ShownUntilTheFirstKeyAndAsF1Says) {
   EXPECT_TRUE(hidden.shown());
 }
 
+// Letters as they are given: a note names the file as it is named.
 TEST(OverlayText, EachLetterOnItsCellOverTheBackdrop) {
-  const OverlayImage panel = TextPanel({"F1", "Ok"});
+  const std::vector<std::string> lines = {"F1", "SAVED veltribo-0001.png"};
+  const OverlayImage panel = TextPanel(lines);
   // Three pixels of backdrop around two lines of 6x9 cells, less the last
   // cell's spacing.
-  ASSERT_EQ(panel.width, 3 + 6 + 5 + 3);
+  ASSERT_EQ(panel.width, 3 + 22 * 6 + 5 + 3);
   ASSERT_EQ(panel.height, 3 + 9 + 7 + 3);
-  const char* lines[] = {"F1", "OK"};
   for (int y = 0; y < panel.height; ++y)
     for (int x = 0; x < panel.width; ++x) {
       const int col = (x - 3) / kCellWidth, row = (y - 3) / kCellHeight;
       const int gx = (x - 3) % kCellWidth, gy = (y - 3) % kCellHeight;
-      const bool inGlyph =
-          x >= 3 && y >= 3 && col < 2 && row < 2 && gx < kGlyphWidth && gy < kGlyphHeight;
+      const bool inGlyph = x >= 3 && y >= 3 && row < 2 &&
+                           col < static_cast<int>(lines[row].size()) && gx < kGlyphWidth &&
+                           gy < kGlyphHeight;
       const bool lit = inGlyph && GlyphPixel(lines[row][col], gx, gy);
       ASSERT_EQ(panel.At(x, y), lit ? OverlayImage::kText : OverlayImage::kBackdrop)
           << x << "," << y;
     }
+  // Which are not the capitals': the lower-case file name is not upper-cased.
+  EXPECT_NE(panel.pixels, TextPanel({"F1", "SAVED VELTRIBO-0001.PNG"}).pixels);
+  // A bound key keeps its case, as the settings file has it.
+  EXPECT_EQ(ControlsCard({{"W", "left"}}).back(), "W            ALSO LEFT");
   for (const auto& line : ControlsCard({{"w", "up"}, {"ctrl-left", "esc"}, {"0x20", "down"}}))
     for (char c : line) EXPECT_TRUE(FontHas(c)) << "'" << c << "' in " << line;
   for (char c : std::string("PAUSED MUTED VOLUME 0123456789")) EXPECT_TRUE(FontHas(c)) << c;
