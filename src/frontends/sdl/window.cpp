@@ -201,6 +201,8 @@ void Window::Remember() {
   if (changed.mute) kept.mute = changed.mute;
   if (changed.fullscreen) kept.fullscreen = changed.fullscreen;
   if (changed.textSize) kept.textSize = changed.textSize;
+  // AUTO is no size to remember: the one remembered before gives way to it.
+  if (!session_.settings().textSize) kept.textSize.reset();
   if (Status written = WriteRememberedSettings(path, kept); !written)
     Diagnose("cannot remember the settings: " + written.message());
 }

@@ -32,7 +32,7 @@ enum class PageInput {
          // (-1..1)
   kPadGone,  // a: the pad's index
   kTouch,    // text: the touch button's key by name ("pause": Pause); a: the button's number; b: 1
-             // down, 0 up
+             // down, 0 up. While a menu shows, the arrows and Esc move in it and Pause is Return.
   kDismiss,  // the report of a fault answered by a click
   kKeyUp,    // text: KeyboardEvent.code, let go (a steady key repeat needs it); a: the modifiers
   // A click or a tap at (a, b), in the device pixels of the picture vt_overlay
