@@ -30,9 +30,9 @@ TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
     int scale;  // of every piece; 0: too small for the card
   };
   const Case cases[] = {
-      {320, 240, false, 1},   {640, 480, false, 1},   {960, 720, false, 2},
+      {320, 240, false, 1},   {640, 480, false, 2},   {960, 720, false, 2},
       {1280, 1024, false, 2}, {1920, 1080, false, 3}, {3840, 2160, false, 6},
-      {1200, 600, false, 1},  {1000, 1000, true, 2},  {160, 120, false, 0},
+      {1200, 600, false, 2},  {1000, 1000, true, 2},  {160, 120, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -47,7 +47,8 @@ TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
     for (const auto& [image, anchor] :
          {std::pair{&card, Anchor::kTopLeft}, std::pair{&paused, Anchor::kTopRight},
           std::pair{&volume, Anchor::kBottomLeft}}) {
-      const OverlayPlace place = PlaceOverlay(picture, image->width, image->height, anchor);
+      const OverlayPlace place = PlaceOverlay(picture, image->width, image->height, anchor, 0,
+                                              false, placed.empty() ? PixelRect{} : placed[0]);
       if (image == &card) {
         EXPECT_EQ(place.scale, c.scale);
       }
@@ -82,6 +83,48 @@ TEST(OverlayPlace, TheCardListsTheBoundKeysWhereTheyFit) {
   EXPECT_EQ(scale(full, 640, 480), 1);
   EXPECT_EQ(scale(full, 320, 240), 0);
   EXPECT_EQ(scale(plain, 320, 240), 1);
+}
+
+// The text size in the frontend's own pixels (CSS pixels on the page) times
+// the device's pixel ratio: unset, letters of at least 14 of them, more on a
+// large picture; a phone's page as large as a desktop's window of its size.
+TEST(TextScale, IsTheSizeInForceTimesThePixelRatio) {
+  const struct {
+    int width, height;  // the stage, in device pixels
+    double ratio;
+    std::optional<int> size;
+    int scale;
+  } cases[] = {
+      {640, 480, 1, std::nullopt, 2},
+      {1920, 1080, 1, std::nullopt, 3},
+      {3840, 2160, 1, std::nullopt, 6},
+      {320, 240, 1, std::nullopt, 2},
+      {1170, 2532, 3, std::nullopt, 6},  // a 390x844 phone
+      {1920, 1080, 2, std::nullopt, 4},  // a 960x540 page on a 2x screen
+      {640, 480, 1, 1, 1},
+      {640, 480, 1, 4, 4},
+      {1170, 2532, 3, 1, 3},
+      {1170, 2532, 2.625, 2, 5},
+      {640, 480, 1, 9, 4},  // 1..4 only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                 std::to_string(c.ratio));
+    EXPECT_EQ(TextScale(PresentationRect(c.width, c.height, false), c.size, c.ratio), c.scale);
+  }
+  // On the phone, PAUSED is 14 CSS pixels high, and the card takes a smaller
+  // size than that to stay clear of the ship (the picture is 1170x877).
+  const PixelRect phone = PresentationRect(1170, 2532, false);
+  const int most = TextScale(phone, std::nullopt, 3);
+  const OverlayImage paused = TextPanel(kPausedMark), card = TextPanel(ControlsCard());
+  EXPECT_EQ(PlaceOverlay(phone, paused.width, paused.height, Anchor::kTopRight, most).scale *
+                kGlyphHeight / 3.0,
+            14);
+  const OverlayPlace placed = PlaceOverlay(phone, card.width, card.height, Anchor::kTopLeft, most);
+  EXPECT_GT(placed.scale, 0);
+  EXPECT_LT(placed.scale, most);
+  EXPECT_EQ(PlaceOverlay(phone, card.width, card.height, Anchor::kTopLeft, most, true).scale, 4)
+      << "over the ship (a menu holds the game): only the picture's width bounds it";
 }
 
 TEST(CardOfControls, ShownUntilTheFirstKeyAndAsF1Says) {
