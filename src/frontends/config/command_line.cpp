@@ -91,6 +91,8 @@ std::optional<int> ReadCommandLine(const std::vector<std::string>& args, std::st
   // on it.
   if (!given.headless && !given.writeConfig) ApplyRemembered(ReadRemembered(), &settings);
   auto parsed = ParseOptions(args, std::move(settings));
+  // --mute given now is no device at all, whatever F8 left remembered.
+  if (parsed && given.mute) parsed->startMuted = false;
   if (!parsed) return Refuse(parsed.message(), true);
   *options = std::move(*parsed);
   options->configFile = path;  // the settings read, an input no output may replace

@@ -43,7 +43,8 @@ struct Options {
   std::string dataDir;         // empty: the current directory
   std::string dataFrom;        // "FILE:LINE" of the settings line that named dataDir
   int fps = kPassesPerSecond;  // passes per second in the window; 0 runs unpaced
-  bool mute = false;
+  bool mute = false;        // no audio device at all
+  bool startMuted = false;  // F8's mute at the start (remembered): the device open, silent until F8
   std::optional<int> volume;                 // 0..100; unset: the default of fm/volume.h
   fm::ChipCore chip = fm::ChipCore::kExact;  // the emulator heard and recorded
   std::string oplLogFile;

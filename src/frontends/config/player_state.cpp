@@ -106,7 +106,9 @@ Status WriteRememberedSettings(const std::string& path, const RememberedSettings
 
 void ApplyRemembered(const RememberedSettings& r, Options* o) {
   if (r.volume) o->volume = r.volume;
-  if (r.mute) o->mute = *r.mute;
+  // Muted with F8, the window opens its device all the same, so F8 can give
+  // the sound back.
+  if (r.mute) o->mute = o->startMuted = *r.mute;
   if (r.fullscreen) o->fullscreen = *r.fullscreen;
   if (r.textSize) o->textSize = r.textSize;
 }

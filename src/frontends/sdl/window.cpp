@@ -48,6 +48,7 @@ class Window {
                   .holdAtEnd = false,
                   .cardMenu = true}) {
     session_.SetSettings(options);
+    if (options.startMuted) session_.SetKnob(session_.knob().level(), true);
   }
   ~Window();
   // The reason, pointing to --headless, when there can be no window.
@@ -72,6 +73,8 @@ class Window {
 
   const Options& options_;
   Options shown_;  // what the window shows and plays as
+  bool toggleFullscreen_ = false;  // into or out of the whole screen once the events are dealt with
+  bool remember_ = false;          // the remembered settings to write then
   PlaySession session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
@@ -185,7 +188,12 @@ void Window::Save() {
   }
   Options saved = session_.settings();
   saved.volume = session_.knob().level();
-  const Status done = SavePlayerSettings(options_.configFile, DefaultStatePath(), saved);
+  // F8's mute is not the settings file's mute, which opens no device at all:
+  // it stays remembered.
+  saved.mute = options_.mute && !options_.startMuted;
+  Status done = SavePlayerSettings(options_.configFile, DefaultStatePath(), saved);
+  if (done && session_.knob().muted() && !DefaultStatePath().empty())
+    done = WriteRememberedSettings(DefaultStatePath(), {.mute = true});
   if (done) session_.Saved();
   Answer(session_.Note(done ? std::string("SAVED") : "NOT SAVED: " + done.message(), Clock::now()));
 }
@@ -226,9 +234,12 @@ void Window::Answer(const SessionAnswer& answer) {
   ended_ |= answer.ended;
   // Plain ASCII: SDL drops a title it cannot convert in the C locale the game runs in.
   if (answer.title) SDL_SetWindowTitle(window_, session_.title());
-  if (answer.fullscreen) ToggleFullscreen(window_);
+  // Both wait for the burst of events to be dealt with: without a window
+  // manager SDL waits a tenth of a second for each toggle, and a player
+  // drumming F11 would hold the game for seconds.
+  if (answer.fullscreen) toggleFullscreen_ = !toggleFullscreen_;
   if (answer.settings) Apply();
-  if (answer.remember) Remember();
+  remember_ |= answer.remember;
   if (answer.save) Save();
   if (answer.screenshot) {
     Screen screen = session_.screen();
@@ -293,6 +304,15 @@ void Window::Loop() {
       while (!ended_ && SDL_PollEvent(&e));
     }
     if (ended_) break;
+    if (toggleFullscreen_) {
+      toggleFullscreen_ = false;
+      ToggleFullscreen(window_);
+      fresh_ = true;
+    }
+    if (remember_) {
+      remember_ = false;
+      Remember();
+    }
     const std::uint64_t passes = session_.run().passesDone();
     Answer(session_.Tick(Clock::now()));
     if (ended_) break;
@@ -318,9 +338,10 @@ int Window::Play() {
   Run& run = session_.run();
   SetShipIcon(window_, run.dataDir());
   // Without a device the game runs silent; --wav and --opl-log still work.
-  if (!options_.mute) OpenAudio(options_.chip);
+  if (!options_.mute || options_.startMuted) OpenAudio(options_.chip);
   Answer(session_.Start(Clock::now()));
   if (!ended_) Loop();
+  if (remember_) Remember();  // changed in the last burst of events
   // The session printed the outcome; the window then shows a fault on its
   // own screen, until the session says a key answered it.
   const Outcome& outcome = *session_.outcome();

@@ -196,6 +196,28 @@ TEST_F(PlayerState, TheCommandLineWinsOverTheStateFileOverTheSettingsFile) {
   }
 }
 
+// F8's mute remembered still opens the sound device, so F8 can give the sound
+// back; --mute (the command line or the settings file) opens none.
+TEST_F(PlayerState, AMuteRememberedIsF8sAndTheDeviceStillOpens) {
+  const struct {
+    std::vector<std::string> args;
+    std::string settings, state;
+    bool mute, startMuted;
+  } cases[] = {
+      {{}, "", "mute = true\n", true, true},
+      {{}, "mute = true\n", "", true, false},
+      {{}, "mute = true\n", "mute = false\n", false, false},
+      {{"--mute"}, "", "mute = true\n", true, false},
+      {{}, "", "mute = false\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings + "| " + c.state + (c.args.empty() ? "" : "| --mute"));
+    const Options o = Run(c.args, c.settings, c.state);
+    EXPECT_EQ(o.mute, c.mute);
+    EXPECT_EQ(o.startMuted, c.startMuted);
+  }
+}
+
 // A Save puts the four into the settings file, keeping the player's lines,
 // and leaves nothing to remember; the next run is the same.
 TEST_F(PlayerState, SaveWritesTheSettingsFileAndDropsTheFour) {
