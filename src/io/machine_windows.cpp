@@ -137,10 +137,24 @@ Result<FileInfo> StatHandle(HANDLE h) {
   if (*type != FileInfo::Type::kFile) return info;
   BY_HANDLE_FILE_INFORMATION about{};
   if (!::GetFileInformationByHandle(h, &about)) {
-    // A stream handed over by the starter may not tell (Wine's for a
-    // redirected file does not): a file, of no known identity.
+    // A stream handed over by the starter may not tell: Wine's for a
+    // redirected file knows no volume, and gives its index alone (with the
+    // volume's number 0), which tells standard input and output apart as
+    // their files are. Where even that is not told, an identity of no file
+    // but this handle's, never another's.
     info.type = FileInfo::Type::kFile;
     info.mode = 0666;
+    FILE_ID_INFO id{};
+    if (::GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id)) {
+      std::uint64_t low = 0, high = 0;
+      std::memcpy(&low, id.FileId.Identifier, sizeof low);
+      std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+      info.device = id.VolumeSerialNumber;
+      info.inode = low ^ high;
+    } else {
+      info.device = ~std::uint64_t{0};
+      info.inode = reinterpret_cast<std::uintptr_t>(h);
+    }
     return info;
   }
   // A file's identity: the volume's serial number and the file's index on it.
