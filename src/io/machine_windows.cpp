@@ -10,7 +10,10 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "io/machine.h"
@@ -23,9 +26,8 @@ namespace {
 std::atomic<bool> gInterrupted{false};
 
 // Until a pipe has something to read or has lost its writer: false when the
-// waits were interrupted first. Anything but a pipe is ready.
+// waits were interrupted first.
 bool PipeReady(HANDLE h) {
-  if (::GetFileType(h) != FILE_TYPE_PIPE) return true;
   for (;;) {
     DWORD ready = 0;
     if (!::PeekNamedPipe(h, nullptr, 0, nullptr, &ready, nullptr) || ready > 0) return true;
@@ -93,6 +95,40 @@ Result<FileInfo::Type> KindOfHandle(HANDLE h) {
   return about.Directory ? FileInfo::Type::kFolder : FileInfo::Type::kFile;
 }
 
+// The kind of each file number that Open gave for reading, asked once there:
+// a handle's kind never changes, and each question is a system call (under
+// Wine three), which a data file opened on every shot would otherwise ask
+// again in KindOpen and before each Read. Dropped by Close, before the
+// number can be given again.
+class OpenKinds {
+ public:
+  void Keep(int fd, FileInfo::Type kind) {
+    std::lock_guard lock(mutex_);
+    kinds_[fd] = kind;
+  }
+  void Drop(int fd) {
+    std::lock_guard lock(mutex_);
+    kinds_.erase(fd);
+  }
+  std::optional<FileInfo::Type> Find(int fd) {
+    std::lock_guard lock(mutex_);
+    const auto kept = kinds_.find(fd);
+    if (kept == kinds_.end()) return std::nullopt;
+    return kept->second;
+  }
+  // Whether a file number is a pipe, asked of the system when its kind was not kept.
+  bool IsPipe(int fd, HANDLE h) {
+    const auto kept = Find(fd);
+    return kept ? *kept == FileInfo::Type::kFifo : ::GetFileType(h) == FILE_TYPE_PIPE;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<int, FileInfo::Type> kinds_;
+};
+
+OpenKinds gOpenKinds;
+
 Result<FileInfo> StatHandle(HANDLE h) {
   FileInfo info;
   auto type = TypeOfHandle(h);
@@ -101,10 +137,24 @@ Result<FileInfo> StatHandle(HANDLE h) {
   if (*type != FileInfo::Type::kFile) return info;
   BY_HANDLE_FILE_INFORMATION about{};
   if (!::GetFileInformationByHandle(h, &about)) {
-    // A stream handed over by the starter may not tell (Wine's for a
-    // redirected file does not): a file, of no known identity.
+    // A stream handed over by the starter may not tell: Wine's for a
+    // redirected file knows no volume, and gives its index alone (with the
+    // volume's number 0), which tells standard input and output apart as
+    // their files are. Where even that is not told, an identity of no file
+    // but this handle's, never another's.
     info.type = FileInfo::Type::kFile;
     info.mode = 0666;
+    FILE_ID_INFO id{};
+    if (::GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id)) {
+      std::uint64_t low = 0, high = 0;
+      std::memcpy(&low, id.FileId.Identifier, sizeof low);
+      std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+      info.device = id.VolumeSerialNumber;
+      info.inode = low ^ high;
+    } else {
+      info.device = ~std::uint64_t{0};
+      info.inode = reinterpret_cast<std::uintptr_t>(h);
+    }
     return info;
   }
   // A file's identity: the volume's serial number and the file's index on it.
@@ -178,6 +228,28 @@ bool ProcessRuns(unsigned process) {
   return runs;
 }
 
+// A file to read, as a file number whose kind is kept. Opened first as
+// anything but a folder, so that a file takes no question beyond
+// GetFileType; a folder is refused so (ERROR_ACCESS_DENIED, as a file the
+// caller may not read), and the open with backup semantics, which a folder
+// takes, tells the two apart and gives the same answer as ever for the rest.
+Result<int> OpenToRead(const std::wstring& name) {
+  HANDLE h =
+      ::CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  bool maybeFolder = false;
+  if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    h = ::CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    maybeFolder = true;
+  }
+  if (h == INVALID_HANDLE_VALUE) return Failed();
+  auto kind = maybeFolder ? KindOfHandle(h) : TypeOfHandle(h);
+  VELTRIBO_TRY_KEEP(fd, NumberOf(h, _O_RDONLY));
+  // A kind the system would not tell is asked again when wanted.
+  if (kind) gOpenKinds.Keep(fd, *kind);
+  return fd;
+}
+
 class WindowsMachine final : public Machine {
  public:
   Result<int> Open(const std::string& path, OpenFor how) override {
@@ -186,11 +258,7 @@ class WindowsMachine final : public Machine {
     int flags = 0;
     switch (how) {
       case OpenFor::kRead:
-        // A folder opens too, to be told apart from a file the caller may not read.
-        h = ::CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        flags = _O_RDONLY;
-        break;
+        return OpenToRead(name);
       case OpenFor::kWriteStream:
         h = ::CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0,
                           nullptr);
@@ -209,7 +277,8 @@ class WindowsMachine final : public Machine {
   }
 
   Result<std::size_t> Read(int fd, void* buffer, std::size_t size) override {
-    if (!PipeReady(HandleOf(fd))) return Error::FromErrno(EINTR);
+    if (gOpenKinds.IsPipe(fd, HandleOf(fd)) && !PipeReady(HandleOf(fd)))
+      return Error::FromErrno(EINTR);
     DWORD got = 0;
     if (::ReadFile(HandleOf(fd), buffer, static_cast<DWORD>(std::min(size, kMostAtOnce)), &got,
                    nullptr))
@@ -249,6 +318,7 @@ class WindowsMachine final : public Machine {
   Status Sync(int fd) override { return Done(::FlushFileBuffers(HandleOf(fd))); }
 
   Status Close(int fd) override {
+    gOpenKinds.Drop(fd);
     DropFolderName(fd);
     return ::_close(fd) == 0 ? Status() : Status(Error::FromErrno(errno));
   }
@@ -263,7 +333,7 @@ class WindowsMachine final : public Machine {
 
   Status WaitToRead(int fd, int ms) override {
     const HANDLE h = HandleOf(fd);
-    if (::GetFileType(h) != FILE_TYPE_PIPE) return {};
+    if (!gOpenKinds.IsPipe(fd, h)) return {};
     for (int waited = 0;; waited += 10) {
       DWORD ready = 0;
       // Something to read, or a writer gone: either way Read has its answer.
@@ -290,6 +360,7 @@ class WindowsMachine final : public Machine {
   Result<FileInfo::Type> KindOpen(int fd) override {
     const HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return Error::FromErrno(EBADF);
+    if (const auto kept = gOpenKinds.Find(fd)) return *kept;
     return KindOfHandle(h);
   }
 

@@ -220,7 +220,7 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
        {}},
   };
   // Windows' names hold no control characters, and Wine gives a redirected
-  // standard input no identity to compare.
+  // standard input no volume, so its file is not told from a named one.
   const std::set<std::string> notOnWindows = {"a name with a terminal's escape sequence in it",
                                               "standard input's file as an output"};
   int n = 0;

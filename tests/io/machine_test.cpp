@@ -92,6 +92,8 @@ TEST_F(MachineTest, TheKindOfAFileNumberIsTheOneItsFullStatGives) {
       {"a file", machine.Open(At("file"), OpenFor::kRead).value_or(-1), FileInfo::Type::kFile},
       {"a folder", machine.OpenFolder(TextOf(scratch_.path())).value_or(-1),
        FileInfo::Type::kFolder},
+      {"a folder opened to read",
+       machine.Open(TextOf(scratch_.path()), OpenFor::kRead).value_or(-1), FileInfo::Type::kFolder},
       {"a device", machine.Open(device, OpenFor::kRead).value_or(-1), FileInfo::Type::kDevice},
       {"a pipe", fds[0], FileInfo::Type::kFifo},
   };
@@ -106,6 +108,33 @@ TEST_F(MachineTest, TheKindOfAFileNumberIsTheOneItsFullStatGives) {
   }
   for (const auto& c : cases) static_cast<void>(machine.Close(c.fd));
   static_cast<void>(machine.Close(fds[1]));
+}
+
+// A file number closed and given again, here to a pipe, is of its new kind,
+// whatever was known of the file it was.
+TEST_F(MachineTest, ANumberGivenAgainIsOfItsNewKind) {
+  Put("file");
+  Machine& machine = SystemMachine();
+  for (int round = 0; round < 3; ++round) {
+    const int file = machine.Open(At("file"), OpenFor::kRead).value_or(-1);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(machine.KindOpen(file).value_or(FileInfo::Type::kOther), FileInfo::Type::kFile);
+    ASSERT_TRUE(machine.Close(file));
+    int fds[2] = {-1, -1};
+#ifdef _WIN32
+    ASSERT_EQ(::_pipe(fds, 256, _O_BINARY), 0);
+#else
+    ASSERT_EQ(::pipe(fds), 0);
+#endif
+    EXPECT_EQ(fds[0], file) << "the file's number, given again";
+    EXPECT_EQ(machine.KindOpen(fds[0]).value_or(FileInfo::Type::kOther), FileInfo::Type::kFifo);
+    // Nothing written yet: a pipe waits, where a file would have ended.
+    const Status waited = machine.WaitToRead(fds[0], 20);
+    ASSERT_FALSE(waited) << "did not wait";
+    EXPECT_EQ(waited.error().errnum, ETIMEDOUT) << waited.message();
+    static_cast<void>(machine.Close(fds[0]));
+    static_cast<void>(machine.Close(fds[1]));
+  }
 }
 
 TEST_F(MachineTest, FoldersAreMadeToAnyDepthAndOneThereAlreadyIsNoError) {

@@ -3,6 +3,12 @@
 # trace, and the sound goes through SDL's disk driver. Started from another
 # folder without --data: the data is found beside the program.
 . "$(dirname "$0")/common.sh"
+# A Wine prefix of this test's own (made by its first program, kept beside
+# the build's): it ends its server below, and `wineserver -k` ends every
+# program of a prefix, so in the build's prefix it would end any other test
+# or benchmark running there at the time (their runs end with status 1, or
+# even 0, and no word).
+export WINEPREFIX=$win/wine-window
 { sed -n '/^seed/p; /^[0-9]/{ s/^\([0-9]*\) .*/&/p }' tests/data/flight.keys | awk '$1 == "seed" || $1 < 400'
   echo "400 esc"; } > "$check/k.keys"
 (cd "$check" && "$wrapper" --headless --keys k.keys --trace headless.jsonl)
