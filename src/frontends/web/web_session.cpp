@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "formats/key_script.h"
 #include "formats/palette.h"
 #include "frontends/run/report.h"
+#include "frontends/shell/kept_flights.h"
 #include "frontends/shell/look.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/shell/paletted_screen.h"
@@ -135,6 +137,29 @@ int Bits(const SessionAnswer& a) {
          (a.taken ? kAnswerTaken : 0);
 }
 
+// The flight under way, kept as the window keeps it (kept_flights.h) in the
+// module's kKeptFlightsDir, which the page copies into the browser's storage:
+// from its start, or from the replay's take-over; a replay is not kept again.
+std::unique_ptr<FlightKeeper> keeper;
+bool keeperLive = false;
+
+void FinishKeeping() {
+  if (keeper) keeper->Finish();
+}
+
+// What an input or a tick answered, seen by the keeper first: a flight is
+// kept once it is the player's (flying or paused, not ended).
+int Kept(const SessionAnswer& answer) {
+  const FlightState state = session.state();
+  if (keeper && !keeperLive && !answer.ended &&
+      (state == FlightState::kFlying || state == FlightState::kPaused)) {
+    keeperLive = true;
+    keeper->Live();
+  }
+  if (answer.ended) FinishKeeping();
+  return Bits(answer);
+}
+
 SessionAnswer Pad(int device, int buttons, double x, double y, Clock::time_point now) {
   SessionAnswer answer;
   for (int i = 0; i < kDomPadButtons; ++i)
@@ -227,6 +252,10 @@ EMSCRIPTEN_KEEPALIVE int vt_session_start(double seed, const char* keys, double 
   if (frames >= 0) options.frames = static_cast<std::uint64_t>(frames);
   live.Restart();
   refusedStatus = 0;
+  // The last flight's file completes; its keeper goes once its run has.
+  FinishKeeping();
+  const auto lastKeeper = std::move(keeper);
+  keeperLive = false;
   if (Status ready = session.Begin(options); !ready) {
     refusedStatus = ShowPrepareError(ready.error());
     return refusedStatus;
@@ -234,8 +263,12 @@ EMSCRIPTEN_KEEPALIVE int vt_session_start(double seed, const char* keys, double 
   session.SetLiveSound(&live);
   session.AddObserver(&live);
   session.AddObserver(&lastTrace);
+  if (parameters.keepFlights != 0) {
+    keeper = std::make_unique<FlightKeeper>(kKeptFlightsDir, options, std::time(nullptr));
+    session.AddObserver(keeper.get());
+  }
   lastTrace.Forget();
-  session.Start(At(now));
+  Kept(session.Start(At(now)));
   return 0;
 }
 
@@ -245,17 +278,17 @@ EMSCRIPTEN_KEEPALIVE int vt_input(int kind, const char* text, double a, double b
   const Clock::time_point at = At(now);
   switch (static_cast<PageInput>(kind)) {
     case PageInput::kKey:
-      return Bits(session.Key(PressFromDom(text, static_cast<int>(a)), b != 0, at));
+      return Kept(session.Key(PressFromDom(text, static_cast<int>(a)), b != 0, at));
     case PageInput::kText:
-      return Bits(session.Text(text, at));
+      return Kept(session.Text(text, at));
     case PageInput::kPad:
-      return Bits(Pad(static_cast<int>(a), static_cast<int>(b), c, d, at));
+      return Kept(Pad(static_cast<int>(a), static_cast<int>(b), c, d, at));
     case PageInput::kPadGone:
-      return Bits(session.Pad({.kind = PadEvent::Kind::kGone, .device = static_cast<int>(a)}, at));
+      return Kept(session.Pad({.kind = PadEvent::Kind::kGone, .device = static_cast<int>(a)}, at));
     case PageInput::kTouch:
-      return Bits(Touch(text, static_cast<int>(a), b != 0, at));
+      return Kept(Touch(text, static_cast<int>(a), b != 0, at));
     case PageInput::kDismiss:
-      return Bits(session.Dismiss());
+      return Kept(session.Dismiss());
   }
   return 0;
 }
@@ -264,8 +297,12 @@ EMSCRIPTEN_KEEPALIVE int vt_input(int kind, const char* text, double a, double b
 // bits. Their register writes are at vt_pointer(kWrites) until the next.
 EMSCRIPTEN_KEEPALIVE int vt_tick(double now) {
   live.writes.clear();
-  return Bits(session.Tick(At(now)));
+  return Kept(session.Tick(At(now)));
 }
+
+// The flight under way ends as Esc would (another is to be played): its
+// outputs and its kept file complete, as when the window is closed.
+EMSCRIPTEN_KEEPALIVE void vt_stop() { Kept(session.Stop()); }
 
 EMSCRIPTEN_KEEPALIVE const char* vt_text(int what) {
   const auto& outcome = session.outcome();
@@ -289,6 +326,9 @@ EMSCRIPTEN_KEEPALIVE const char* vt_text(int what) {
       break;
     case PageText::kScreenshotName:
       text = NumberedScreenshotName(++screenshots);
+      break;
+    case PageText::kKeptFlight:
+      text = keeper ? keeper->path() : "";
       break;
   }
   return text.c_str();

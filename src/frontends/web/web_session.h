@@ -19,10 +19,13 @@ inline constexpr const char* kKeysDir = "/keys";
 inline constexpr const char* kGivenKeysFile = "/keys/given.keys";
 inline constexpr const char* kKeptKeysFile = "/keys/kept.keys";
 inline constexpr const char* kRecordFile = "/record.keys";
+// Where each flight flown is kept as it is flown (as the window keeps them),
+// for the page to copy into the browser's storage.
+inline constexpr const char* kKeptFlightsDir = "/kept";
 // The page's parameters that are the desktop's options of the same name
 // (keys= only by its rule for a value: the page fetches its address).
-inline constexpr std::string_view kPageParameters[] = {"seed", "frames", "fps",
-                                                       "keys", "look",   "scanline-strength"};
+inline constexpr std::string_view kPageParameters[] = {
+    "seed", "frames", "fps", "keys", "look", "scanline-strength", "keep-flights"};
 
 // vt_input's kinds of input.
 enum class PageInput {
@@ -57,6 +60,7 @@ enum class PageText {
   kRefusal,         // why vt_parameter or vt_keys refused, as the desktop says it
   kTitle,           // the window's title
   kScreenshotName,  // the next screenshot's name (each ask takes a number)
+  kKeptFlight,      // the file the flight under way is kept in ("": none yet)
 };
 
 // vt_number's numbers.

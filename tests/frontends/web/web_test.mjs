@@ -1055,6 +1055,151 @@ describe('in a browser a player drives', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  // ---- kept flights: each in a context of its own, with storage of its own
+  async function inContext(query, options = {}) {
+    const context = await browser.createBrowserContext(options);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await visit(page, query);
+    return { context, page, errors };
+  }
+  const keptFlights = (page) => page.evaluate(async () => (await window.veltribo.keptFlights()).map(({ name, text }) => ({ name, text })));
+  const untilKept = async (page, ok, what) => {
+    for (let i = 0; ; ++i) {
+      const kept = await keptFlights(page);
+      if (ok(kept)) return kept;
+      assert.ok(i < 200, `no ${what}: ${JSON.stringify(kept.map((f) => f.name))}`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  };
+  const flightOf = (page) => page.evaluate(() => window.veltribo.flight());
+  const keyLines = (text) => text.split('\n').filter((l) => /^\d+ /.test(l));
+  // 350 passes a second: the shortest flight kept (5 s of passes) lasts a second.
+  const fast = 'seed=7&mute=1&fps=350&frames=1000000';
+
+  test('a flight is kept as it is flown, and whole once it ends, as its record', async () => {
+    const { context, page, errors } = await inContext(`${fast}&record=1`);
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowRight');
+    const [early] = await untilKept(page, (k) => k.length === 1, 'flight kept while it flies');
+    assert.equal(await flightOf(page), 'flying');
+    assert.match(early.name, /^\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.keys$/);
+    assert.match(early.text, /^# veltribo key recording\nseed 7\n\d+ up\n\d+ right\n/);
+    await page.keyboard.press('ArrowLeft');
+    const [later] = await untilKept(page, (k) => k[0].text.length > early.text.length, 'flight kept further');
+    assert.ok(later.text.startsWith(early.text), 'written on, as flown');
+    assert.equal(await flightOf(page), 'flying');
+    await page.keyboard.press('Escape');
+    const end = await result(page);
+    const [whole] = await untilKept(page, (k) => k[0].text === end.record, 'flight kept whole, as its record');
+    assert.equal(whole.name, early.name);
+    assert.match(keyLines(whole.text).pop(), / esc$/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  // Each flown past 5 seconds of passes, or past none of them: nothing kept.
+  const notKept = [
+    { name: 'a flight shorter than 5 seconds', query: 'seed=7&mute=1&frames=1000000', passes: 100 },
+    { name: 'keep-flights=0', query: `${fast}&keep-flights=0`, passes: 1000 },
+  ];
+  for (const c of notKept) test(`not kept: ${c.name}`, async () => {
+    const { context, page, errors } = await inContext(c.query);
+    await page.keyboard.press('ArrowUp');
+    await passesBeyond(page, c.passes);
+    await page.keyboard.press('Escape');
+    await result(page);
+    assert.deepEqual(await keptFlights(page), []);
+    await page.click('#show-kept');
+    await page.waitForSelector('#kept-none:not([hidden])');
+    assert.equal(await page.$$eval('#kept-list li', (l) => l.length), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the newest 100 are kept, and the bar lists them newest first', async () => {
+    const { context, page } = await inContext(fast);
+    // A hundred flights kept before, oldest first.
+    await page.evaluate(() => new Promise((ok, fail) => {
+      const open = indexedDB.open('veltribo', 1);
+      open.onsuccess = () => {
+        const t = open.result.transaction('flights', 'readwrite');
+        for (let i = 0; i < 100; ++i) {
+          const name = `2020-01-01_00-${String(Math.floor(i / 60)).padStart(2, '0')}-${String(i % 60).padStart(2, '0')}.keys`;
+          t.objectStore('flights').put({ name, at: i + 1, text: `# veltribo key recording\nseed ${i}\n${70 * i} up\n` });
+        }
+        t.oncomplete = ok;
+        t.onerror = () => fail(t.error);
+      };
+    }));
+    await page.keyboard.press('ArrowUp');
+    const kept = await untilKept(page, (k) => k.length === 100 && !k[0].name.startsWith('2020'), 'new flight kept');
+    assert.match(kept[0].text, /^# veltribo key recording\nseed 7\n/);
+    assert.equal(kept[1].name, '2020-01-01_00-01-39.keys');
+    assert.ok(!kept.some((f) => f.name === '2020-01-01_00-00-00.keys'), 'the oldest is gone');
+    assert.ok(kept.some((f) => f.name === '2020-01-01_00-00-01.keys'), 'the next is kept');
+    await page.click('#show-kept');
+    await page.waitForFunction(() => document.querySelectorAll('#kept-list li').length === 100);
+    const lines = await page.$$eval('#kept-list .kept-play', (l) => l.map((e) => e.textContent));
+    assert.match(lines[0], /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d +0:0\d  seed 7$/);
+    assert.equal(lines[1], '2020-01-01 00:01:39  1:39  seed 99');
+    assert.equal(lines[99], '2020-01-01 00:00:01  0:01  seed 1');
+    await context.close();
+  });
+
+  test('a kept flight chosen in the bar ends the flight under way, kept, and plays in the theatre; saved, linked, taken over', async () => {
+    const downloads = mkdtempSync(join(scratch, 'downloads-'));
+    const { context, page, errors } = await inContext(fast, { downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+    // The first flight: kept, ended.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowRight');
+    await passesBeyond(page, 1500);
+    await page.keyboard.press('Escape');
+    await result(page);
+    await untilKept(page, (k) => k.length === 1 && k[0].text.includes(' esc\n'), 'first flight kept whole');
+    // The second, under way when the first is chosen.
+    await page.click('#again');
+    await page.keyboard.press('ArrowLeft');
+    await untilKept(page, (k) => k.length === 2, 'second flight kept as it flies');
+    await page.click('#show-kept');
+    await page.waitForFunction(() => document.querySelectorAll('#kept-list li').length === 2);
+    const [, chosen] = await keptFlights(page);
+    // Saved as its own file, and linked.
+    await page.click('#kept-list li:nth-child(2) .kept-save');
+    const saved = join(downloads, chosen.name);
+    await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === chosen.text, 'the saved flight');
+    const link = await page.waitForSelector('#kept-list li:nth-child(2) .kept-link:not([hidden])');
+    assert.match(await link.evaluate((e) => e.href), /#flight=/);
+    await page.click('#kept-list li:nth-child(2) .kept-play');
+    await page.waitForFunction(() => window.veltribo.flight() === 'replaying');
+    assert.equal(await page.$eval('#kept', (e) => e.hidden), true, 'the list goes');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true, 'no end screen between');
+    // REPLAY at the top right, in the window's text colour.
+    await nextFrames(page);
+    const replayMark = await page.evaluate(() => {
+      const c = document.getElementById('overlay');
+      const d = c.getContext('2d').getImageData(c.width / 2, 0, c.width / 2, c.height / 4).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) ++n;
+      return n;
+    });
+    assert.ok(replayMark > 0, 'REPLAY shows');
+    // The flight under way was ended, kept; the replay is not kept again.
+    const kept = await untilKept(page, (k) => k[0].text.includes(' esc\n'), 'second flight kept whole');
+    assert.equal(kept.length, 2);
+    assert.equal(kept[1].text, chosen.text);
+    await passesBeyond(page, 800);
+    assert.equal((await keptFlights(page)).length, 2, 'the replay is not kept');
+    // Taken over, it is the player's: kept, the replay's keys first.
+    await page.keyboard.press('Enter');
+    assert.equal(await flightOf(page), 'flying');
+    const taken = await untilKept(page, (k) => k.length === 3, 'flight taken over kept');
+    assert.equal(keyLines(taken[0].text)[0], keyLines(chosen.text)[0]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 });
 
 // ---- installed, and offline -------------------------------------------------

@@ -35,6 +35,8 @@ export function handle(vt) {
     // A flight: 0 when it started, else the status of its refusal.
     start: (seed, keys, frames, record, now) =>
       withStrings([keys], (k) => vt._vt_session_start(seed, k, frames, record, now)),
+    // The flight under way ends as Esc would: its record and its kept file complete.
+    stop: () => vt._vt_stop(),
     // An input (kInput) and what to do (kAnswer's bits).
     input: (kind, text = '', a = 0, b = 0, c = 0, d = 0, now = performance.now()) =>
       withStrings([text], (t) => vt._vt_input(kind, t, a, b, c, d, now)),

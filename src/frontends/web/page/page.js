@@ -9,6 +9,7 @@ import { kAnswer, kExit, kFiles, kFlight, kInput, kNumber, kParameters, kText, k
 import { flights, showText } from './flight.js';
 import { handle } from './handle.js';
 import { keyInput, watchInputs } from './input.js';
+import { flightStore, keptFlightsPanel } from './keeping.js';
 import { flightFromLink, hasFlight, kLinkName } from './kept.js';
 import { loadGame } from './loading.js';
 import { keepForOffline } from './offline.js';
@@ -121,6 +122,8 @@ async function load() {
     say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs, unable: whyNoSound(loaded.chip),
   });
   sfx.attach(loaded.vt, loaded.soundFile);
+  const keeping = flightStore(game);
+  window.veltribo.keptFlights = () => keeping.list();
   // keys= named by its address, as given.
   const given = loaded.keyScript;
   const givenRefusal = given === null ? null
@@ -139,8 +142,14 @@ async function load() {
   flight = flights({
     game, options, sound, words, look, sfx, result, answer, probe: window.veltribo,
     script: given !== null && givenRefusal === null ? { path: kFiles.givenKeys } : null,
-    kept: hasFlight(location.hash) ? { path: kFiles.keptKeys } : null, errors,
+    kept: hasFlight(location.hash) ? { path: kFiles.keptKeys } : null, errors, keeping,
   });
+  keptFlightsPanel({
+    store: keeping, panel: $('kept'), list: $('kept-list'), empty: $('kept-none'), button: $('show-kept'),
+    play: (chosen) => flight.replay(new TextEncoder().encode(chosen.text), chosen.name),
+  });
+  // A tab closed takes with it only what the module has not flushed yet.
+  window.addEventListener('pagehide', () => keeping.watch());
   // keys= refused plays nothing by itself, as the desktop would not; a
   // refused link offers the player's own flight.
   if (givenRefusal !== null) flight.refuse(givenRefusal, false);
