@@ -63,8 +63,7 @@ int main() {
   Object("kText", "vt_text's strings.",
          {F("state", PageText::kState), F("report", PageText::kReport),
           F("faultScreen", PageText::kFaultScreen), F("refusal", PageText::kRefusal),
-          F("title", PageText::kTitle), F("screenshotName", PageText::kScreenshotName),
-          F("keptFlight", PageText::kKeptFlight)});
+          F("title", PageText::kTitle), F("keptFlight", PageText::kKeptFlight)});
   Object("kNumber", "vt_number's numbers.",
          {F("status", PageNumber::kStatus), F("pass", PageNumber::kPass),
           F("flightState", PageNumber::kFlightState), F("volume", PageNumber::kVolume),

@@ -106,7 +106,6 @@ int refusedStatus = 0;  // the status of a flight refused before it started
 Options parameters;
 std::string refusal;
 std::string text;  // vt_text's answer
-int screenshots = 0;
 
 // The canvas's pixels: the module's 0xAARRGGBB palette with red and blue
 // swapped, as a canvas's bytes run red, green, blue, alpha.
@@ -324,13 +323,19 @@ EMSCRIPTEN_KEEPALIVE const char* vt_text(int what) {
     case PageText::kTitle:
       text = session.title();
       break;
-    case PageText::kScreenshotName:
-      text = NumberedScreenshotName(++screenshots);
-      break;
     case PageText::kKeptFlight:
       text = keeper ? keeper->path() : "";
       break;
   }
+  return text.c_str();
+}
+
+// The screen saved as the page's `number`th screenshot (the page counts them
+// from visit to visit, as the window goes on from the last number in its
+// folder): its name, as the window names it, with the window's note of it.
+EMSCRIPTEN_KEEPALIVE const char* vt_screenshot(int number, double now) {
+  text = NumberedScreenshotName(number);
+  session.Note(ShortNote("SAVED " + text), At(now));
   return text.c_str();
 }
 

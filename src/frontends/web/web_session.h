@@ -54,13 +54,12 @@ enum PageAnswer {
 
 // vt_text's strings.
 enum class PageText {
-  kState,           // the last line --trace would write, without its line feed
-  kReport,          // a fault's report
-  kFaultScreen,     // the fault's text screen: the report, the lines that say why, the prompt
-  kRefusal,         // why vt_parameter or vt_keys refused, as the desktop says it
-  kTitle,           // the window's title
-  kScreenshotName,  // the next screenshot's name (each ask takes a number)
-  kKeptFlight,      // the file the flight under way is kept in ("": none yet)
+  kState,        // the last line --trace would write, without its line feed
+  kReport,       // a fault's report
+  kFaultScreen,  // the fault's text screen: the report, the lines that say why, the prompt
+  kRefusal,      // why vt_parameter or vt_keys refused, as the desktop says it
+  kTitle,        // the window's title
+  kKeptFlight,   // the file the flight under way is kept in ("": none yet)
 };
 
 // vt_number's numbers.

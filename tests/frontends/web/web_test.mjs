@@ -1200,6 +1200,92 @@ describe('in a browser a player drives', () => {
     assert.deepEqual(errors, []);
     await context.close();
   });
+
+  test('F12 saves veltribo-0001.png, then -0002, on from visit to visit, each with the window\'s note', async () => {
+    const downloads = mkdtempSync(join(scratch, 'shots-'));
+    const { context, page, errors } = await inContext('seed=7&mute=1&frames=1000000', { downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+    // The window's text colour in the picture's bottom-left quarter: the note.
+    const noted = async () => {
+      await nextFrames(page);
+      return page.evaluate(() => {
+        const c = document.getElementById('overlay');
+        const d = c.getContext('2d').getImageData(0, c.height * 3 / 4, c.width / 2, c.height / 4).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) ++n;
+        return n;
+      });
+    };
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await noted(), 0);
+    const shot = async (number) => {
+      await page.keyboard.press('F12');
+      const name = `veltribo-${String(number).padStart(4, '0')}.png`;
+      await until(() => existsSync(join(downloads, name)), name);
+      assert.ok((await noted()) > 0, `the note of ${name}`);
+    };
+    await shot(1);
+    await shot(2);
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    await shot(3);
+    const png = readFileSync(join(downloads, 'veltribo-0001.png'));
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 200], 'the game\'s screen');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('Licences opens beside the flight, which flies on', async () => {
+    const { context, page, errors } = await inContext('seed=7&mute=1&frames=1000000');
+    await page.keyboard.press('ArrowUp');
+    const opened = new Promise((ok) => context.once('targetcreated', ok));
+    await page.click('#licences');
+    const notices = await (await opened).page();
+    await notices.waitForFunction(() => document.body?.textContent.includes('MIT'));
+    assert.match(notices.url(), /notices\.txt$/);
+    await page.bringToFront();
+    await passesBeyond(page, (await passesNow(page)) + 10);
+    assert.equal(await flightOf(page), 'flying');
+    assert.ok(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0, 'the same flight');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('on a phone the sound file\'s panel shows each line whole, clear of the touch buttons', async () => {
+    const page = await browser.newPage();
+    const phone = (width, height) => ({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    await page.emulate({ viewport: phone(390, 844), userAgent: '' });
+    await visit(page, 'seed=7&frames=1000000&mute=1');
+    await page.waitForSelector('body.touch-screen');
+    await page.tap('#show-sfx');
+    for (const [width, height] of [[390, 844], [844, 390], [320, 568]]) {
+      await page.setViewport(phone(width, height));
+      await nextFrames(page);
+      const seen = await page.evaluate(() => {
+        const text = document.getElementById('sfx-text');
+        const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, r: r.right, b: r.bottom }; };
+        const style = getComputedStyle(text);
+        return {
+          panel: box(document.getElementById('sfx')),
+          buttons: [...document.querySelectorAll('.touch button')].map(box),
+          lines: text.value.split('\n').length,
+          overflow: text.scrollWidth - text.clientWidth,
+          // The text's height when no line is broken in two.
+          height: text.scrollHeight, unbroken: text.value.split('\n').length * parseFloat(style.lineHeight) +
+            parseFloat(style.paddingTop) + parseFloat(style.paddingBottom),
+          font: parseFloat(style.fontSize),
+        };
+      });
+      const what = `at ${width}x${height}`;
+      assert.ok(seen.lines >= 12, what);
+      assert.ok(seen.overflow <= 0, `a line wider than the panel ${what}: ${seen.overflow}px over`);
+      assert.ok(seen.height <= seen.unbroken + 1, `a line broken in two ${what}: ${seen.height} > ${seen.unbroken}`);
+      assert.ok(seen.font >= (width >= 390 ? 8.5 : 6), `letters of ${seen.font}px ${what}`);
+      for (const b of seen.buttons) {
+        const over = b.x < seen.panel.r && b.r > seen.panel.x && b.y < seen.panel.b && b.b > seen.panel.y;
+        assert.ok(!over, `the panel over a button ${what}: ${JSON.stringify(b)} under ${JSON.stringify(seen.panel)}`);
+      }
+    }
+    await page.close();
+  });
 });
 
 // ---- installed, and offline -------------------------------------------------
@@ -1290,7 +1376,7 @@ describe('installed and offline', () => {
 describe('the site carries its licences', () => {
   test('the page links the notices: ours, and the chip\'s LGPL-2.1 with where its source comes from', () => {
     const page = readFileSync(join(site, 'index.html'), 'utf8');
-    assert.match(page, /<a id="licences" href="notices.txt">Licences<\/a>/);
+    assert.match(page, /<a id="licences" href="notices.txt"[^>]*>Licences<\/a>/);
     const notices = readFileSync(join(site, 'notices.txt'), 'utf8');
     assert.ok(notices.includes(readFileSync(join(root, 'LICENSE'), 'utf8')), 'our MIT text');
     const version = execFileSync('dpkg-query', ['-W', '-f=${source:Version}', 'libadplug-dev'], { encoding: 'utf8' });

@@ -1,10 +1,11 @@
 // The bar over the game and the window's comforts it offers: fullscreen (F11,
 // Alt+Enter), a numbered screenshot of the game's canvas (F12), the card of
 // the controls (F1), the sound file's panel and whole pixels.
-import { kNumber, kText } from './facts.js';
+import { kNumber } from './facts.js';
 
 const $ = (id) => document.getElementById(id);
 const kWholePixelsKey = 'veltribo.wholePixels';
+const kScreenshotsKey = 'veltribo.screenshots';  // the last screenshot's number
 
 // `canvas` the game's; `toggleCard()` shows or hides the card of the controls
 // (once the game is loaded); `wholePixels` the page's integer-scale= (null:
@@ -17,10 +18,16 @@ export function pageBar(canvas, toggleCard, wholePixels) {
   }
   $('fullscreen').addEventListener('click', toggleFullscreen);
 
-  // Named as the window names its screenshots.
+  // Named and numbered as the window's screenshots, on from the last visit's
+  // (the downloads' folder, which the page cannot see, holds those), with
+  // the window's note.
   function saveScreenshot() {
+    let last = 0;
+    try { last = Number(localStorage.getItem(kScreenshotsKey)) || 0; } catch { /* storage refused: from 1 */ }
+    const number = last + 1;
+    try { localStorage.setItem(kScreenshotsKey, String(number)); } catch { /* not kept */ }
     const link = document.createElement('a');
-    link.download = game.text(kText.screenshotName);
+    link.download = game.screenshot(number, performance.now());
     link.href = canvas.toDataURL('image/png');
     link.click();
   }

@@ -42,6 +42,8 @@ export function handle(vt) {
       withStrings([text], (t) => vt._vt_input(kind, t, a, b, c, d, now)),
     tick: (now) => vt._vt_tick(now),
     text: (what) => vt.UTF8ToString(vt._vt_text(what)),
+    // The screen saved as screenshot `number`: its name, and the note of it over the picture.
+    screenshot: (number, now) => vt.UTF8ToString(vt._vt_screenshot(number, now)),
     number: (what, a = 0, b = 0) => vt._vt_number(what, a, b),
     pointer: (what) => vt._vt_pointer(what),
     draw: () => vt._vt_draw(),

@@ -77,7 +77,10 @@ const bar = pageBar($('screen'), () => { if (flight) answer(game.input(kInput.ke
 // the flight's in flight.js.
 function answer(bits) {
   if (bits & kAnswer.fullscreen) bar.toggleFullscreen();
-  if (bits & kAnswer.screenshot) bar.saveScreenshot();
+  if (bits & kAnswer.screenshot) {
+    bar.saveScreenshot();
+    bits |= kAnswer.redraw;  // its note
+  }
   if (bits & kAnswer.volume) sound?.volumeChanged();
   flight?.answer(bits);
 }
