@@ -1249,6 +1249,31 @@ describe('in a browser a player drives', () => {
     await context.close();
   });
 
+  test('on a touch screen the fault\'s screen is answered by the touch Esc, which offers Fly again', async (t) => {
+    const faulty = await serve({ hide: ['data/Various.sfx'] });
+    t.after(() => faulty.close());
+    const page = await browser.newPage();
+    await page.emulate({ viewport: { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 }, userAgent: '' });
+    await visit(page, 'seed=7&frames=1000000&mute=1', faulty.address);
+    await page.waitForSelector('body.touch-screen');
+    await page.tap('#touch-right [data-key="down"]');  // the shot reads the sound file, which is not there
+    await page.waitForSelector('#text:not([hidden])');
+    assert.equal(await flightOf(page), 'over');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true, 'the report first');
+    await page.tap('#touch-left [data-key="esc"]');
+    await page.waitForSelector('#ended:not([hidden])');
+    assert.equal(await page.$eval('#ended-why', (e) => e.textContent), 'A fault ended the flight.');
+    await page.tap('#again');
+    await page.waitForFunction(() => window.veltribo.flight() === 'flying');
+    // Answered by a tap on the report, the same offer.
+    await page.tap('#touch-right [data-key="down"]');
+    await page.waitForSelector('#text:not([hidden])');
+    await page.tap('#text');
+    await page.waitForSelector('#ended:not([hidden])');
+    assert.equal(await page.$eval('#ended-why', (e) => e.textContent), 'A fault ended the flight.');
+    await page.close();
+  });
+
   test('on a phone the sound file\'s panel shows each line whole, clear of the touch buttons', async () => {
     const page = await browser.newPage();
     const phone = (width, height) => ({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });

@@ -138,7 +138,7 @@ export function flights({ game, options, sound, words, look, sfx, result, answer
       // the lines that say why under it.
       showText(game.text(kText.faultScreen));
       sfx.offerRestore();
-      $('text').addEventListener('click', offerAgain, { once: true });
+      $('text').addEventListener('click', () => offerAgain(), { once: true });
       if (sfx.edited) offerAgain();
     } else {
       offerAgain();
@@ -162,6 +162,10 @@ export function flights({ game, options, sound, words, look, sfx, result, answer
     });
   }
   $('again').addEventListener('click', () => { $('again').blur(); begin(); });
+  // A touch screen has no key to answer the fault's screen with: its Esc offers "Fly again".
+  document.querySelector('#touch-left [data-key="esc"]').addEventListener('pointerdown', () => {
+    if (!running && game.number(kNumber.flightState) === kFlight.over) offerAgain();
+  });
   $('save-flight').addEventListener('click', () => { if (record !== null) saveFlight(record); });
 
   // A key script refused before any flight (`reason`, the desktop's line):
