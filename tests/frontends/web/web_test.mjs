@@ -876,6 +876,9 @@ describe('in a browser a player drives', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null);
     const full = await box();
     assert.deepEqual([full.x, full.y, full.w, full.h], [0, 0, 800, 600]);
+    // Left again, so that the next visits of this browser do not take it again.
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null);
     await page.close();
   });
 
@@ -1246,6 +1249,24 @@ describe('in a browser a player drives', () => {
     assert.equal(await flightOf(page), 'flying');
     assert.ok(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0, 'the same flight');
     assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the whole screen is kept for the next visit, taken again at its first key', async () => {
+    const { context, page } = await inContext('seed=7&mute=1');
+    const full = () => page.evaluate(() => document.fullscreenElement !== null);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await visit(page, 'seed=7&mute=1');
+    assert.equal(await full(), false, 'no browser gives it without a gesture');
+    await page.keyboard.press('ArrowUp');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await visit(page, 'seed=7&mute=1');
+    await page.keyboard.press('ArrowUp');
+    await nextFrames(page);
+    assert.equal(await full(), false, 'left, it stays left');
     await context.close();
   });
 

@@ -2,10 +2,12 @@
 // Alt+Enter), a numbered screenshot of the game's canvas (F12), the card of
 // the controls (F1), the sound file's panel and whole pixels.
 import { kNumber } from './facts.js';
+import { store, stored } from './stored.js';
 
 const $ = (id) => document.getElementById(id);
 const kWholePixelsKey = 'veltribo.wholePixels';
 const kScreenshotsKey = 'veltribo.screenshots';  // the last screenshot's number
+const kFullscreenKey = 'veltribo.fullscreen';
 
 // `canvas` the game's; `toggleCard()` shows or hides the card of the controls
 // (once the game is loaded); `wholePixels` the page's integer-scale= (null:
@@ -17,15 +19,25 @@ export function pageBar(canvas, toggleCard, wholePixels) {
     else document.documentElement.requestFullscreen?.().catch(() => {});
   }
   $('fullscreen').addEventListener('click', toggleFullscreen);
+  // The whole screen is kept for the next visit as far as a browser allows:
+  // only a gesture may ask for it, so the visit's first key or click does.
+  document.addEventListener('fullscreenchange', () => store(kFullscreenKey, document.fullscreenElement ? '1' : '0'));
+  if (stored(kFullscreenKey) === '1') {
+    const again = (e) => {
+      for (const type of ['keydown', 'pointerdown']) document.removeEventListener(type, again, true);
+      // Not when that gesture is itself F11 or the button, which would leave it again.
+      if (e.code === 'F11' || (e.altKey && e.code === 'Enter') || e.target === $('fullscreen')) return;
+      if (!document.fullscreenElement) document.documentElement.requestFullscreen?.().catch(() => {});
+    };
+    for (const type of ['keydown', 'pointerdown']) document.addEventListener(type, again, true);
+  }
 
   // Named and numbered as the window's screenshots, on from the last visit's
   // (the downloads' folder, which the page cannot see, holds those), with
   // the window's note.
   function saveScreenshot() {
-    let last = 0;
-    try { last = Number(localStorage.getItem(kScreenshotsKey)) || 0; } catch { /* storage refused: from 1 */ }
-    const number = last + 1;
-    try { localStorage.setItem(kScreenshotsKey, String(number)); } catch { /* not kept */ }
+    const number = (Number(stored(kScreenshotsKey)) || 0) + 1;
+    store(kScreenshotsKey, number);
     const link = document.createElement('a');
     link.download = game.screenshot(number, performance.now());
     link.href = canvas.toDataURL('image/png');
@@ -61,12 +73,10 @@ export function pageBar(canvas, toggleCard, wholePixels) {
     fit();
   }
   new ResizeObserver(fit).observe(stage);
-  let kept = null;
-  try { kept = localStorage.getItem(kWholePixelsKey); } catch { /* storage refused: not kept */ }
-  setWhole(wholePixels ?? kept === '1');
+  setWhole(wholePixels ?? stored(kWholePixelsKey) === '1');
   $('whole-pixels').addEventListener('click', () => {
     setWhole(!whole);
-    try { localStorage.setItem(kWholePixelsKey, whole ? '1' : '0'); } catch { /* not kept */ }
+    store(kWholePixelsKey, whole ? '1' : '0');
     $('whole-pixels').blur();
   });
 
