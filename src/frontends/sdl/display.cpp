@@ -68,6 +68,12 @@ void ToggleFullscreen(SDL_Window* window) {
     SDL_SetWindowSize(window, windowedSize.x, windowedSize.y);
 }
 
+void SetWindowScale(SDL_Window* window, int scale) {
+  windowedSize = {320 * scale, 240 * scale};
+  if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+    SDL_SetWindowSize(window, windowedSize.x, windowedSize.y);
+}
+
 }  // namespace veltribo
 
 #if defined(SDL_VIDEO_DRIVER_X11)

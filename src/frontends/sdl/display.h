@@ -19,5 +19,7 @@ Status StartVideo();
 Result<SDL_Window*> OpenWindow(const Options& options);
 // Between the window and the whole screen (F11, Alt+Enter).
 void ToggleFullscreen(SDL_Window* window);
+// The window's size at `scale` times 320x240 (out of the whole screen: when it leaves it).
+void SetWindowScale(SDL_Window* window, int scale);
 
 }  // namespace veltribo

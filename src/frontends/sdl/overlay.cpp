@@ -41,14 +41,12 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
 
 void Overlay::Show(const SessionOverlay& shown) {
   card_.shown = shown.card;
-  if (shown.menu != menuLines_) {
+  textSize_ = shown.textSize;
+  overShip_ = shown.options;
+  if (shown.menu != menuLines_ || shown.list != list_) {
     menuLines_ = shown.menu;
-    std::vector<std::string> lines = menuLines_;
-    if (!shown.list) {
-      lines = cardLines_;
-      lines.emplace_back();
-      lines.insert(lines.end(), menuLines_.begin(), menuLines_.end());
-    }
+    list_ = shown.list;
+    const std::vector<std::string> lines = MenuPanelLines(shown, cardLines_, &menuFirst_);
     if (!menuLines_.empty()) Make(menu_, TextPanel(lines));
   }
   menu_.shown = !menuLines_.empty();
@@ -67,47 +65,55 @@ void Overlay::Show(const SessionOverlay& shown) {
   }
 }
 
-void Overlay::DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anchor) {
-  if (!piece.shown || !piece.texture) return;
-  const OverlayPlace place = PlaceOverlay(picture, piece.width, piece.height, anchor);
-  if (place.scale == 0) return;
-  const SDL_Rect dest{place.rect.x, place.rect.y, place.rect.w, place.rect.h};
-  SDL_RenderCopy(renderer_, piece.texture, nullptr, &dest);
-}
-
 const Overlay::Piece& Overlay::Card(const PixelRect& picture) const {
   if (menu_.shown) return menu_;
   if (theatre_) return theatreCard_;
   if (shortCard_.image.pixels.empty() ||
-      PlaceOverlay(picture, card_.width, card_.height, Anchor::kTopLeft).scale > 0)
+      PlaceOverlay(picture, card_.width, card_.height, Anchor::kTopLeft,
+                   TextScale(picture, textSize_))
+              .scale > 0)
     return card_;
   return shortCard_;
 }
 
+// The card's place first (the options screen's may cover the ship: the game
+// is held), then the marks' clear of it.
 template <typename F>
 void Overlay::EachShown(const PixelRect& picture, F&& f) {
+  const int most = TextScale(picture, textSize_);
   const std::pair<const Piece*, Anchor> pieces[] = {{&Card(picture), Anchor::kTopLeft},
                                                     {&paused_, Anchor::kTopRight},
                                                     {&note_, Anchor::kBottomLeft}};
+  PixelRect card{};
   for (const auto& [piece, anchor] : pieces) {
     const bool shown = piece == &shortCard_ || piece == &theatreCard_ ? card_.shown : piece->shown;
     if (!shown || piece->image.pixels.empty()) continue;
-    const OverlayPlace place = PlaceOverlay(picture, piece->width, piece->height, anchor);
-    if (place.scale > 0) f(*piece, place);
+    const bool first = anchor == Anchor::kTopLeft;
+    const OverlayPlace place = PlaceOverlay(picture, piece->width, piece->height, anchor, most,
+                                            first && piece == &menu_ && overShip_, card);
+    if (place.scale == 0) continue;
+    if (first) card = place.rect;
+    f(*piece, place);
   }
 }
 
 void Overlay::Draw(const PixelRect& picture) {
-  if (card_.shown || menu_.shown) {
-    const Piece& card = Card(picture);
-    if (card.texture) {
-      const OverlayPlace place = PlaceOverlay(picture, card.width, card.height, Anchor::kTopLeft);
-      const SDL_Rect dest{place.rect.x, place.rect.y, place.rect.w, place.rect.h};
-      if (place.scale > 0) SDL_RenderCopy(renderer_, card.texture, nullptr, &dest);
-    }
-  }
-  DrawPiece(paused_, picture, Anchor::kTopRight);
-  DrawPiece(note_, picture, Anchor::kBottomLeft);
+  EachShown(picture, [&](const Piece& piece, const OverlayPlace& place) {
+    if (!piece.texture) return;
+    const SDL_Rect dest{place.rect.x, place.rect.y, place.rect.w, place.rect.h};
+    SDL_RenderCopy(renderer_, piece.texture, nullptr, &dest);
+  });
+}
+
+int Overlay::MenuLineAt(const PixelRect& picture, int x, int y) {
+  int line = -1;
+  EachShown(picture, [&](const Piece& piece, const OverlayPlace& place) {
+    const PixelRect& r = place.rect;
+    if (&piece != &menu_ || x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) return;
+    const int at = PanelLineAt((y - r.y) / place.scale);
+    if (at >= menuFirst_) line = at - menuFirst_;
+  });
+  return line;
 }
 
 std::vector<PixelRect> Overlay::Places(const PixelRect& picture) {

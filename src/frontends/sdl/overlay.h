@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ class Overlay {
   void Draw(const PixelRect& picture);
   // Where the pieces shown go over the picture at `picture`.
   std::vector<PixelRect> Places(const PixelRect& picture);
+  // The line of the menu shown at (x, y) over the picture at `picture` (-1: none).
+  int MenuLineAt(const PixelRect& picture, int x, int y);
   // Over the picture at `picture` in a 32-bit surface (rows `pitch` bytes
   // apart) whose text colour is `text`: the backdrop darkens what is there.
   void DrawInto(std::uint8_t* surface, int pitch, std::uint32_t text, const PixelRect& picture);
@@ -48,7 +51,6 @@ class Overlay {
     bool shown = false;
   };
   void Make(Piece& piece, const OverlayImage& image);
-  void DrawPiece(const Piece& piece, const PixelRect& picture, Anchor anchor);
   // The card with the bound keys where it fits, else the one without.
   const Piece& Card(const PixelRect& picture) const;
   template <typename F>
@@ -58,6 +60,10 @@ class Overlay {
   Piece card_, shortCard_, theatreCard_, paused_, note_;
   Piece menu_;  // the card's menu or the list of kept flights, in the card's place
   std::vector<std::string> menuLines_;
+  bool list_ = false;      // the menu is a panel of its own
+  int menuFirst_ = 0;      // the menu's first line in its panel
+  bool overShip_ = false;  // the options screen: the game is held
+  std::optional<int> textSize_;
   std::vector<std::string> cardLines_;  // the card's, above its menu
   int noteNumber_ = 0;
   std::string mark_ = "PAUSED";  // what paused_ says

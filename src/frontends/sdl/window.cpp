@@ -15,6 +15,7 @@
 #include "formats/key_names.h"
 #include "frontends/config/diagnose.h"
 #include "frontends/config/exit_status.h"
+#include "frontends/config/player_state.h"
 #include "frontends/run/report.h"
 #include "frontends/sdl/display.h"
 #include "frontends/sdl/fatal_screen.h"
@@ -25,6 +26,7 @@
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_icon.h"
 #include "frontends/shell/play_session.h"
+#include "frontends/shell/presentation.h"
 #include "frontends/shell/screenshot_files.h"
 #include "io/path_text.h"
 
@@ -39,9 +41,12 @@ class Window {
  public:
   explicit Window(const Options& options)
       : options_(options),
+        shown_(options),
         session_({.volume = options.volume.value_or(fm::kDefaultVolume),
                   .keepIn = KeptFlightsDir(),
-                  .holdAtEnd = false}) {}
+                  .holdAtEnd = false}) {
+    session_.SetSettings(options);
+  }
   ~Window();
   // The reason, pointing to --headless, when there can be no window.
   Status Open();
@@ -53,8 +58,18 @@ class Window {
   int Timeout() const;
   void Pump(const SDL_Event& e);
   void Answer(const SessionAnswer& answer);
+  // The settings in force (session_.settings()) applied where they differ from shown_.
+  void Apply();
+  void MakePresenter();
+  void MakeOverlay();
+  void OpenAudio(fm::ChipCore core);
+  void Save();
+  void Remember();
+  // A click at the window's point (x, y) on the menu shown.
+  void Click(int x, int y);
 
   const Options& options_;
+  Options shown_;  // what the window shows and plays as
   PlaySession session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
@@ -86,9 +101,7 @@ Status Window::Open() {
   window_ = window;
   VELTRIBO_TRY_KEEP(presenter, Presenter::Open(window_, options_));
   presenter_ = std::move(presenter);
-  std::vector<std::pair<std::string, std::string>> bound;
-  for (const auto& b : options_.bindings) bound.emplace_back(KeyName(b.from), KeyName(b.to));
-  overlay_.emplace(presenter_->renderer(), bound);
+  MakeOverlay();
   // The newest pass is shown once per refresh of the display. Where the
   // present itself waits for the refresh, wake a little early.
   const Clock::duration refresh = RefreshPeriod(window_);
@@ -99,12 +112,115 @@ Status Window::Open() {
   return {};
 }
 
+void Window::MakeOverlay() {
+  std::vector<std::pair<std::string, std::string>> bound;
+  for (const auto& b : session_.settings().bindings)
+    bound.emplace_back(KeyName(b.from), KeyName(b.to));
+  overlay_.reset();
+  overlay_.emplace(presenter_->renderer(), bound);
+}
+
+// A new look is a new presenter: the renderer or the surface it draws with
+// may change, and the overlay's textures with it.
+void Window::MakePresenter() {
+  overlay_.reset();
+  presenter_.reset();
+  auto presenter = Presenter::Open(window_, shown_);
+  if (!presenter) {
+    // The old look again, which drew.
+    Diagnose(presenter.message());
+    shown_.look = options_.look, shown_.smooth = options_.smooth;
+    presenter = Presenter::Open(window_, shown_);
+    if (!presenter) std::abort();  // drew a moment ago: nothing else to do
+  }
+  presenter_ = std::move(*presenter);
+  MakeOverlay();
+  fresh_ = true;
+}
+
+void Window::OpenAudio(fm::ChipCore core) {
+  session_.SetLiveSound(nullptr);
+  session_.OnPass(nullptr);
+  audio_.reset();
+  // A pass may run late by as long as a present holds the thread up.
+  audio_ = SdlAudio::OpenOrSay(core, presenter_->longestShow());
+  if (!audio_) return;
+  audio_->SetVolume(session_.volume());
+  session_.SetLiveSound(audio_.get());
+  session_.OnPass([this](Clock::time_point due) { audio_->SetPassTime(due); });
+}
+
+void Window::Apply() {
+  const Options& wanted = session_.settings();
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (wanted.fullscreen != full) ToggleFullscreen(window_);
+  if (wanted.scale != shown_.scale) SetWindowScale(window_, wanted.scale);
+  const bool look = LookOf(wanted) != LookOf(shown_) ||
+                    wanted.integerScale != shown_.integerScale ||
+                    wanted.scanlineStrength != shown_.scanlineStrength;
+  const bool chip = wanted.chip != shown_.chip;
+  const bool bindings = wanted.bindings != shown_.bindings;
+  if (wanted.screenshotDir != shown_.screenshotDir)
+    screenshots_ =
+        ScreenshotSaver(PathOf(wanted.screenshotDir.empty() ? "." : wanted.screenshotDir));
+  shown_ = wanted;
+  if (look)
+    MakePresenter();
+  else if (bindings)
+    MakeOverlay();  // the card lists them
+  // The chip heard anew: the next sound the game makes is the new core's.
+  if (chip && audio_) OpenAudio(wanted.chip);
+  presenter_->Invalidate();
+  fresh_ = true;
+}
+
+// What SAVE writes: the settings in force with the knob's level.
+void Window::Save() {
+  Options saved = session_.settings();
+  saved.volume = session_.knob().level();
+  const Status done = SavePlayerSettings(options_.configFile, DefaultStatePath(), saved);
+  if (done) session_.Saved();
+  Answer(session_.Note(done ? std::string("SAVED") : "NOT SAVED: " + done.message(), Clock::now()));
+}
+
+// The four remembered between runs, those changed, over the ones remembered before.
+void Window::Remember() {
+  const std::string path = DefaultStatePath();
+  if (path.empty()) return;
+  auto remembered = ReadRememberedSettings(path);
+  RememberedSettings kept = remembered ? *remembered : RememberedSettings{};
+  const RememberedSettings& changed = session_.changed();
+  if (changed.volume) kept.volume = changed.volume;
+  if (changed.mute) kept.mute = changed.mute;
+  if (changed.fullscreen) kept.fullscreen = changed.fullscreen;
+  if (changed.textSize) kept.textSize = changed.textSize;
+  if (Status written = WriteRememberedSettings(path, kept); !written)
+    Diagnose("cannot remember the settings: " + written.message());
+}
+
+void Window::Click(int x, int y) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  int dw = w, dh = h;
+  if (SDL_Renderer* renderer = presenter_->renderer())
+    SDL_GetRendererOutputSize(renderer, &dw, &dh);
+  else if (SDL_Surface* surface = SDL_GetWindowSurface(window_))
+    dw = surface->w, dh = surface->h;
+  // The drawable's pixels, where a high-DPI window has more than its points.
+  x = w > 0 ? x * dw / w : x, y = h > 0 ? y * dh / h : y;
+  const int line = overlay_->MenuLineAt(PresentationRect(dw, dh, shown_.integerScale), x, y);
+  if (line >= 0) Answer(session_.Click(line, Clock::now()));
+}
+
 void Window::Answer(const SessionAnswer& answer) {
   fresh_ |= answer.redraw;
   ended_ |= answer.ended;
   // Plain ASCII: SDL drops a title it cannot convert in the C locale the game runs in.
   if (answer.title) SDL_SetWindowTitle(window_, session_.title());
   if (answer.fullscreen) ToggleFullscreen(window_);
+  if (answer.settings) Apply();
+  if (answer.remember) Remember();
+  if (answer.save) Save();
   if (answer.screenshot) {
     Screen screen = session_.screen();
     screen.graphicsMode = true;
@@ -134,6 +250,12 @@ void Window::Pump(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       Answer(session_.Key(PressOf(e.key.keysym), e.key.repeat, Clock::now()));
+      break;
+    case SDL_KEYUP:
+      Answer(session_.KeyUp(PressOf(e.key.keysym), Clock::now()));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) Click(e.button.x, e.button.y);
       break;
     case SDL_TEXTINPUT:
       Answer(session_.Text(e.text.text, Clock::now()));
@@ -187,14 +309,7 @@ int Window::Play() {
   Run& run = session_.run();
   SetShipIcon(window_, run.dataDir());
   // Without a device the game runs silent; --wav and --opl-log still work.
-  if (!options_.mute) {
-    // A pass may run late by as long as a present holds the thread up.
-    audio_ = SdlAudio::OpenOrSay(options_.chip, presenter_->longestShow());
-    if (audio_) {
-      session_.SetLiveSound(audio_.get());
-      session_.OnPass([this](Clock::time_point due) { audio_->SetPassTime(due); });
-    }
-  }
+  if (!options_.mute) OpenAudio(options_.chip);
   Answer(session_.Start(Clock::now()));
   if (!ended_) Loop();
   // The session printed the outcome; the window then shows a fault on its

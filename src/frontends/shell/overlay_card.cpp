@@ -1,6 +1,7 @@
 #include "frontends/shell/overlay_card.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltribo {
 namespace {
@@ -11,6 +12,7 @@ constexpr int kPad = 3;
 constexpr int kMargin = 4;
 
 bool Overlaps(const PixelRect& a, const PixelRect& b) {
+  if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
@@ -43,6 +45,11 @@ OverlayImage TextPanel(const std::vector<std::string>& lines) {
     }
   }
   return image;
+}
+
+int PanelLineAt(int y) {
+  if (y < kPad) return -1;
+  return (y - kPad) / kCellHeight;
 }
 
 std::string VolumeNoteText(int level, bool muted) {
@@ -105,14 +112,28 @@ PixelRect ShipArea(const PixelRect& picture) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-OverlayPlace PlaceOverlay(const PixelRect& picture, int width, int height, Anchor anchor) {
+int TextScale(const PixelRect& picture, std::optional<int> size, double ratio) {
+  if (!(ratio > 0)) ratio = 1;
+  if (size)
+    return std::max(
+        1, static_cast<int>(std::lround(std::clamp(*size, kLeastTextSize, kMostTextSize) * ratio)));
+  // In the frontend's own pixels first, so a phone's small page gets as big
+  // letters as a desktop's window of the same CSS size.
+  const double own = std::max(2.0, std::floor(picture.h / ratio / 360));
+  return std::max(1, static_cast<int>(std::lround(own * ratio)));
+}
+
+OverlayPlace PlaceOverlay(const PixelRect& picture, int width, int height, Anchor anchor, int most,
+                          bool overShip, const PixelRect& clearOf) {
   const PixelRect ship = ShipArea(picture);
-  for (int scale = std::max(1, picture.h / 360); scale >= 1; --scale) {
+  if (most <= 0) most = TextScale(picture, std::nullopt);
+  for (int scale = most; scale >= 1; --scale) {
     const int w = width * scale, h = height * scale, margin = kMargin * scale;
     PixelRect r{picture.x + margin, picture.y + margin, w, h};
     if (anchor == Anchor::kTopRight) r.x = picture.x + picture.w - margin - w;
     if (anchor == Anchor::kBottomLeft) r.y = picture.y + picture.h - margin - h;
-    if (Inside(r, picture) && !Overlaps(r, ship)) return {r, scale};
+    if (Inside(r, picture) && (overShip || !Overlaps(r, ship)) && !Overlaps(r, clearOf))
+      return {r, scale};
   }
   return {};
 }

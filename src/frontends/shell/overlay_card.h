@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,12 +76,27 @@ struct OverlayPlace {
 };
 enum class Anchor { kTopLeft, kTopRight, kBottomLeft };
 
+// The line of a TextPanel at `y` of its own pixels (-1: none, the edge).
+int PanelLineAt(int y);
+
 // The part of the picture around the ship at the screen's centre, which an
-// overlay never covers.
+// overlay never covers while the game runs.
 PixelRect ShipArea(const PixelRect& picture);
-// The largest whole scale up to about one overlay pixel per 360th of the
-// picture's height (at least 1) at which an overlay of width x height, at its
-// corner of the picture, stays inside it and clear of the ship.
-OverlayPlace PlaceOverlay(const PixelRect& picture, int width, int height, Anchor anchor);
+
+// The overlay's text size in force, in drawable pixels a font pixel: `size`
+// (1..4 of the frontend's own pixels, CSS pixels on the page) times `ratio`
+// (drawable pixels a frontend pixel: the device's pixel ratio on the page, 1
+// in the window). Unset, letters are at least 14 of the frontend's pixels high
+// (twice the font's 7), and more on large pictures (one font pixel per 360th
+// of the picture's height).
+inline constexpr int kLeastTextSize = 1, kMostTextSize = 4;
+int TextScale(const PixelRect& picture, std::optional<int> size, double ratio = 1);
+
+// The largest whole scale up to `most` (0: TextScale's unset size, at least
+// 1) at which an overlay of width x height, at its corner of the picture,
+// stays inside it, clear of `clearOf` (a panel placed before it) and, unless
+// `overShip`, clear of the ship.
+OverlayPlace PlaceOverlay(const PixelRect& picture, int width, int height, Anchor anchor,
+                          int most = 0, bool overShip = false, const PixelRect& clearOf = {});
 
 }  // namespace veltribo

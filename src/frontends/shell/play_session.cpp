@@ -27,12 +27,13 @@ Status PlaySession::Begin(const Options& options) {
   theatre_.reset();
   keeper_.reset();
   observers_.clear();
+  if (!haveSettings_) SetSettings(options);
   run_.emplace(options);
   if (Status ready = run_->Prepare(); !ready) {
     run_.reset();
     return ready;
   }
-  if (!config_.keepIn.empty() && options.keepFlights != 0)
+  if (!config_.keepIn.empty() && settings_.keepFlights != 0)
     keeper_ = std::make_unique<FlightKeeper>(config_.keepIn, options, std::time(nullptr));
   Attach();
   return {};
@@ -44,6 +45,8 @@ SessionAnswer PlaySession::Start(Clock::time_point now) {
   menu_ = Menu::kNone;
   holdThis_ = false;
   held_.ReleaseAll();
+  keysHeld_.ReleaseAll();
+  pendingHeld_.clear();
   dropText_ = false;
   // The page's display may run at 30 Hz: a slow frame's passes are still
   // made up there, a hidden tab's are not.
@@ -103,6 +106,8 @@ SessionAnswer PlaySession::End() {
   ShowOutcome(*outcome_, false);
   state_ = outcome_->fatal ? FlightState::kOver : FlightState::kIdle;
   held_.ReleaseAll();
+  keysHeld_.ReleaseAll();
+  menu_ = Menu::kNone;
   theatre_.reset();
   return {.redraw = true, .title = true, .ended = true};
 }
@@ -113,6 +118,7 @@ SessionAnswer PlaySession::SetPaused(bool paused, Clock::time_point now) {
   if (!paused) schedule_.Restart(now);
   // Whatever is held while paused stays silent until it is pressed anew.
   held_.Hush();
+  keysHeld_.HushAll();
   return {.redraw = true, .title = true};
 }
 
@@ -136,13 +142,64 @@ SessionAnswer PlaySession::Held(bool pressed, const std::vector<std::string>& ke
   return answer;
 }
 
+namespace {
+
+// A key of the keyboard among the held inputs, by its name.
+HeldKeyRepeat::Input KeyboardInput(std::string_view name) {
+  constexpr int kKeyboard = -2;  // beside the pads and the touch screen
+  return {kKeyboard, static_cast<int>(std::hash<std::string_view>{}(name)&0x7fffffff)};
+}
+
+bool Moves(std::string_view key) {
+  return key == "up" || key == "down" || key == "left" || key == "right";
+}
+
+}  // namespace
+
+std::vector<std::string> MenuPanelLines(const SessionOverlay& shown,
+                                        const std::vector<std::string>& card, int* first) {
+  *first = 0;
+  if (shown.list) return shown.menu;
+  std::vector<std::string> lines = card;
+  lines.emplace_back();
+  *first = static_cast<int>(lines.size());
+  lines.insert(lines.end(), shown.menu.begin(), shown.menu.end());
+  return lines;
+}
+
+void PlaySession::SetKnob(int level, bool muted) {
+  knob_ = VolumeKnob(level);
+  if (muted) knob_.ToggleMute();
+  if (run_ && !run_->ended()) run_->SetVolume(knob_.heard());
+}
+
+void PlaySession::SetSettings(const Options& settings) {
+  settings_ = settings;
+  haveSettings_ = true;
+  SteadyRepeat();
+}
+
+// Steady: after a quarter of a second, the rate chosen.
+void PlaySession::SteadyRepeat() {
+  const int rate = std::max(1, settings_.keyRepeat);
+  const HeldKeyRepeat::Time interval{1000 / rate};
+  keysHeld_ = HeldKeyRepeat({std::max(interval, HeldKeyRepeat::Time(250)), interval});
+  pendingHeld_.clear();
+}
+
 SessionAnswer PlaySession::Key(const KeyPress& press, bool repeat, Clock::time_point now) {
-  if (menu_ != Menu::kNone && WindowKeyFor(press) == WindowKey::kNone) {
-    dropText_ = true;
-    if (repeat && press.key != "up" && press.key != "down") return {.taken = true};
-    SessionAnswer answer = MenuKey(press, now);
-    answer.taken = true;
-    return answer;
+  if (menu_ != Menu::kNone) {
+    const WindowKey window = WindowKeyFor(press);
+    // A key to bind may be any, the window's own to be refused.
+    if (window == WindowKey::kNone || (menu_ == Menu::kOptions && options_.binding())) {
+      dropText_ = true;
+      if (repeat && !Moves(press.key)) return {.taken = true};
+      SessionAnswer answer = MenuKey(press, now);
+      answer.taken = true;
+      return answer;
+    }
+    // The menu holds the game already.
+    if (window == WindowKey::kPause) return {.taken = true};
   }
   const KeyAction action = KeyActionFor(press, repeat, state_);
   // The text a key types, when it has been dealt with, goes nowhere.
@@ -152,23 +209,44 @@ SessionAnswer PlaySession::Key(const KeyPress& press, bool repeat, Clock::time_p
     answer.taken = action != KeyAction::kIgnore;
     return answer;
   }
+  const bool steady = settings_.keyRepeat > 0;
+  // Held keys repeat in the session's timetable, not the desktop's.
+  if (steady && repeat) {
+    dropText_ = true;
+    return {.taken = true};
+  }
   // Else its text, if it types any, decides.
   auto key = GameKeyFor(press);
-  if (!key) return {};
+  if (!key) {
+    if (steady) pendingHeld_ = press.key;
+    return {};
+  }
   dropText_ = true;
-  SessionAnswer answer = Give(BoundKey(run_->options().bindings, std::move(*key)));
+  const std::string given = BoundKey(settings_.bindings, std::move(*key));
+  if (steady && state_ == FlightState::kFlying)
+    keysHeld_.Press(KeyboardInput(press.key), given, Ms(now));
+  SessionAnswer answer = Give(given);
   answer.taken = true;
   return answer;
 }
 
-SessionAnswer PlaySession::Text(std::string_view text, Clock::time_point) {
+SessionAnswer PlaySession::KeyUp(const KeyPress& press, Clock::time_point) {
+  keysHeld_.Release(KeyboardInput(press.key));
+  if (pendingHeld_ == press.key) pendingHeld_.clear();
+  return {};
+}
+
+SessionAnswer PlaySession::Text(std::string_view text, Clock::time_point now) {
   const bool drop = std::exchange(dropText_, false);
+  const std::string held = std::exchange(pendingHeld_, {});
   if (drop || state_ != FlightState::kFlying) return {};
   SessionAnswer answer;
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F)
-      answer |= Give(BoundKey(run_->options().bindings, std::string(1, c)));
+    if (u < 0x20 || u >= 0x7F) continue;
+    const std::string given = BoundKey(settings_.bindings, std::string(1, c));
+    if (!held.empty() && text.size() == 1) keysHeld_.Press(KeyboardInput(held), given, Ms(now));
+    answer |= Give(given);
   }
   return answer;
 }
@@ -176,25 +254,21 @@ SessionAnswer PlaySession::Text(std::string_view text, Clock::time_point) {
 SessionAnswer PlaySession::Act(KeyAction action, Clock::time_point now) {
   switch (action) {
     case KeyAction::kFullscreen:
-      return {.fullscreen = true};
+      settings_.fullscreen = !settings_.fullscreen;
+      changed_.fullscreen = settings_.fullscreen;
+      return {.fullscreen = true, .remember = true};
     case KeyAction::kScreenshot:
       return {.screenshot = true};
     case KeyAction::kPause:
     case KeyAction::kUnpause:
       return SetPaused(action == KeyAction::kPause, now);
     case KeyAction::kCard:
+      if (menu_ != Menu::kNone) return CloseMenu(now);
       card_.Toggle();
-      // In a flight of the window the card holds the game and offers its menu.
-      if (!config_.keepIn.empty() && card_.shown() && state_ == FlightState::kFlying) {
-        menu_ = Menu::kCard;
-        chosen_ = 0;
-        return SetPaused(true, now);
-      }
-      if (menu_ != Menu::kNone) {
-        menu_ = Menu::kNone;
-        if (card_.shown()) card_.Toggle();
-        return SetPaused(false, now);
-      }
+      // In a flight or a replay the card holds it and offers its menu.
+      if ((!config_.keepIn.empty() || config_.cardMenu) && card_.shown() &&
+          (state_ == FlightState::kFlying || InReplay(state_)))
+        return OpenMenu(now);
       return {.redraw = true};
     case KeyAction::kDismiss:
       return Dismiss();
@@ -215,8 +289,31 @@ SessionAnswer PlaySession::Act(KeyAction action, Clock::time_point now) {
   if (!knob_.Turn(action)) return {};
   if (run_ && !run_->ended()) run_->SetVolume(knob_.heard());
   SessionAnswer answer = Note(VolumeNoteText(knob_.level(), knob_.muted()), now);
-  answer.volume = true;
+  answer.volume = answer.remember = true;
+  changed_.volume = knob_.level();
+  changed_.mute = knob_.muted();
   return answer;
+}
+
+SessionAnswer PlaySession::OpenMenu(Clock::time_point now) {
+  menuFrom_ = state_;
+  menu_ = Menu::kCard;
+  chosen_ = 0;
+  if (state_ == FlightState::kFlying) return SetPaused(true, now);
+  if (state_ == FlightState::kReplaying) state_ = FlightState::kReplayPaused;
+  return {.redraw = true, .title = true};
+}
+
+SessionAnswer PlaySession::CloseMenu(Clock::time_point now) {
+  menu_ = Menu::kNone;
+  if (card_.shown()) card_.Toggle();
+  if (menuFrom_ == FlightState::kFlying && state_ == FlightState::kPaused)
+    return SetPaused(false, now);
+  if (menuFrom_ == FlightState::kReplaying && state_ == FlightState::kReplayPaused) {
+    state_ = FlightState::kReplaying;
+    Repace(now);
+  }
+  return {.redraw = true, .title = true};
 }
 
 namespace {
@@ -249,7 +346,37 @@ KeyAction PadTheatreAction(PadButton button) {
 
 }  // namespace
 
+namespace {
+
+// A pad's button as the key the menus take: the d-pad as the arrows, A as
+// Return, B as Esc ("": none).
+std::string_view PadMenuKey(PadButton button) {
+  switch (button) {
+    case PadButton::kDpadUp:
+      return "up";
+    case PadButton::kDpadDown:
+      return "down";
+    case PadButton::kDpadLeft:
+      return "left";
+    case PadButton::kDpadRight:
+      return "right";
+    case PadButton::kSouth:
+      return "enter";
+    case PadButton::kEast:
+      return "esc";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
 SessionAnswer PlaySession::Pad(const PadEvent& event, Clock::time_point now) {
+  if (menu_ != Menu::kNone) {
+    if (event.kind != PadEvent::Kind::kButton || !event.down) return {};
+    const std::string_view key = PadMenuKey(event.button);
+    return key.empty() ? SessionAnswer{} : MenuKey({.key = key}, now);
+  }
   if (InReplay(state_)) {
     if (event.kind != PadEvent::Kind::kButton || !event.down) return {};
     return Theatre(PadTheatreAction(event.button), now);
@@ -261,6 +388,12 @@ SessionAnswer PlaySession::Pad(const PadEvent& event, Clock::time_point now) {
 
 SessionAnswer PlaySession::Touch(int code, const std::optional<std::string>& key, bool down,
                                  Clock::time_point now) {
+  if (menu_ != Menu::kNone) {
+    // The arrows and Esc as themselves, Pause as Return.
+    if (!down) return {};
+    const std::string name = key ? KeyName(*key) : "enter";
+    return MenuKey({.key = name}, now);
+  }
   if (InReplay(state_)) {
     // The touch screen's own mapping: Pause pauses and plays on, the arrows
     // seek, the engine (Up) plays faster and the fire (Down) slower, Esc ends.
@@ -277,8 +410,62 @@ SessionAnswer PlaySession::Touch(int code, const std::optional<std::string>& key
   return Held(pressed, keys, now);
 }
 
+std::vector<std::string> PlaySession::CardMenuItems() const {
+  if (config_.keepIn.empty()) return {"OPTIONS"};
+  return {"KEPT FLIGHTS", "OPTIONS"};
+}
+
+SessionAnswer PlaySession::OptionsDo(const std::function<OptionsEffect()>& act,
+                                     Clock::time_point now) {
+  const Options before = settings_;
+  const OptionsEffect effect = act();
+  SessionAnswer answer{.redraw = effect.redraw,
+                       .settings = effect.settings,
+                       .save = effect.save,
+                       .remember = effect.remember};
+  if (effect.sound) {
+    if (run_ && !run_->ended()) run_->SetVolume(knob_.heard());
+    answer.volume = true;
+    changed_.volume = knob_.level();
+    changed_.mute = knob_.muted();
+  }
+  if (settings_.fullscreen != before.fullscreen) changed_.fullscreen = settings_.fullscreen;
+  if (settings_.textSize != before.textSize) changed_.textSize = settings_.textSize;
+  if (settings_.keyRepeat != before.keyRepeat) SteadyRepeat();
+  if (!effect.note.empty()) answer |= Note(effect.note, now);
+  if (effect.back) {
+    menu_ = Menu::kCard;
+    chosen_ = static_cast<int>(CardMenuItems().size()) - 1;  // on OPTIONS
+  }
+  return answer;
+}
+
+SessionAnswer PlaySession::Click(int line, Clock::time_point now) {
+  switch (menu_) {
+    case Menu::kNone:
+      return {};
+    case Menu::kOptions:
+      return OptionsDo([&] { return options_.Click(line, settings_, knob_); }, now);
+    case Menu::kCard:
+      if (line < 0 || line >= static_cast<int>(CardMenuItems().size())) return {};
+      chosen_ = line;
+      break;
+    case Menu::kFlights: {
+      // Under the list's two lines of its head.
+      const int i = ListFrom() + line - 2;
+      if (line < 2 || i >= static_cast<int>(flights_.size())) return {};
+      chosen_ = i;
+      break;
+    }
+  }
+  return MenuKey({.key = "enter"}, now);
+}
+
 SessionAnswer PlaySession::MenuKey(const KeyPress& press, Clock::time_point now) {
-  const int items = menu_ == Menu::kCard ? 2 : static_cast<int>(flights_.size());
+  if (menu_ == Menu::kOptions)
+    return OptionsDo([&] { return options_.Key(press, settings_, knob_); }, now);
+  const std::vector<std::string> card = CardMenuItems();
+  const int items = static_cast<int>(menu_ == Menu::kCard ? card.size() : flights_.size());
   if (press.key == "up" || press.key == "down") {
     if (items > 0) chosen_ = (chosen_ + (press.key == "up" ? items - 1 : 1)) % items;
     return {.redraw = true};
@@ -289,13 +476,15 @@ SessionAnswer PlaySession::MenuKey(const KeyPress& press, Clock::time_point now)
       chosen_ = 0;
       return {.redraw = true};
     }
-    menu_ = Menu::kNone;
-    card_.Toggle();
-    return SetPaused(false, now);
+    return CloseMenu(now);
   }
   if (press.key != "enter") return {};
   if (menu_ == Menu::kCard) {
-    if (chosen_ == 1) return Note("OPTIONS: NOT YET", now);
+    if (card[static_cast<std::size_t>(chosen_)] == "OPTIONS") {
+      menu_ = Menu::kOptions;
+      options_ = OptionsScreen();
+      return {.redraw = true};
+    }
     flights_ = ListKeptFlights(config_.keepIn);
     menu_ = Menu::kFlights;
     chosen_ = 0;
@@ -356,6 +545,7 @@ SessionAnswer PlaySession::Tick(Clock::time_point now) {
   if (state_ != FlightState::kFlying) return answer;
   std::vector<std::string> repeats;
   held_.Due(Ms(now), repeats);
+  keysHeld_.Due(Ms(now), repeats);
   for (const auto& key : repeats) answer |= Give(key);
   return answer |= RunDuePasses(now);
 }
@@ -393,6 +583,7 @@ std::optional<PlaySession::Clock::time_point> PlaySession::NextDue() const {
   if (state_ == FlightState::kFlying) {
     consider(schedule_.next());
     if (const auto repeat = held_.NextDue()) consider(Clock::time_point(*repeat));
+    if (const auto repeat = keysHeld_.NextDue()) consider(Clock::time_point(*repeat));
   }
   return soonest;
 }
@@ -401,17 +592,25 @@ SessionOverlay PlaySession::overlay(Clock::time_point now) const {
   SessionOverlay shown;
   shown.card = card_.shown();
   shown.paused = state_ == FlightState::kPaused;
+  shown.textSize = settings_.textSize;
   const auto item = [&](int i, const std::string& text) {
     return (i == chosen_ ? "> " : "  ") + text;
   };
   if (menu_ == Menu::kCard) {
-    shown.menu = {item(0, "KEPT FLIGHTS"), item(1, "OPTIONS"), "F1 OR ESC: BACK TO THE FLIGHT"};
+    const std::vector<std::string> card = CardMenuItems();
+    for (int i = 0; i < static_cast<int>(card.size()); ++i)
+      shown.menu.push_back(item(i, card[static_cast<std::size_t>(i)]));
+    shown.menu.emplace_back(InReplay(state_) ? "F1 OR ESC: BACK TO THE REPLAY"
+                                             : "F1 OR ESC: BACK TO THE FLIGHT");
+  } else if (menu_ == Menu::kOptions) {
+    shown.options = shown.list = true;
+    shown.menu = options_.Lines(settings_, knob_);
   } else if (menu_ == Menu::kFlights) {
     shown.list = true;
     shown.menu = {"KEPT FLIGHTS: RETURN PLAYS, ESC GOES BACK", ""};
     if (flights_.empty()) shown.menu.push_back("  NONE YET");
     // A few about the one chosen.
-    const int from = std::max(0, std::min(chosen_ - 3, static_cast<int>(flights_.size()) - 8));
+    const int from = ListFrom();
     for (int i = from; i < std::min(from + 8, static_cast<int>(flights_.size())); ++i) {
       const KeptFlight& f = flights_[static_cast<std::size_t>(i)];
       const std::uint64_t seconds = f.passes / kPassesPerSecond;
@@ -436,6 +635,10 @@ SessionOverlay PlaySession::overlay(Clock::time_point now) const {
     shown.noteNumber = noteNumber_;
   }
   return shown;
+}
+
+int PlaySession::ListFrom() const {
+  return std::max(0, std::min(chosen_ - 3, static_cast<int>(flights_.size()) - 8));
 }
 
 // The theatre. The run flies the passes the outputs hold, each once and in

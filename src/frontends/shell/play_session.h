@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "fm/volume.h"
+#include "frontends/config/player_state.h"
 #include "frontends/run/outcome.h"
 #include "frontends/run/run.h"
+#include "frontends/shell/held_repeat.h"
 #include "frontends/shell/kept_flights.h"
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/key_press.h"
+#include "frontends/shell/options_screen.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/shell/pacing.h"
 #include "frontends/shell/pad_buttons.h"
@@ -36,11 +39,16 @@ struct SessionAnswer {
   bool dismissed = false;   // the report of a fault was answered
   // The key was the session's: nothing else (a browser) is to act on it too.
   bool taken = false;
+  // The settings in force changed (PlaySession::settings()): apply the look,
+  // the scale, full screen, whole pixels, the text size, F12's folder, the chip.
+  bool settings = false;
+  bool save = false;      // the player asked to save the settings (the options' SAVE)
+  bool remember = false;  // the volume, mute, full screen or the text size changed
 
   SessionAnswer& operator|=(const SessionAnswer& o) {
     redraw |= o.redraw, title |= o.title, fullscreen |= o.fullscreen, screenshot |= o.screenshot;
     volume |= o.volume, keyGiven |= o.keyGiven, ended |= o.ended, dismissed |= o.dismissed;
-    taken |= o.taken;
+    taken |= o.taken, settings |= o.settings, save |= o.save, remember |= o.remember;
     return *this;
   }
 };
@@ -55,10 +63,20 @@ struct SessionOverlay {
   // The card's menu, or the list of kept flights, in place of the card's
   // lines ("> " marks the one chosen; empty: none).
   std::vector<std::string> menu;
-  bool list = false;   // the menu is the list of kept flights, else the card's, under its lines
-  std::string note;    // the volume's or a screenshot's note ("": none)
-  int noteNumber = 0;  // counts the notes, so a frontend knows a new one
+  bool list = false;  // the menu is the list of kept flights, else the card's, under its lines
+  // The menu is the options screen: its own panel, which may cover the ship
+  // (the game is held).
+  bool options = false;
+  std::optional<int> textSize;  // the overlay's text size in force (unset: by the window's size)
+  std::string note;             // the volume's or a screenshot's note ("": none)
+  int noteNumber = 0;           // counts the notes, so a frontend knows a new one
 };
+
+// The lines of the panel that shows `shown.menu` in the card's place: the
+// card's lines (`card`), a blank one and the card's menu under them, or the
+// list or the options screen alone; `first` is set to the menu's first line.
+std::vector<std::string> MenuPanelLines(const SessionOverlay& shown,
+                                        const std::vector<std::string>& card, int* first);
 
 // One play session of a playing frontend, the same for every one of them:
 // it owns the run and everything between a player's inputs and the passes.
@@ -89,6 +107,9 @@ class PlaySession {
     // a key (the page); else a replay ends with its script (a window with
     // --keys, and an unpaced replay anywhere).
     bool holdAtEnd = false;
+    // F1 in a flight holds the game and offers the card's menu (the window
+    // always: it keeps flights).
+    bool cardMenu = false;
   };
   // A replay's speeds, in quarters: 1/4x .. 8x.
   static constexpr int kSpeeds[] = {1, 2, 4, 8, 16, 32};
@@ -120,6 +141,11 @@ class PlaySession {
   // A touch button, by its key (none: Pause, which holds the game or lets it go on).
   SessionAnswer Touch(int code, const std::optional<std::string>& key, bool down,
                       Clock::time_point now);
+  // A key let go (for a steady repeat of held keys).
+  SessionAnswer KeyUp(const KeyPress& press, Clock::time_point now);
+  // A click on line `line` of the menu shown (SessionOverlay::menu): chooses
+  // it as the arrows and Return would.
+  SessionAnswer Click(int line, Clock::time_point now);
   // The report of a fault answered otherwise than by a key (the page's click).
   SessionAnswer Dismiss();
   // A note for a moment, where the volume's goes (F12's "SAVED ...").
@@ -149,12 +175,34 @@ class PlaySession {
   const char* title() const;
   // The volume heard, 0..100 (0 while muted).
   int volume() const { return knob_.heard(); }
+  const VolumeKnob& knob() const { return knob_; }
+  // The settings in force: the first flight's options, as the options screen
+  // and the window's keys changed them since (the frontend applies them).
+  const Options& settings() const { return settings_; }
+  // What the frontend made of them (full screen as the window is).
+  void SetSettings(const Options& settings);
+  // Whether F1 in a flight offers the card's menu (Config::cardMenu).
+  void SetCardMenu(bool on) { config_.cardMenu = on; }
+  // The knob set as a player's remembered volume says (the page's storage).
+  void SetKnob(int level, bool muted);
+  // Of the four remembered between runs (the knob's level and mute, full
+  // screen, the text size), those the player changed in this run.
+  const RememberedSettings& changed() const { return changed_; }
+  // After a save, none is changed any more: the settings file holds them.
+  void Saved() { changed_ = {}; }
+  bool optionsOpen() const { return menu_ == Menu::kOptions; }
 
  private:
   SessionAnswer Act(KeyAction action, Clock::time_point now);
   // The card's menu (F1 in a flight of the window): Kept flights, Options.
-  enum class Menu { kNone, kCard, kFlights };
+  enum class Menu { kNone, kCard, kFlights, kOptions };
   SessionAnswer MenuKey(const KeyPress& press, Clock::time_point now);
+  SessionAnswer OpenMenu(Clock::time_point now);
+  SessionAnswer CloseMenu(Clock::time_point now);
+  SessionAnswer OptionsDo(const std::function<OptionsEffect()>& act, Clock::time_point now);
+  std::vector<std::string> CardMenuItems() const;
+  int ListFrom() const;  // the first of the kept flights the list shows
+  void SteadyRepeat();
   SessionAnswer PlayKept(const KeptFlight& flight, Clock::time_point now);
   SessionAnswer Give(const std::string& key);
   SessionAnswer Held(bool pressed, const std::vector<std::string>& keys, Clock::time_point now);
@@ -195,7 +243,16 @@ class PlaySession {
   std::unique_ptr<ReplayTheatre> theatre_;
   std::unique_ptr<FlightKeeper> keeper_;
   Menu menu_ = Menu::kNone;
+  FlightState menuFrom_ = FlightState::kFlying;  // the state the menu held
   int chosen_ = 0;
+  OptionsScreen options_;
+  Options settings_;
+  bool haveSettings_ = false;
+  RememberedSettings changed_;
+  // Held keys repeated steadily (settings_.keyRepeat): the key's name held,
+  // and the key it gives the game.
+  HeldKeyRepeat keysHeld_;
+  std::string pendingHeld_;          // a key pressed whose text is still to come
   std::vector<KeptFlight> flights_;  // the list, as it was read when opened
   bool holdThis_ = false;            // a replay chosen from the list holds at its end
   std::uint64_t watched_ = 0;        // the pass shown

@@ -54,25 +54,43 @@ int main() {
   Object("kInput", "vt_input's kinds of input.",
          {F("key", PageInput::kKey), F("text", PageInput::kText), F("pad", PageInput::kPad),
           F("padGone", PageInput::kPadGone), F("touch", PageInput::kTouch),
-          F("dismiss", PageInput::kDismiss)});
+          F("dismiss", PageInput::kDismiss), F("keyUp", PageInput::kKeyUp),
+          F("click", PageInput::kClick)});
   Object("kAnswer", "The bits of vt_input's and vt_tick's answers.",
          {F("redraw", kAnswerRedraw), F("title", kAnswerTitle), F("fullscreen", kAnswerFullscreen),
           F("screenshot", kAnswerScreenshot), F("volume", kAnswerVolume),
           F("keyGiven", kAnswerKeyGiven), F("ended", kAnswerEnded),
-          F("dismissed", kAnswerDismissed), F("taken", kAnswerTaken)});
+          F("dismissed", kAnswerDismissed), F("taken", kAnswerTaken),
+          F("settings", kAnswerSettings), F("save", kAnswerSave), F("remember", kAnswerRemember)});
   Object("kText", "vt_text's strings.",
          {F("state", PageText::kState), F("report", PageText::kReport),
           F("faultScreen", PageText::kFaultScreen), F("refusal", PageText::kRefusal),
           F("title", PageText::kTitle), F("keptFlight", PageText::kKeptFlight)});
   Object("kNumber", "vt_number's numbers.",
-         {F("status", PageNumber::kStatus), F("pass", PageNumber::kPass),
-          F("flightState", PageNumber::kFlightState), F("volume", PageNumber::kVolume),
-          F("graphics", PageNumber::kGraphics), F("seed", PageNumber::kSeed),
-          F("frames", PageNumber::kFrames), F("fps", PageNumber::kFps),
-          F("writes", PageNumber::kWrites), F("canvasFirstRow", PageNumber::kCanvasFirstRow),
-          F("wholeWidth", PageNumber::kWholeWidth), F("look", PageNumber::kLook),
+         {F("status", PageNumber::kStatus),
+          F("pass", PageNumber::kPass),
+          F("flightState", PageNumber::kFlightState),
+          F("volume", PageNumber::kVolume),
+          F("graphics", PageNumber::kGraphics),
+          F("seed", PageNumber::kSeed),
+          F("frames", PageNumber::kFrames),
+          F("fps", PageNumber::kFps),
+          F("writes", PageNumber::kWrites),
+          F("canvasFirstRow", PageNumber::kCanvasFirstRow),
+          F("wholeWidth", PageNumber::kWholeWidth),
+          F("look", PageNumber::kLook),
           F("scanlineStrength", PageNumber::kScanlineStrength),
-          F("scanlineLight", PageNumber::kScanlineLight)});
+          F("scanlineLight", PageNumber::kScanlineLight),
+          F("textSize", PageNumber::kTextSize),
+          F("fullscreen", PageNumber::kFullscreen),
+          F("scale", PageNumber::kScale),
+          F("integerScale", PageNumber::kIntegerScale),
+          F("keyRepeat", PageNumber::kKeyRepeat),
+          F("chip", PageNumber::kChip),
+          F("keepFlights", PageNumber::kKeepFlights),
+          F("level", PageNumber::kLevel),
+          F("muted", PageNumber::kMuted),
+          F("optionsOpen", PageNumber::kOptionsOpen)});
   Object("kLook", "The picture's looks (look=).",
          {F("sharp", Look::kSharp), F("smooth", Look::kSmooth), F("scanlines", Look::kScanlines),
           F("crt", Look::kCrt)});
@@ -82,7 +100,8 @@ int main() {
   Object("kOverlay",
          "What vt_overlay describes: its head's and each panel's numbers, the panels' kinds.",
          {F("head", kOverlayHead), F("fields", kOverlayFields), F("card", PagePanel::kCard),
-          F("paused", PagePanel::kPaused), F("note", PagePanel::kNote)});
+          F("paused", PagePanel::kPaused), F("note", PagePanel::kNote), F("menu", PagePanel::kMenu),
+          F("options", PagePanel::kOptions)});
   Object("kFlight", "Where a flight stands.",
          {F("flying", FlightState::kFlying), F("paused", FlightState::kPaused),
           F("over", FlightState::kOver), F("idle", FlightState::kIdle),

@@ -23,6 +23,7 @@
 #include "formats/key_names.h"
 #include "formats/key_script.h"
 #include "formats/palette.h"
+#include "frontends/config/setting_value.h"
 #include "frontends/run/report.h"
 #include "frontends/shell/kept_flights.h"
 #include "frontends/shell/look.h"
@@ -126,6 +127,12 @@ OverlayImage replayPanel;  // REPLAY and its speed
 std::string replayPanelText;
 OverlayImage notePanel;
 int notePanelNumber = -1;
+// The card with its menu, the kept flights' list or the options screen.
+OverlayImage menuPanel;
+std::vector<std::string> menuPanelLines;
+int menuPanelNumber = 0, menuPanelFirst = -1;
+// Where vt_overlay placed the menu's panel last, for a click.
+OverlayPlace menuPlace;
 std::array<int, kOverlayHead + 3 * kOverlayFields> overlayPlaces;
 
 int Bits(const SessionAnswer& a) {
@@ -133,7 +140,8 @@ int Bits(const SessionAnswer& a) {
          (a.fullscreen ? kAnswerFullscreen : 0) | (a.screenshot ? kAnswerScreenshot : 0) |
          (a.volume ? kAnswerVolume : 0) | (a.keyGiven ? kAnswerKeyGiven : 0) |
          (a.ended ? kAnswerEnded : 0) | (a.dismissed ? kAnswerDismissed : 0) |
-         (a.taken ? kAnswerTaken : 0);
+         (a.taken ? kAnswerTaken : 0) | (a.settings ? kAnswerSettings : 0) |
+         (a.save ? kAnswerSave : 0) | (a.remember ? kAnswerRemember : 0);
 }
 
 // The flight under way, kept as the window keeps it (kept_flights.h) in the
@@ -176,6 +184,33 @@ SessionAnswer Pad(int device, int buttons, double x, double y, Clock::time_point
   return answer;
 }
 
+SessionAnswer Click(int x, int y, Clock::time_point now) {
+  const PixelRect& r = menuPlace.rect;
+  if (menuPlace.scale == 0 || menuPanelFirst < 0 || x < r.x || y < r.y || x >= r.x + r.w ||
+      y >= r.y + r.h)
+    return {};
+  const int line = PanelLineAt((y - r.y) / menuPlace.scale);
+  if (line < menuPanelFirst) return {};
+  return session.Click(line - menuPanelFirst, now);
+}
+
+// The parameters that are settings too (the look's, keep-flights), given
+// before a flight, are the settings in force from then on, over what the
+// page's storage restored; the others leave the settings as they are.
+void ParameterToSettings(std::string_view name) {
+  Options settings = session.settings();
+  if (name == "look" || name == "scanline-strength") {
+    settings.look = parameters.look;
+    settings.smooth = parameters.smooth;
+    settings.scanlineStrength = parameters.scanlineStrength;
+  } else if (name == "keep-flights") {
+    settings.keepFlights = parameters.keepFlights;
+  } else {
+    return;
+  }
+  session.SetSettings(settings);
+}
+
 SessionAnswer Touch(std::string_view name, int code, bool down, Clock::time_point now) {
   if (name == "pause") return session.Touch(code, std::nullopt, down, now);
   const auto key = KeyFromName(name);
@@ -206,6 +241,32 @@ EMSCRIPTEN_KEEPALIVE int vt_parameter(const char* name, const char* value) {
     return 0;
   }
   parameters = std::move(*parsed);
+  ParameterToSettings(name);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void vt_card_menu(int on) { session.SetCardMenu(on != 0); }
+
+EMSCRIPTEN_KEEPALIVE int vt_setting(const char* name, const char* value) {
+  const std::string_view key = name;
+  Options settings = session.settings();
+  constexpr std::string_view kKept[] = {"volume",      "mute", "fullscreen",        "text-size",
+                                        "key-repeat",  "look", "scanline-strength", "chip",
+                                        "keep-flights"};
+  if (std::find(std::begin(kKept), std::end(kKept), key) == std::end(kKept)) {
+    refusal = "veltribo: unknown setting '" + std::string(key) + "'";
+    return 0;
+  }
+  if (key == "text-size" && std::string_view(value) == "auto") {
+    settings.textSize.reset();
+  } else if (Status set = ApplySetting(key, value, {}, "", &settings); !set) {
+    refusal = "veltribo: " + set.message();
+    return 0;
+  }
+  if (key == "volume" || key == "mute")
+    session.SetKnob(settings.volume.value_or(session.knob().level()), settings.mute);
+  settings.mute = false;  // the page's mute is the knob's
+  session.SetSettings(settings);
   return 1;
 }
 
@@ -262,7 +323,7 @@ EMSCRIPTEN_KEEPALIVE int vt_session_start(double seed, const char* keys, double 
   session.SetLiveSound(&live);
   session.AddObserver(&live);
   session.AddObserver(&lastTrace);
-  if (parameters.keepFlights != 0) {
+  if (session.settings().keepFlights != 0) {
     keeper = std::make_unique<FlightKeeper>(kKeptFlightsDir, options, std::time(nullptr));
     session.AddObserver(keeper.get());
   }
@@ -288,6 +349,10 @@ EMSCRIPTEN_KEEPALIVE int vt_input(int kind, const char* text, double a, double b
       return Kept(Touch(text, static_cast<int>(a), b != 0, at));
     case PageInput::kDismiss:
       return Kept(session.Dismiss());
+    case PageInput::kKeyUp:
+      return Kept(session.KeyUp(PressFromDom(text, static_cast<int>(a)), at));
+    case PageInput::kClick:
+      return Kept(Click(static_cast<int>(a), static_cast<int>(b), at));
   }
   return 0;
 }
@@ -366,16 +431,37 @@ EMSCRIPTEN_KEEPALIVE double vt_number(int what, int a, int b) {
     case PageNumber::kWholeWidth:
       return PresentationRect(a, b, true).w;
     case PageNumber::kLook:
-      return static_cast<int>(LookOf(parameters));
+      return static_cast<int>(LookOf(session.settings()));
     case PageNumber::kScanlineStrength:
-      return parameters.scanlineStrength;
+      return session.settings().scanlineStrength;
+    case PageNumber::kTextSize:
+      return session.settings().textSize.value_or(0);
+    case PageNumber::kFullscreen:
+      return session.settings().fullscreen;
+    case PageNumber::kScale:
+      return session.settings().scale;
+    case PageNumber::kIntegerScale:
+      return session.settings().integerScale;
+    case PageNumber::kKeyRepeat:
+      return session.settings().keyRepeat;
+    case PageNumber::kChip:
+      return static_cast<int>(session.settings().chip);
+    case PageNumber::kKeepFlights:
+      return session.settings().keepFlights;
+    case PageNumber::kLevel:
+      return session.knob().level();
+    case PageNumber::kMuted:
+      return session.knob().muted();
+    case PageNumber::kOptionsOpen:
+      return session.optionsOpen();
     case PageNumber::kScanlineLight: {
       // Asked row by row when the picture's size changes: made once a size.
       static std::vector<RowLight> rows;
       static int madeFor = -1, madeStrength = -1;
-      if (a != madeFor || parameters.scanlineStrength != madeStrength) {
-        rows = ScanlineRows(a, kScreenHeight, parameters.scanlineStrength);
-        madeFor = a, madeStrength = parameters.scanlineStrength;
+      const int strength = session.settings().scanlineStrength;
+      if (a != madeFor || strength != madeStrength) {
+        rows = ScanlineRows(a, kScreenHeight, strength);
+        madeFor = a, madeStrength = strength;
       }
       return b >= 0 && b < static_cast<int>(rows.size()) ? rows[b].light() : 0;
     }
@@ -404,10 +490,12 @@ EMSCRIPTEN_KEEPALIVE int vt_draw() {
   return canvasRows.count;
 }
 
-// What shows over a picture of width x height device pixels at `now`, placed
-// as the window places it (on a touch screen the page shows the card itself),
-// as web_session.h describes it.
-EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, double now) {
+// What shows over a picture of width x height device pixels at `now`, at
+// `ratio` device pixels a CSS pixel, placed as the window places it (on a
+// touch screen the page shows the card itself, but not its menu), as
+// web_session.h describes it.
+EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, double now,
+                                           double ratio) {
   const SessionOverlay shown = session.overlay(At(now));
   if (!shown.note.empty() && shown.noteNumber != notePanelNumber) {
     notePanel = TextPanel({shown.note});
@@ -418,23 +506,51 @@ EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, dou
     replayPanel = TextPanel({shown.replay});
     replayPanelText = shown.replay;
   }
+  const bool menu = !shown.menu.empty();
+  if (menu) {
+    static const std::vector<std::string> cardLines = ControlsCard();
+    int first = 0;
+    std::vector<std::string> lines = MenuPanelLines(shown, cardLines, &first);
+    if (lines != menuPanelLines) {
+      menuPanel = TextPanel(lines);
+      menuPanelLines = std::move(lines);
+      ++menuPanelNumber;
+    }
+    menuPanelFirst = first;
+  } else {
+    menuPanelFirst = -1;
+  }
+  menuPlace = {};
   int* out = overlayPlaces.data();
   *out++ = shown.card;
   *out++ = shown.paused || replay;
   *out++ = shown.note.empty() ? 0 : shown.noteNumber;
   int& count = *out++;
   count = 0;
-  const std::tuple<bool, const OverlayImage*, Anchor> pieces[] = {
-      {shown.card && (!touch || replay), replay ? &theatrePanel : &cardPanel, Anchor::kTopLeft},
-      {shown.paused || replay, replay ? &replayPanel : &pausedPanel, Anchor::kTopRight},
-      {!shown.note.empty(), &notePanel, Anchor::kBottomLeft}};
-  for (int kind = 0; kind < 3; ++kind) {
-    const auto& [on, panel, anchor] = pieces[kind];
+  const PixelRect picture{0, 0, width, height};
+  const int most = TextScale(picture, shown.textSize, ratio);
+  const PagePanel first =
+      menu ? (shown.options ? PagePanel::kOptions : PagePanel::kMenu) : PagePanel::kCard;
+  const std::tuple<bool, PagePanel, const OverlayImage*, Anchor, int> pieces[] = {
+      {menu || (shown.card && (!touch || replay)), first,
+       menu     ? &menuPanel
+       : replay ? &theatrePanel
+                : &cardPanel,
+       Anchor::kTopLeft, menu ? menuPanelNumber : replay},
+      {shown.paused || replay, PagePanel::kPaused, replay ? &replayPanel : &pausedPanel,
+       Anchor::kTopRight, 0},
+      {!shown.note.empty(), PagePanel::kNote, &notePanel, Anchor::kBottomLeft, shown.noteNumber}};
+  PixelRect card{};  // the marks stay clear of it
+  for (const auto& [on, kind, panel, anchor, number] : pieces) {
     if (!on) continue;
-    const OverlayPlace p = PlaceOverlay({0, 0, width, height}, panel->width, panel->height, anchor);
+    const OverlayPlace p = PlaceOverlay(picture, panel->width, panel->height, anchor, most,
+                                        kind == PagePanel::kOptions, card);
+    if (anchor == Anchor::kTopLeft) card = p.rect;
+    if (kind == first && menu) menuPlace = p;
     for (const int v :
-         {kind, p.rect.x, p.rect.y, p.rect.w, p.rect.h, p.scale, panel->width, panel->height,
-          static_cast<int>(reinterpret_cast<std::uintptr_t>(panel->pixels.data()))})
+         {static_cast<int>(kind), p.rect.x, p.rect.y, p.rect.w, p.rect.h, p.scale, panel->width,
+          panel->height, static_cast<int>(reinterpret_cast<std::uintptr_t>(panel->pixels.data())),
+          number, kind == first && menu ? menuPanelFirst : -1})
       *out++ = v;
     ++count;
   }

@@ -37,6 +37,11 @@ enum class PageInput {
   kTouch,    // text: the touch button's key by name ("pause": Pause); a: the button's number; b: 1
              // down, 0 up
   kDismiss,  // the report of a fault answered by a click
+  kKeyUp,    // text: KeyboardEvent.code, let go (a steady key repeat needs it); a: the modifiers
+  // A click or a tap at (a, b), in the device pixels of the picture vt_overlay
+  // last placed its panels over: a line of the card's menu, the kept flights'
+  // list or the options screen chooses it as the arrows and Return would.
+  kClick,
 };
 
 // The bits of what vt_input and vt_tick answer (SessionAnswer).
@@ -50,6 +55,12 @@ enum PageAnswer {
   kAnswerEnded = 1 << 6,
   kAnswerDismissed = 1 << 7,
   kAnswerTaken = 1 << 8,
+  // The settings in force changed (the options screen): read them with
+  // vt_number (kLook .. kKeepFlights) and apply them.
+  kAnswerSettings = 1 << 9,
+  kAnswerSave = 1 << 10,  // the player asked to save the settings (the page's storage)
+  // The volume, mute, full screen or the text size changed: keep them for the next visit.
+  kAnswerRemember = 1 << 11,
 };
 
 // vt_text's strings.
@@ -78,6 +89,17 @@ enum class PageNumber {
   kLook,            // the look= parameter (Look), smooth by --smooth's rule too
   kScanlineStrength,  // 0..100
   kScanlineLight,  // (a, b): the light of row b (0..256) of a picture a rows tall, with scanlines
+  // The settings in force (the page's parameters, as the options screen changed them):
+  kTextSize,    // 1..4 CSS pixels a font pixel; 0: chosen from the picture's size
+  kFullscreen,  // 1: the player asked for the whole screen
+  kScale,       // the window's --scale
+  kIntegerScale,
+  kKeyRepeat,  // 0: the browser's own; else steady, this many a second (kKeyUp needed)
+  kChip,       // fm::ChipCore: 0 exact, 1 fast
+  kKeepFlights,
+  kLevel,        // the knob's level, 0..100, muted or not
+  kMuted,        // 1: muted
+  kOptionsOpen,  // 1: the options screen shows (it takes every key)
 };
 
 // vt_pointer's memory.
@@ -89,12 +111,27 @@ enum class PagePointer {
 // A register write as vt_pointer(kWrites) holds it: its pass, the register, the value.
 inline constexpr int kWriteWords = 3;
 
-// What vt_overlay describes: a head of kOverlayHead numbers (the card shows,
-// PAUSED shows, the note's number or 0, the number of panels), then for each
-// panel kOverlayFields: its kind (PagePanel), x, y, w, h, its whole scale (0:
-// it does not fit clear of the ship), its own width and height, and where its
-// pixels (OverlayImage's values) are.
-enum class PagePanel { kCard, kPaused, kNote };
-inline constexpr int kOverlayHead = 4, kOverlayFields = 9;
+// What vt_overlay(width, height, touch, now, ratio) describes, for a picture
+// of width x height device pixels at `ratio` device pixels a CSS pixel (0: 1):
+// a head of kOverlayHead numbers (the card shows, PAUSED shows, the note's
+// number or 0, the number of panels), then for each panel kOverlayFields: its
+// kind (PagePanel), x, y, w, h, its whole scale in device pixels (0: it does
+// not fit), its own width and height, where its pixels (OverlayImage's
+// values) are, the number of its text (a new one when its lines changed: draw
+// it anew), and its menu's first line (-1: no menu; a click goes to vt_input
+// kClick, which finds the line itself). The scale is the text size in force
+// (kTextSize) times `ratio`, smaller where a panel must be to fit; every panel
+// but the options screen's stays clear of the ship.
+enum class PagePanel { kCard, kPaused, kNote, kMenu, kOptions };
+inline constexpr int kOverlayHead = 4, kOverlayFields = 11;
+
+// vt_card_menu(1): from then on F1 in a flight holds the game and shows the
+// card with its menu (OPTIONS) as a kMenu panel, as in the window; the arrows,
+// Return, Esc, a pad, the touch buttons (Pause as Return) and kClick move
+// through it and the options screen (kOptions). Off (0) as the page starts.
+// vt_setting(name, value): one of the settings the page keeps in its storage
+// (volume, mute, fullscreen, text-size, key-repeat, look, scanline-strength,
+// chip, keep-flights) as the settings file writes it ("volume", "70"), into
+// the settings in force: 1, else 0 and the reason at vt_text(kRefusal).
 
 }  // namespace veltribo::web

@@ -30,9 +30,9 @@ TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
     int scale;  // of every piece; 0: too small for the card
   };
   const Case cases[] = {
-      {320, 240, false, 1},   {640, 480, false, 1},   {960, 720, false, 2},
+      {320, 240, false, 1},   {640, 480, false, 2},   {960, 720, false, 2},
       {1280, 1024, false, 2}, {1920, 1080, false, 3}, {3840, 2160, false, 6},
-      {1200, 600, false, 1},  {1000, 1000, true, 2},  {160, 120, false, 0},
+      {1200, 600, false, 2},  {1000, 1000, true, 2},  {160, 120, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -47,7 +47,8 @@ TEST(OverlayPlace, InsideThePictureClearOfTheShipAndOfEachOtherAtEverySize) {
     for (const auto& [image, anchor] :
          {std::pair{&card, Anchor::kTopLeft}, std::pair{&paused, Anchor::kTopRight},
           std::pair{&volume, Anchor::kBottomLeft}}) {
-      const OverlayPlace place = PlaceOverlay(picture, image->width, image->height, anchor);
+      const OverlayPlace place = PlaceOverlay(picture, image->width, image->height, anchor, 0,
+                                              false, placed.empty() ? PixelRect{} : placed[0]);
       if (image == &card) {
         EXPECT_EQ(place.scale, c.scale);
       }

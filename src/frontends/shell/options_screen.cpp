@@ -1,0 +1,250 @@
+#include "frontends/shell/options_screen.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "formats/key_names.h"
+#include "frontends/config/option_table.h"
+#include "frontends/config/setting_value.h"
+#include "frontends/shell/overlay_card.h"
+
+namespace veltribo {
+namespace {
+
+using Item = OptionsScreen::Item;
+
+constexpr const char* kLabels[] = {
+    "VOLUME",    "MUTE",       "FULL SCREEN", "SCALE",        "WHOLE PIXELS", "LOOK",
+    "SCANLINES", "TEXT SIZE",  "KEY REPEAT",  "CHIP",         "BIND UP",      "BIND DOWN",
+    "BIND LEFT", "BIND RIGHT", "BIND ESC",    "F12 SAVES IN", "KEEP FLIGHTS", "SAVE"};
+static_assert(std::size(kLabels) == OptionsScreen::kItems);
+
+std::string OnOff(bool on) { return on ? "ON" : "OFF"; }
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// `value` stepped by `by` within low..high, or round from one end to the
+// other (Return on a choice of a few goes round).
+int Stepped(int value, int by, int low, int high, bool round) {
+  const int to = value + by;
+  if (round) return to > high ? low : to < low ? high : to;
+  return std::clamp(to, low, high);
+}
+
+int RepeatIndex(int rate) {
+  const auto* at =
+      std::find(std::begin(OptionsScreen::kRepeats), std::end(OptionsScreen::kRepeats), rate);
+  return at == std::end(OptionsScreen::kRepeats)
+             ? 0
+             : static_cast<int>(at - std::begin(OptionsScreen::kRepeats));
+}
+
+std::string BoundTo(const Options& settings, const std::string& name) {
+  const std::string gameKey = *KeyFromName(name);
+  std::string keys;
+  for (const auto& b : settings.bindings)
+    if (b.to == gameKey) keys += (keys.empty() ? "" : ", ") + Upper(KeyName(b.from));
+  return keys.empty() ? "NONE" : keys;
+}
+
+}  // namespace
+
+std::optional<std::string> GameKeyOfItem(OptionsScreen::Item item) {
+  static constexpr const char* kGameKeys[] = {"up", "down", "left", "right", "esc"};
+  const int i = static_cast<int>(item) - static_cast<int>(Item::kBindUp);
+  if (i < 0 || i >= static_cast<int>(std::size(kGameKeys))) return std::nullopt;
+  return std::string(kGameKeys[i]);
+}
+
+std::vector<std::string> OptionsScreen::Lines(const Options& settings,
+                                              const VolumeKnob& knob) const {
+  std::vector<std::string> lines = {"OPTIONS: UP, DOWN CHOOSE; LEFT, RIGHT CHANGE", ""};
+  static_assert(kHeadLines == 2);
+  for (int i = 0; i < kItems; ++i) {
+    const auto item = static_cast<Item>(i);
+    std::string value;
+    switch (item) {
+      case Item::kVolume:
+        value = std::to_string(knob.level());
+        break;
+      case Item::kMute:
+        value = OnOff(knob.muted());
+        break;
+      case Item::kFullscreen:
+        value = OnOff(settings.fullscreen);
+        break;
+      case Item::kScale:
+        value = std::to_string(settings.scale) + "X";
+        break;
+      case Item::kWholePixels:
+        value = OnOff(settings.integerScale);
+        break;
+      case Item::kLook:
+        value = Upper(kLookNames[static_cast<int>(LookOf(settings))]);
+        break;
+      case Item::kScanlines:
+        value = std::to_string(settings.scanlineStrength);
+        break;
+      case Item::kTextSize:
+        value = settings.textSize ? std::to_string(*settings.textSize) + "X" : "AUTO";
+        break;
+      case Item::kKeyRepeat:
+        value = settings.keyRepeat ? std::to_string(settings.keyRepeat) + " A SECOND" : "DESKTOP";
+        break;
+      case Item::kChip:
+        value = Upper(fm::kChipCoreNames[static_cast<int>(settings.chip)]);
+        break;
+      case Item::kScreenshots:
+        value = settings.screenshotDir.empty() ? "." : settings.screenshotDir;
+        break;
+      case Item::kKeepFlights:
+        value = OnOff(settings.keepFlights != 0);
+        break;
+      case Item::kSave:
+        value = "THE SETTINGS FILE";
+        break;
+      default:
+        value = binding_ && i == chosen_ ? "PRESS A KEY" : BoundTo(settings, *GameKeyOfItem(item));
+        break;
+    }
+    std::string label = kLabels[i];
+    label.resize(14, ' ');
+    lines.push_back((i == chosen_ ? "> " : "  ") + label + value);
+  }
+  lines.emplace_back();
+  // A word on the item chosen.
+  switch (chosen()) {
+    case Item::kScreenshots:
+      lines.emplace_back("SET IN THE SETTINGS FILE (SCREENSHOT-DIR)");
+      break;
+    case Item::kSave:
+      lines.emplace_back("RETURN: WRITE THESE INTO THE SETTINGS FILE");
+      break;
+    default:
+      if (GameKeyOfItem(chosen()))
+        lines.emplace_back(binding_ ? "THE KEY TO BIND; ESC: NONE"
+                                    : "RETURN: BIND A KEY; BACKSPACE: CLEAR");
+      else
+        lines.emplace_back("ESC: BACK TO THE CARD");
+      break;
+  }
+  return lines;
+}
+
+OptionsEffect OptionsScreen::Key(const KeyPress& press, Options& settings, VolumeKnob& knob) {
+  if (binding_) return Bind(press, settings);
+  const std::string_view k = press.key;
+  if (k == "up" || k == "down") {
+    chosen_ = Stepped(chosen_, k == "up" ? -1 : 1, 0, kItems - 1, true);
+    return {.redraw = true};
+  }
+  if (k == "esc") return {.redraw = true, .back = true};
+  if (k == "left" || k == "right") return Change(k == "left" ? -1 : 1, false, settings, knob);
+  if (k == "enter") return Change(1, true, settings, knob);
+  if ((k == "backspace" || k == "del") && GameKeyOfItem(chosen())) {
+    const std::string to = *KeyFromName(*GameKeyOfItem(chosen()));
+    std::erase_if(settings.bindings, [&](const KeyBinding& b) { return b.to == to; });
+    return {.redraw = true};
+  }
+  return {};
+}
+
+OptionsEffect OptionsScreen::Click(int line, Options& settings, VolumeKnob& knob) {
+  const int item = line - kHeadLines;
+  if (item < 0 || item >= kItems) return {};
+  chosen_ = item;
+  binding_ = false;
+  return Change(1, true, settings, knob);
+}
+
+OptionsEffect OptionsScreen::Change(int by, bool enter, Options& settings, VolumeKnob& knob) {
+  OptionsEffect effect{.redraw = true, .settings = true};
+  const auto flip = [&](bool& flag) { flag = !flag; };
+  switch (chosen()) {
+    case Item::kVolume:
+      if (enter) return {};
+      by < 0 ? knob.Quieter() : knob.Louder();
+      return {.redraw = true, .sound = true, .remember = true};
+    case Item::kMute:
+      knob.ToggleMute();
+      return {.redraw = true, .sound = true, .remember = true};
+    case Item::kFullscreen:
+      flip(settings.fullscreen);
+      effect.remember = true;
+      break;
+    case Item::kScale: {
+      const OptionEntry& row = *FindOption("--scale");
+      settings.scale = Stepped(settings.scale, by, row.low, row.high, enter);
+      break;
+    }
+    case Item::kWholePixels:
+      flip(settings.integerScale);
+      break;
+    case Item::kLook: {
+      const int looks = static_cast<int>(std::size(kLookNames));
+      settings.look =
+          static_cast<Look>(Stepped(static_cast<int>(LookOf(settings)), by, 0, looks - 1, true));
+      settings.smooth = settings.look == Look::kSmooth;
+      break;
+    }
+    case Item::kScanlines:
+      settings.scanlineStrength = Stepped(settings.scanlineStrength, 10 * by, 0, 100, enter);
+      break;
+    case Item::kTextSize: {
+      // AUTO is 0 on the way round.
+      const int size = Stepped(settings.textSize.value_or(0), by, 0, kMostTextSize, true);
+      settings.textSize = size == 0 ? std::nullopt : std::optional<int>(size);
+      effect.remember = true;
+      break;
+    }
+    case Item::kKeyRepeat:
+      settings.keyRepeat = kRepeats[Stepped(RepeatIndex(settings.keyRepeat), by, 0,
+                                            static_cast<int>(std::size(kRepeats)) - 1, true)];
+      break;
+    case Item::kChip:
+      settings.chip =
+          settings.chip == fm::ChipCore::kExact ? fm::ChipCore::kFast : fm::ChipCore::kExact;
+      break;
+    case Item::kScreenshots:
+      return {};
+    case Item::kKeepFlights:
+      settings.keepFlights = settings.keepFlights != 0 ? 0 : 1;
+      break;
+    case Item::kSave:
+      if (!enter) return {};
+      return {.save = true};
+    default:
+      // A binding: Return waits for the key.
+      if (!enter) return {};
+      binding_ = true;
+      return {.redraw = true};
+  }
+  return effect;
+}
+
+OptionsEffect OptionsScreen::Bind(const KeyPress& press, Options& settings) {
+  if (press.onlyModifies) return {};
+  binding_ = false;
+  if (press.key == "esc") return {.redraw = true};
+  if (WindowKeyFor(press) != WindowKey::kNone)
+    return {.redraw = true, .note = "F1, F8 TO F12 AND PAUSE ARE THE WINDOW'S"};
+  std::optional<std::string> key = GameKeyFor(press);
+  if (!key && press.key.size() == 1) key = std::string(press.key);
+  if (!key) return {.redraw = true, .note = "THAT KEY CANNOT BE BOUND"};
+  // The settings file's rules: its own check, on the bindings without this key's.
+  Options checked;
+  for (const auto& b : settings.bindings)
+    if (b.from != *key) checked.bindings.push_back(b);
+  const std::string line = KeyName(*key) + " " + *GameKeyOfItem(chosen());
+  if (Status bound = ApplySetting("bind", line, {}, "", &checked); !bound)
+    return {.redraw = true, .note = "CANNOT BIND " + Upper(KeyName(*key))};
+  settings.bindings = std::move(checked.bindings);
+  return {.redraw = true, .settings = true};
+}
+
+}  // namespace veltribo
