@@ -90,7 +90,8 @@ int main() {
           F("keepFlights", PageNumber::kKeepFlights),
           F("level", PageNumber::kLevel),
           F("muted", PageNumber::kMuted),
-          F("optionsOpen", PageNumber::kOptionsOpen)});
+          F("optionsOpen", PageNumber::kOptionsOpen),
+          F("textScale", PageNumber::kTextScale)});
   Object("kLook", "The picture's looks (look=).",
          {F("sharp", Look::kSharp), F("smooth", Look::kSmooth), F("scanlines", Look::kScanlines),
           F("crt", Look::kCrt)});

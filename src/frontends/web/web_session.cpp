@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "frontends/run/report.h"
 #include "frontends/shell/kept_flights.h"
 #include "frontends/shell/look.h"
+#include "frontends/shell/options_screen.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/shell/paletted_screen.h"
 #include "frontends/shell/play_session.h"
@@ -133,6 +135,7 @@ std::vector<std::string> menuPanelLines;
 int menuPanelNumber = 0, menuPanelFirst = -1;
 // Where vt_overlay placed the menu's panel last, for a click.
 OverlayPlace menuPlace;
+double overlayRatio = 1;  // the device pixels a CSS pixel vt_overlay was last given
 std::array<int, kOverlayHead + 3 * kOverlayFields> overlayPlaces;
 
 int Bits(const SessionAnswer& a) {
@@ -250,15 +253,40 @@ EMSCRIPTEN_KEEPALIVE void vt_card_menu(int on) { session.SetCardMenu(on != 0); }
 EMSCRIPTEN_KEEPALIVE int vt_setting(const char* name, const char* value) {
   const std::string_view key = name;
   Options settings = session.settings();
-  constexpr std::string_view kKept[] = {"volume",      "mute", "fullscreen",        "text-size",
-                                        "key-repeat",  "look", "scanline-strength", "chip",
-                                        "keep-flights"};
+  constexpr std::string_view kKept[] = {
+      "volume",       "mute",         "fullscreen",        "text-size",
+      "key-repeat",   "look",         "scanline-strength", "chip",
+      "keep-flights", "integer-scale"};
   if (std::find(std::begin(kKept), std::end(kKept), key) == std::end(kKept)) {
     refusal = "veltribo: unknown setting '" + std::string(key) + "'";
     return 0;
   }
-  if (key == "text-size" && std::string_view(value) == "auto") {
+  // The text size and the steady repeat, which the settings file has no
+  // line for yet, as the options screen steps them.
+  const auto number = [&](int low, int high) -> std::optional<int> {
+    int n = 0;
+    const std::string_view v = value;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (error != std::errc() || end != v.data() + v.size() || n < low || n > high)
+      return std::nullopt;
+    return n;
+  };
+  const std::string_view v = value;
+  if (key == "mute" && (v == "true" || v == "false")) {
+    // The knob's mute, which the settings file does not keep (its --mute
+    // is no sound at all, the page's mute=1).
+    session.SetKnob(session.knob().level(), v == "true");
+    return 1;
+  }
+  if (key == "text-size" && v == "auto") {
     settings.textSize.reset();
+  } else if (key == "text-size" && number(kLeastTextSize, kMostTextSize)) {
+    settings.textSize = number(kLeastTextSize, kMostTextSize);
+  } else if (const auto rate = key == "key-repeat" ? number(0, 1000) : std::nullopt;
+             rate &&
+             std::find(std::begin(OptionsScreen::kRepeats), std::end(OptionsScreen::kRepeats),
+                       *rate) != std::end(OptionsScreen::kRepeats)) {
+    settings.keyRepeat = *rate;
   } else if (Status set = ApplySetting(key, value, {}, "", &settings); !set) {
     refusal = "veltribo: " + set.message();
     return 0;
@@ -454,6 +482,8 @@ EMSCRIPTEN_KEEPALIVE double vt_number(int what, int a, int b) {
       return session.knob().muted();
     case PageNumber::kOptionsOpen:
       return session.optionsOpen();
+    case PageNumber::kTextScale:
+      return TextScale({0, 0, a, b}, session.settings().textSize, overlayRatio) / overlayRatio;
     case PageNumber::kScanlineLight: {
       // Asked row by row when the picture's size changes: made once a size.
       static std::vector<RowLight> rows;
@@ -496,6 +526,7 @@ EMSCRIPTEN_KEEPALIVE int vt_draw() {
 // web_session.h describes it.
 EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, double now,
                                            double ratio) {
+  overlayRatio = ratio > 0 ? ratio : 1;
   const SessionOverlay shown = session.overlay(At(now));
   if (!shown.note.empty() && shown.noteNumber != notePanelNumber) {
     notePanel = TextPanel({shown.note});

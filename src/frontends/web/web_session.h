@@ -100,6 +100,10 @@ enum class PageNumber {
   kLevel,        // the knob's level, 0..100, muted or not
   kMuted,        // 1: muted
   kOptionsOpen,  // 1: the options screen shows (it takes every key)
+  // (a, b): the CSS pixels a font pixel of the text over a picture of a x b
+  // device pixels, at the ratio vt_overlay was last given: the page's own
+  // text (the touch card, the fault's screen) follows it.
+  kTextScale,
 };
 
 // vt_pointer's memory.
@@ -131,7 +135,7 @@ inline constexpr int kOverlayHead = 4, kOverlayFields = 11;
 // through it and the options screen (kOptions). Off (0) as the page starts.
 // vt_setting(name, value): one of the settings the page keeps in its storage
 // (volume, mute, fullscreen, text-size, key-repeat, look, scanline-strength,
-// chip, keep-flights) as the settings file writes it ("volume", "70"), into
+// chip, keep-flights, integer-scale) as the settings file writes it ("volume", "70"), into
 // the settings in force: 1, else 0 and the reason at vt_text(kRefusal).
 
 }  // namespace veltribo::web

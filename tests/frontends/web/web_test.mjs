@@ -743,11 +743,21 @@ describe('in a browser a player drives', () => {
     assert.ok(card > 1000, `the card at the start (${card} pixels)`);
     await page.keyboard.press('ArrowUp');
     assert.equal(await words(), 0, 'the first key takes it away');
+    // F1 brings it back with its menu, as in the window: the game is held, and
+    // the arrows are the menu's until Esc gives the flight back.
     await page.keyboard.press('F1');
-    assert.equal(await words(), card, 'F1 brings it back');
+    const menu = await words();
+    assert.ok(menu > 0, 'F1 brings it back');
+    const heading = JSON.parse(await page.evaluate(() => window.veltribo.state())).shipHeading;
+    const held = await passesNow(page);
     await page.keyboard.press('ArrowLeft');
-    assert.equal(await words(), card, 'and a key after the first leaves it, as in the window');
-    await page.keyboard.press('F1');
+    await new Promise((ok) => setTimeout(ok, 150));
+    assert.equal(await passesNow(page), held, 'the menu holds the game');
+    assert.equal(await words(), menu, 'and a key after the first leaves it, as in the window');
+    await page.keyboard.press('Escape');
+    assert.equal(await words(), 0, 'Esc gives the flight back');
+    await passesBeyond(page, held + 5);
+    assert.equal(JSON.parse(await page.evaluate(() => window.veltribo.state())).shipHeading, heading, 'the arrow was the menu\'s');
     await page.keyboard.press('Pause');
     const pausedMark = await words();
     assert.ok(pausedMark > 0 && pausedMark < card / 5, 'PAUSED');
@@ -1107,9 +1117,14 @@ describe('in a browser a player drives', () => {
   const notKept = [
     { name: 'a flight shorter than 5 seconds', query: 'seed=7&mute=1&frames=1000000', passes: 100 },
     { name: 'keep-flights=0', query: `${fast}&keep-flights=0`, passes: 1000 },
+    { name: 'kept flights off in the options, saved', query: fast, passes: 1000, kept: { 'veltribo.keep-flights': '0' } },
   ];
   for (const c of notKept) test(`not kept: ${c.name}`, async () => {
     const { context, page, errors } = await inContext(c.query);
+    if (c.kept) {
+      await page.evaluate((kept) => { for (const [k, v] of Object.entries(kept)) localStorage.setItem(k, v); }, c.kept);
+      await visit(page, c.query);
+    }
     await page.keyboard.press('ArrowUp');
     await passesBeyond(page, c.passes);
     await page.keyboard.press('Escape');
@@ -1280,6 +1295,9 @@ describe('in a browser a player drives', () => {
     await page.tap('#touch-right [data-key="down"]');  // the shot reads the sound file, which is not there
     await page.waitForSelector('#text:not([hidden])');
     assert.equal(await flightOf(page), 'over');
+    // Its letters as the text size has them on a phone (capitals 0.73 of the font's size).
+    const font = await page.$eval('#text', (e) => parseFloat(getComputedStyle(e).fontSize));
+    assert.ok(font * 0.73 >= 12, `the report's letters ${font * 0.73} CSS pixels high`);
     assert.equal(await page.$eval('#ended', (e) => e.hidden), true, 'the report first');
     await page.tap('#touch-left [data-key="esc"]');
     await page.waitForSelector('#ended:not([hidden])');
@@ -1293,6 +1311,144 @@ describe('in a browser a player drives', () => {
     await page.waitForSelector('#ended:not([hidden])');
     assert.equal(await page.$eval('#ended-why', (e) => e.textContent), 'A fault ended the flight.');
     await page.close();
+  });
+
+  // ---- the options screen, from the card
+  test('the options from the card: each item takes effect at once, a click chooses, SAVE keeps them for the next visit', async () => {
+    const { context, page, errors } = await inContext('seed=7&mute=1&frames=1000000');
+    const setting = (name) => page.evaluate((n) => window.veltribo.setting(n), name);
+    const volume = () => page.evaluate(() => window.veltribo.volume());
+    await page.keyboard.press('ArrowUp');  // the card goes at the first key
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Enter');  // OPTIONS, the card's one item on the page
+    await page.waitForFunction(() => window.veltribo.optionsOpen());
+    // A click on the MUTE line (the screen's two lines of title, then volume, mute...).
+    await nextFrames(page);
+    const [options] = await page.evaluate(() => window.veltribo.panels().filter((p) => p.menuFirst >= 0));
+    const lineY = (line) => options.y + options.scale * (3 + 9 * (options.menuFirst + line) + 3);
+    const click = async (line) => {
+      const box = await page.$eval('#overlay', (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, scale: e.width / r.width }; });
+      await page.mouse.click(box.x + (options.x + options.w / 2) / box.scale, box.y + lineY(line) / box.scale);
+    };
+    await click(3);
+    assert.equal(await volume(), 0, 'a click on MUTE mutes');
+    await click(3);
+    assert.equal(await volume(), 75);
+    let at = 1;  // the line chosen: the click chose MUTE
+    const to = async (item) => {
+      for (; at < item; ++at) await page.keyboard.press('ArrowDown');
+      for (; at > item; --at) await page.keyboard.press('ArrowUp');
+    };
+    const change = async (item) => { await to(item); await page.keyboard.press('ArrowRight'); };
+    await change(0);
+    assert.equal(await volume(), 80, 'the volume');
+    await change(1);
+    assert.equal(await volume(), 0, 'mute');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await volume(), 80, 'and back');
+    await change(2);
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await change(4);
+    assert.equal(await page.$eval('#whole-pixels', (e) => e.getAttribute('aria-pressed')), 'true', 'whole pixels');
+    const before = await setting('look');
+    await change(5);
+    assert.notEqual(await setting('look'), before);
+    assert.equal(await page.evaluate(() => window.veltribo.look), await setting('look'), 'the look drawn');
+    await change(6);
+    assert.notEqual(await setting('scanline-strength'), '50');
+    await change(7);
+    assert.equal(await setting('text-size'), '1');
+    await nextFrames(page);
+    assert.equal(await page.evaluate(() => document.body.style.getPropertyValue('--text-px')), '1px', 'the page\'s own text too');
+    await change(8);
+    assert.equal(await setting('key-repeat'), '5');
+    await change(9);
+    assert.equal(await setting('chip'), 'fast');
+    assert.equal(await page.evaluate(() => window.veltribo.chipCore()), 1, 'the worklet\'s chip');
+    await to(10);  // bind Up: Return, then the key
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('KeyW');
+    await change(16);
+    assert.equal(await setting('keep-flights'), '0');
+    await to(17);
+    await page.keyboard.press('Enter');  // SAVE
+    await page.keyboard.press('Escape');  // to the card
+    await page.keyboard.press('Escape');  // to the flight
+    assert.equal(await page.evaluate(() => window.veltribo.optionsOpen()), false);
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    await page.keyboard.press('KeyW');  // now the engine
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    assert.ok(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0, 'W bound to Up');
+    // The next visit has them; a parameter wins over what is kept.
+    const saved = { look: await setting('look'), 'scanline-strength': await setting('scanline-strength'), 'text-size': '1', 'key-repeat': '5', chip: 'fast', 'keep-flights': '0', volume: '80', mute: 'false' };
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    for (const [name, value] of Object.entries(saved)) assert.equal(await setting(name), value, `${name} kept`);
+    assert.equal(await page.$eval('#whole-pixels', (e) => e.getAttribute('aria-pressed')), 'true', 'whole pixels kept');
+    assert.equal(await page.evaluate(() => window.veltribo.chipCore()), 1);
+    await visit(page, 'seed=7&mute=1&frames=1000000&look=sharp&keep-flights=1');
+    assert.equal(await setting('look'), 'sharp');
+    assert.equal(await setting('keep-flights'), '1');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the volume, mute and the text size are kept without a save; the other settings only by one', async () => {
+    const { context, page } = await inContext('seed=7&mute=1&frames=1000000');
+    const setting = (name) => page.evaluate((n) => window.veltribo.setting(n), name);
+    await page.keyboard.press('F9');
+    await page.keyboard.press('F8');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.veltribo.optionsOpen());
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowRight');  // the look: not kept without SAVE
+    for (let i = 0; i < 2; ++i) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowRight');  // the text size: kept
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    assert.equal(await setting('volume'), '70');
+    assert.equal(await setting('mute'), 'true');
+    assert.equal(await page.evaluate(() => window.veltribo.volume()), 0, 'muted');
+    assert.equal(await setting('text-size'), '1');
+    assert.equal(await setting('look'), 'sharp');
+    await context.close();
+  });
+
+  // Letters measured on the overlay's canvas, in CSS pixels: PAUSED and a note.
+  const textSizes = [
+    { name: 'chosen by the rule (auto)', size: null, least: 12, most: 16 },
+    { name: '1x', size: '1', least: 7, most: 7 },
+    { name: '3x', size: '3', least: 21, most: 21 },
+  ];
+  for (const c of textSizes) test(`the text size on a 390x844 phone at device pixel ratio 3: ${c.name}`, async () => {
+    const { context, page } = await inContext('seed=7&mute=1&frames=1000000');
+    await page.emulate({ viewport: { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 }, userAgent: '' });
+    if (c.size) await page.evaluate((size) => localStorage.setItem('veltribo.text-size', size), c.size);
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    await page.waitForSelector('body.touch-screen');
+    await page.tap('[data-key="pause"]');
+    await page.keyboard.press('F9');  // a note
+    await nextFrames(page);
+    const letters = await page.evaluate(() => {
+      const c = document.getElementById('overlay');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      return window.veltribo.panels().map((p) => {
+        let top = Infinity, bottom = -1;
+        for (let y = p.y; y < p.y + p.h; ++y)
+          for (let x = p.x; x < p.x + p.w; ++x) {
+            const i = 4 * (y * c.width + x);
+            if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) { top = Math.min(top, y); bottom = y; }
+          }
+        return (bottom - top + 1) / devicePixelRatio;
+      });
+    });
+    assert.equal(letters.length, 2, 'PAUSED and the note');
+    for (const h of letters) assert.ok(h >= c.least && h <= c.most, `letters ${h} CSS pixels high, not ${c.least}..${c.most}`);
+    const card = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById('card')).fontSize));
+    assert.equal(card, 7 * (c.size ? Number(c.size) : 2), 'the touch card follows it');
+    await context.close();
   });
 
   test('on a phone the sound file\'s panel shows each line whole, clear of the touch buttons', async () => {

@@ -7,12 +7,13 @@ import { store, stored } from './stored.js';
 const $ = (id) => document.getElementById(id);
 const kWholePixelsKey = 'veltribo.wholePixels';
 const kScreenshotsKey = 'veltribo.screenshots';  // the last screenshot's number
-const kFullscreenKey = 'veltribo.fullscreen';
+const kFullscreenKey = 'veltribo.fullscreen';  // as the settings keep it (settings.js)
 
 // `canvas` the game's; `toggleCard()` shows or hides the card of the controls
 // (once the game is loaded); `wholePixels` the page's integer-scale= (null:
-// as the player last chose).
-export function pageBar(canvas, toggleCard, wholePixels) {
+// as the player last chose); `fullscreenChanged(on)` hears of the whole
+// screen taken or left, by any key or button.
+export function pageBar(canvas, toggleCard, wholePixels, fullscreenChanged) {
   let game = null;  // the session's handle, once loaded
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -21,8 +22,12 @@ export function pageBar(canvas, toggleCard, wholePixels) {
   $('fullscreen').addEventListener('click', toggleFullscreen);
   // The whole screen is kept for the next visit as far as a browser allows:
   // only a gesture may ask for it, so the visit's first key or click does.
-  document.addEventListener('fullscreenchange', () => store(kFullscreenKey, document.fullscreenElement ? '1' : '0'));
-  if (stored(kFullscreenKey) === '1') {
+  document.addEventListener('fullscreenchange', () => {
+    const on = document.fullscreenElement !== null;
+    store(kFullscreenKey, on);
+    fullscreenChanged(on);
+  });
+  if (stored(kFullscreenKey) === 'true') {
     const again = (e) => {
       for (const type of ['keydown', 'pointerdown']) document.removeEventListener(type, again, true);
       // Not when that gesture is itself F11 or the button, which would leave it again.
@@ -67,22 +72,31 @@ export function pageBar(canvas, toggleCard, wholePixels) {
     const width = game.number(kNumber.wholeWidth, Math.floor(stage.clientWidth * scale), Math.floor(stage.clientHeight * scale));
     stage.style.setProperty('--whole-width', `${width / scale}px`);
   }
-  function setWhole(on) {
+  let wholeChanged = () => {};
+  // Kept for the next visit, unless it is integer-scale='s, this visit's only.
+  function setWhole(on, keep = true) {
     whole = on;
     $('whole-pixels').setAttribute('aria-pressed', String(on));
     fit();
+    if (keep) store(kWholePixelsKey, on ? '1' : '0');
+    wholeChanged(on);
   }
   new ResizeObserver(fit).observe(stage);
-  setWhole(wholePixels ?? stored(kWholePixelsKey) === '1');
+  setWhole(wholePixels ?? stored(kWholePixelsKey) === '1', false);
   $('whole-pixels').addEventListener('click', () => {
     setWhole(!whole);
-    store(kWholePixelsKey, whole ? '1' : '0');
     $('whole-pixels').blur();
   });
 
   return {
-    // The session's handle, loaded.
-    attach(handle) { game = handle; fit(); },
+    // The session's handle, loaded; `changed(on)` hears of whole pixels switched.
+    attach(handle, changed) {
+      game = handle;
+      wholeChanged = changed;
+      fit();
+      changed(whole);
+    },
+    setWhole,
     toggleFullscreen,
     saveScreenshot,
     setSoundText(text) { $('sound').textContent = text; },

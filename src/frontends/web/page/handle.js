@@ -32,6 +32,14 @@ export function handle(vt) {
       vt.FS.unlink(path);
       return vt.UTF8ToString(vt._vt_text(kText.refusal));
     },
+    // One of the settings the page keeps ("volume", "70"), into the settings
+    // in force: null when taken, else the reason.
+    setting(name, value) {
+      if (withStrings([name, String(value)], (n, v) => vt._vt_setting(n, v))) return null;
+      return vt.UTF8ToString(vt._vt_text(kText.refusal));
+    },
+    // F1 in a flight offers the card's menu (the options) from now on.
+    cardMenu: (on) => vt._vt_card_menu(on ? 1 : 0),
     // A flight: 0 when it started, else the status of its refusal.
     start: (seed, keys, frames, record, now) =>
       withStrings([keys], (k) => vt._vt_session_start(seed, k, frames, record, now)),
@@ -47,6 +55,6 @@ export function handle(vt) {
     number: (what, a = 0, b = 0) => vt._vt_number(what, a, b),
     pointer: (what) => vt._vt_pointer(what),
     draw: () => vt._vt_draw(),
-    overlay: (width, height, touch, now) => vt._vt_overlay(width, height, touch, now),
+    overlay: (width, height, touch, now, ratio) => vt._vt_overlay(width, height, touch, now, ratio),
   };
 }

@@ -8,3 +8,6 @@ export function stored(key) {
 export function store(key, value) {
   try { localStorage.setItem(key, String(value)); } catch { /* not kept */ }
 }
+export function forget(key) {
+  try { localStorage.removeItem(key); } catch { /* nothing kept */ }
+}
