@@ -1,8 +1,9 @@
 // The page around the game: it loads the game and its data (loading.js),
 // runs its flights (flight.js), hands keys, pads and touches to the play
 // session in the module (input.js, handle.js) and does what it answers, feeds the chip's worklet (sound.js), shows the window's words
-// (words.js), the bar's comforts (bar.js), the sound file (sfx.js) and the
-// outcome for tests (result.js).
+// (words.js), the bar's comforts (bar.js), the sound file (sfx.js), the
+// kept flights (keeping.js), the settings kept and applied (settings.js) and
+// the outcome for tests (result.js).
 import { pageBar } from './bar.js';
 import { readAtMost } from './bounded.js';
 import { kAnswer, kExit, kFiles, kFlight, kInput, kNumber, kParameters, kText, kTiming } from './facts.js';
