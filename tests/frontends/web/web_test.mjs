@@ -1416,6 +1416,23 @@ describe('in a browser a player drives', () => {
     await context.close();
   });
 
+  test('a steady key repeat chosen in the options turns at its rate while the key is held, and stops when it is let go', async () => {
+    const { context, page } = await inContext('seed=7&mute=1&frames=1000000');
+    await page.evaluate(() => localStorage.setItem('veltribo.key-repeat', '10'));
+    await visit(page, 'seed=7&mute=1&frames=1000000&record=1');
+    await page.keyboard.down('ArrowRight');
+    await new Promise((ok) => setTimeout(ok, 1000));
+    await page.keyboard.up('ArrowRight');
+    const letGo = await passesNow(page);
+    await passesBeyond(page, letGo + 35);
+    await page.keyboard.press('Escape');
+    const turns = (await result(page)).record.split('\n').filter((l) => / right$/.test(l)).map((l) => Number(l.split(' ')[0]));
+    // One at the press, then ten a second after a quarter of a second.
+    assert.ok(turns.length >= 6 && turns.length <= 11, `${turns.length} turns in a second`);
+    assert.ok(turns[turns.length - 1] <= letGo + 2, `a turn at pass ${turns[turns.length - 1]}, after the key was let go at ${letGo}`);
+    await context.close();
+  });
+
   // Letters measured on the overlay's canvas, in CSS pixels: PAUSED and a note.
   const textSizes = [
     { name: 'chosen by the rule (auto)', size: null, least: 12, most: 16 },
