@@ -16,14 +16,11 @@ std::string Bits(char c) {
 }
 
 // Every printable ASCII character, as a name or a reason in a note holds
-// them (a Windows folder's '\\'), is a glyph of its own.
+// them (a Windows folder's '\\', a file's lower case), is a glyph of its own:
+// no letter of either case looks like another character.
 TEST(PixelFont, EveryPrintableCharacterIsItsOwnGlyph) {
   std::map<std::string, char> seen;
   for (char c = ' '; c < 0x7F; ++c) {
-    if (c >= 'a' && c <= 'z') {
-      EXPECT_EQ(Bits(c), Bits(static_cast<char>(c - 'a' + 'A'))) << c;
-      continue;
-    }
     ASSERT_TRUE(FontHas(c)) << c;
     const auto [at, fresh] = seen.emplace(Bits(c), c);
     EXPECT_TRUE(fresh) << c << " looks like " << at->second;

@@ -26,11 +26,12 @@ constexpr const char* kUsageTail =
     "In the window every key reaches the game as the PC gives it, except the\n"
     "window's own: F1 shows or hides a card of the keys (shown at start until the\n"
     "first key played); F8 mutes and unmutes, F9 and F10 turn the volume down\n"
-    "and up by 10; F11 or Alt+Enter switches to the whole screen and back; F12\n"
-    "saves the screen as veltribo-NNNN.png in the current directory (or the\n"
-    "folder of --screenshots) and says so in the window; Pause holds the game\n"
-    "until another key is pressed. A gamepad's d-pad or left stick steers like\n"
-    "the arrows, A fires, B starts the engine and Back ends the game.\n";
+    "and up to the next multiple of 10 (from 75, to 70 and 80); F11 or Alt+Enter\n"
+    "switches to the whole screen and back; F12 saves the screen as\n"
+    "veltribo-NNNN.png in the current directory (or the folder of --screenshots)\n"
+    "and says so in the window; Pause holds the game until another key is\n"
+    "pressed. A gamepad's d-pad or left stick steers like the arrows, A fires, B\n"
+    "starts the engine and Back ends the game.\n";
 
 // Where the options' explanations start in --help.
 constexpr std::size_t kHelpColumn = 21;

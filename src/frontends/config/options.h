@@ -26,8 +26,9 @@ struct KeyBinding {
   friend bool operator==(const KeyBinding&, const KeyBinding&) = default;
 };
 
-// The command line. None of the options changes what the game does; they
-// choose where it runs and what is recorded around it.
+// The command line. No option changes the game's rules (a pass computes the
+// same from the same seed and keys); they choose the seed, the keys, the pace
+// of the passes (--fps), where the game runs and what is recorded around it.
 struct Options {
   bool help = false;
   bool version = false;

@@ -42,7 +42,7 @@ void Overlay::Make(Piece& piece, const OverlayImage& image) {
 void Overlay::Show(const SessionOverlay& shown) {
   card_.shown = shown.card;
   textSize_ = shown.textSize;
-  overShip_ = shown.options;
+  overShip_ = !shown.menu.empty();  // the menus hold the game
   if (shown.menu != menuLines_ || shown.list != list_) {
     menuLines_ = shown.menu;
     list_ = shown.list;

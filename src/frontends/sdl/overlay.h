@@ -62,7 +62,7 @@ class Overlay {
   std::vector<std::string> menuLines_;
   bool list_ = false;      // the menu is a panel of its own
   int menuFirst_ = 0;      // the menu's first line in its panel
-  bool overShip_ = false;  // the options screen: the game is held
+  bool overShip_ = false;  // a menu: the game is held
   std::optional<int> textSize_;
   std::vector<std::string> cardLines_;  // the card's, above its menu
   int noteNumber_ = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,8 @@ class Window {
         shown_(options),
         session_({.volume = options.volume.value_or(fm::kDefaultVolume),
                   .keepIn = KeptFlightsDir(),
-                  .holdAtEnd = false}) {
+                  .holdAtEnd = false,
+                  .cardMenu = true}) {
     session_.SetSettings(options);
   }
   ~Window();
@@ -176,6 +178,11 @@ void Window::Apply() {
 
 // What SAVE writes: the settings in force with the knob's level.
 void Window::Save() {
+  // Settings read from standard input, or no folder for them: nowhere to write.
+  if (options_.configFile.empty() || options_.configFile == "-") {
+    Answer(session_.Note("NOT SAVED: NO SETTINGS FILE", Clock::now()));
+    return;
+  }
   Options saved = session_.settings();
   saved.volume = session_.knob().level();
   const Status done = SavePlayerSettings(options_.configFile, DefaultStatePath(), saved);
@@ -194,6 +201,8 @@ void Window::Remember() {
   if (changed.mute) kept.mute = changed.mute;
   if (changed.fullscreen) kept.fullscreen = changed.fullscreen;
   if (changed.textSize) kept.textSize = changed.textSize;
+  // AUTO is no size to remember: the one remembered before gives way to it.
+  if (!session_.settings().textSize) kept.textSize.reset();
   if (Status written = WriteRememberedSettings(path, kept); !written)
     Diagnose("cannot remember the settings: " + written.message());
 }

@@ -19,6 +19,8 @@ constexpr const char* kLabels[] = {
     "BIND LEFT", "BIND RIGHT", "BIND ESC",    "F12 SAVES IN", "KEEP FLIGHTS", "SAVE"};
 static_assert(std::size(kLabels) == OptionsScreen::kItems);
 
+constexpr std::size_t kLongestValue = 28;
+
 std::string OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 std::string Upper(std::string_view text) {
@@ -44,11 +46,12 @@ int RepeatIndex(int rate) {
              : static_cast<int>(at - std::begin(OptionsScreen::kRepeats));
 }
 
+// The keys bound, named as the settings file names them ('w' and 'W' are two).
 std::string BoundTo(const Options& settings, const std::string& name) {
   const std::string gameKey = *KeyFromName(name);
   std::string keys;
   for (const auto& b : settings.bindings)
-    if (b.to == gameKey) keys += (keys.empty() ? "" : ", ") + Upper(KeyName(b.from));
+    if (b.to == gameKey) keys += (keys.empty() ? "" : ", ") + KeyName(b.from);
   return keys.empty() ? "NONE" : keys;
 }
 
@@ -101,6 +104,9 @@ std::vector<std::string> OptionsScreen::Lines(const Options& settings,
         break;
       case Item::kScreenshots:
         value = settings.screenshotDir.empty() ? "." : settings.screenshotDir;
+        // A long one by its end, so the screen still fits a small window.
+        if (value.size() > kLongestValue)
+          value = "..." + value.substr(value.size() - kLongestValue + 3);
         break;
       case Item::kKeepFlights:
         value = OnOff(settings.keepFlights != 0);
@@ -124,6 +130,12 @@ std::vector<std::string> OptionsScreen::Lines(const Options& settings,
       break;
     case Item::kSave:
       lines.emplace_back("RETURN: WRITE THESE INTO THE SETTINGS FILE");
+      break;
+    case Item::kKeepFlights:
+      lines.emplace_back("FROM THE NEXT FLIGHT ON");
+      break;
+    case Item::kKeyRepeat:
+      lines.emplace_back("STEADY: AFTER 1/4 S, THE RATE CHOSEN");
       break;
     default:
       if (GameKeyOfItem(chosen()))
@@ -242,7 +254,7 @@ OptionsEffect OptionsScreen::Bind(const KeyPress& press, Options& settings) {
     if (b.from != *key) checked.bindings.push_back(b);
   const std::string line = KeyName(*key) + " " + *GameKeyOfItem(chosen());
   if (Status bound = ApplySetting("bind", line, {}, "", &checked); !bound)
-    return {.redraw = true, .note = "CANNOT BIND " + Upper(KeyName(*key))};
+    return {.redraw = true, .note = "CANNOT BIND " + KeyName(*key)};
   settings.bindings = std::move(checked.bindings);
   return {.redraw = true, .settings = true};
 }

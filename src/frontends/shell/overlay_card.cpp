@@ -71,17 +71,18 @@ std::vector<std::string> ControlsCard(
   };
   // The player's own keys, a few: the card must still fit a window of 640x480.
   constexpr std::size_t kMostBound = 6;
+  // A bound key is shown as the settings file names it ('w' and 'W' are two
+  // keys); the game's key it stands for in the card's capitals.
   for (std::size_t i = 0; i < bound.size() && i < kMostBound; ++i) {
-    std::string key = bound[i].first;
+    std::string key = bound[i].first, to = bound[i].second;
     key.resize(std::max<std::size_t>(key.size() + 1, 13), ' ');
-    card.push_back(key + "ALSO " + bound[i].second);
+    for (char& c : to)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    card.push_back(key + "ALSO " + to);
   }
   if (bound.size() > kMostBound)
     card.push_back("AND " + std::to_string(bound.size() - kMostBound) +
                    " MORE KEYS OF THE SETTINGS");
-  for (auto& line : card)
-    for (char& c : line)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return card;
 }
 

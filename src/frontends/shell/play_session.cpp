@@ -160,7 +160,8 @@ std::vector<std::string> MenuPanelLines(const SessionOverlay& shown,
                                         const std::vector<std::string>& card, int* first) {
   *first = 0;
   if (shown.list) return shown.menu;
-  std::vector<std::string> lines = card;
+  // In a replay, the theatre's card.
+  std::vector<std::string> lines = shown.replay.empty() ? card : TheatreCard();
   lines.emplace_back();
   *first = static_cast<int>(lines.size());
   lines.insert(lines.end(), shown.menu.begin(), shown.menu.end());

@@ -64,8 +64,8 @@ struct SessionOverlay {
   // lines ("> " marks the one chosen; empty: none).
   std::vector<std::string> menu;
   bool list = false;  // the menu is the list of kept flights, else the card's, under its lines
-  // The menu is the options screen: its own panel, which may cover the ship
-  // (the game is held).
+  // The menu is the options screen. A menu holds the game: its panel may
+  // cover the ship.
   bool options = false;
   std::optional<int> textSize;  // the overlay's text size in force (unset: by the window's size)
   std::string note;             // the volume's or a screenshot's note ("": none)
@@ -73,7 +73,8 @@ struct SessionOverlay {
 };
 
 // The lines of the panel that shows `shown.menu` in the card's place: the
-// card's lines (`card`), a blank one and the card's menu under them, or the
+// card's lines (`card`, or in a replay the theatre's), a blank one and the
+// card's menu under them, or the
 // list or the options screen alone; `first` is set to the menu's first line.
 std::vector<std::string> MenuPanelLines(const SessionOverlay& shown,
                                         const std::vector<std::string>& card, int* first);

@@ -574,8 +574,9 @@ EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, dou
   PixelRect card{};  // the marks stay clear of it
   for (const auto& [on, kind, panel, anchor, number] : pieces) {
     if (!on) continue;
-    const OverlayPlace p = PlaceOverlay(picture, panel->width, panel->height, anchor, most,
-                                        kind == PagePanel::kOptions, card);
+    const OverlayPlace p =
+        PlaceOverlay(picture, panel->width, panel->height, anchor, most,
+                     kind == PagePanel::kOptions || kind == PagePanel::kMenu, card);
     if (anchor == Anchor::kTopLeft) card = p.rect;
     if (kind == first && menu) menuPlace = p;
     for (const int v :

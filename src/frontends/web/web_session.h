@@ -35,7 +35,7 @@ enum class PageInput {
          // (-1..1)
   kPadGone,  // a: the pad's index
   kTouch,    // text: the touch button's key by name ("pause": Pause); a: the button's number; b: 1
-             // down, 0 up
+             // down, 0 up. While a menu shows, the arrows and Esc move in it and Pause is Return.
   kDismiss,  // the report of a fault answered by a click
   kKeyUp,    // text: KeyboardEvent.code, let go (a steady key repeat needs it); a: the modifiers
   // A click or a tap at (a, b), in the device pixels of the picture vt_overlay
@@ -124,8 +124,8 @@ inline constexpr int kWriteWords = 3;
 // values) are, the number of its text (a new one when its lines changed: draw
 // it anew), and its menu's first line (-1: no menu; a click goes to vt_input
 // kClick, which finds the line itself). The scale is the text size in force
-// (kTextSize) times `ratio`, smaller where a panel must be to fit; every panel
-// but the options screen's stays clear of the ship.
+// (kTextSize) times `ratio`, smaller where a panel must be to fit; the card and
+// the marks stay clear of the ship, the menus (which hold the game) need not.
 enum class PagePanel { kCard, kPaused, kNote, kMenu, kOptions };
 inline constexpr int kOverlayHead = 4, kOverlayFields = 11;
 

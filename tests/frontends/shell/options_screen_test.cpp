@@ -174,6 +174,12 @@ TEST(OptionsScreenKeys, EachItemChangesItsSettingAtOnce) {
   EXPECT_FALSE(s.Key("right").save) << "only Return saves";
   s.To(Item::kScreenshots);
   EXPECT_FALSE(s.Key("right").settings) << "the folder is the settings file's to change";
+  s.settings.screenshotDir = "/home/player/a/folder/deep/down/where/shots/go";
+  EXPECT_EQ(
+      s.screen.Lines(s.settings,
+                     s.knob)[OptionsScreen::kHeadLines + static_cast<int>(Item::kScreenshots)],
+      "> F12 SAVES IN  .../deep/down/where/shots/go")
+      << "a long folder by its end";
   EXPECT_EQ(s.screen.Lines(s.settings, s.knob).back(), "SET IN THE SETTINGS FILE (SCREENSHOT-DIR)");
 }
 
@@ -184,6 +190,10 @@ TEST(OptionsScreenKeys, AKeyIsBoundByPressingItUnderTheRulesOfBind) {
   EXPECT_TRUE(s.screen.binding());
   EXPECT_TRUE(s.Key("a").settings);
   EXPECT_EQ(s.settings.bindings, (std::vector<KeyBinding>{{"a", keys::kLeft}}));
+  EXPECT_EQ(s.screen.Lines(s.settings,
+                           s.knob)[OptionsScreen::kHeadLines + static_cast<int>(Item::kBindLeft)],
+            "> BIND LEFT     a")
+      << "named as the settings file names it";
   // A key of its own code, bound to another game key, moves there.
   s.Key("enter");
   s.Key("home");

@@ -73,7 +73,7 @@ TEST(OverlayPlace, TheCardListsTheBoundKeysWhereTheyFit) {
   for (const char* key : {"w", "a", "s", "d", "q", "e", "z"}) bound.emplace_back(key, "up");
   const std::vector<std::string> lines = ControlsCard(bound);
   ASSERT_EQ(lines.size(), ControlsCard().size() + 7);
-  EXPECT_EQ(lines[ControlsCard().size()], "W            ALSO UP");
+  EXPECT_EQ(lines[ControlsCard().size()], "w            ALSO UP");
   EXPECT_EQ(lines.back(), "AND 1 MORE KEYS OF THE SETTINGS");
   const OverlayImage full = TextPanel(lines), plain = TextPanel(ControlsCard());
   auto scale = [](const OverlayImage& card, int w, int h) {
@@ -83,6 +83,48 @@ TEST(OverlayPlace, TheCardListsTheBoundKeysWhereTheyFit) {
   EXPECT_EQ(scale(full, 640, 480), 1);
   EXPECT_EQ(scale(full, 320, 240), 0);
   EXPECT_EQ(scale(plain, 320, 240), 1);
+}
+
+// The text size in the frontend's own pixels (CSS pixels on the page) times
+// the device's pixel ratio: unset, letters of at least 14 of them, more on a
+// large picture; a phone's page as large as a desktop's window of its size.
+TEST(TextScale, IsTheSizeInForceTimesThePixelRatio) {
+  const struct {
+    int width, height;  // the stage, in device pixels
+    double ratio;
+    std::optional<int> size;
+    int scale;
+  } cases[] = {
+      {640, 480, 1, std::nullopt, 2},
+      {1920, 1080, 1, std::nullopt, 3},
+      {3840, 2160, 1, std::nullopt, 6},
+      {320, 240, 1, std::nullopt, 2},
+      {1170, 2532, 3, std::nullopt, 6},  // a 390x844 phone
+      {1920, 1080, 2, std::nullopt, 4},  // a 960x540 page on a 2x screen
+      {640, 480, 1, 1, 1},
+      {640, 480, 1, 4, 4},
+      {1170, 2532, 3, 1, 3},
+      {1170, 2532, 2.625, 2, 5},
+      {640, 480, 1, 9, 4},  // 1..4 only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                 std::to_string(c.ratio));
+    EXPECT_EQ(TextScale(PresentationRect(c.width, c.height, false), c.size, c.ratio), c.scale);
+  }
+  // On the phone, PAUSED is 14 CSS pixels high, and the card takes a smaller
+  // size than that to stay clear of the ship (the picture is 1170x877).
+  const PixelRect phone = PresentationRect(1170, 2532, false);
+  const int most = TextScale(phone, std::nullopt, 3);
+  const OverlayImage paused = TextPanel(kPausedMark), card = TextPanel(ControlsCard());
+  EXPECT_EQ(PlaceOverlay(phone, paused.width, paused.height, Anchor::kTopRight, most).scale *
+                kGlyphHeight / 3.0,
+            14);
+  const OverlayPlace placed = PlaceOverlay(phone, card.width, card.height, Anchor::kTopLeft, most);
+  EXPECT_GT(placed.scale, 0);
+  EXPECT_LT(placed.scale, most);
+  EXPECT_EQ(PlaceOverlay(phone, card.width, card.height, Anchor::kTopLeft, most, true).scale, 4)
+      << "over the ship (a menu holds the game): only the picture's width bounds it";
 }
 
 TEST(CardOfControls, ShownUntilTheFirstKeyAndAsF1Says) {
@@ -101,23 +143,29 @@ TEST(CardOfControls, ShownUntilTheFirstKeyAndAsF1Says) {
   EXPECT_TRUE(hidden.shown());
 }
 
+// Letters as they are given: a note names the file as it is named.
 TEST(OverlayText, EachLetterOnItsCellOverTheBackdrop) {
-  const OverlayImage panel = TextPanel({"F1", "Ok"});
+  const std::vector<std::string> lines = {"F1", "SAVED veltribo-0001.png"};
+  const OverlayImage panel = TextPanel(lines);
   // Three pixels of backdrop around two lines of 6x9 cells, less the last
   // cell's spacing.
-  ASSERT_EQ(panel.width, 3 + 6 + 5 + 3);
+  ASSERT_EQ(panel.width, 3 + 22 * 6 + 5 + 3);
   ASSERT_EQ(panel.height, 3 + 9 + 7 + 3);
-  const char* lines[] = {"F1", "OK"};
   for (int y = 0; y < panel.height; ++y)
     for (int x = 0; x < panel.width; ++x) {
       const int col = (x - 3) / kCellWidth, row = (y - 3) / kCellHeight;
       const int gx = (x - 3) % kCellWidth, gy = (y - 3) % kCellHeight;
-      const bool inGlyph =
-          x >= 3 && y >= 3 && col < 2 && row < 2 && gx < kGlyphWidth && gy < kGlyphHeight;
+      const bool inGlyph = x >= 3 && y >= 3 && row < 2 &&
+                           col < static_cast<int>(lines[row].size()) && gx < kGlyphWidth &&
+                           gy < kGlyphHeight;
       const bool lit = inGlyph && GlyphPixel(lines[row][col], gx, gy);
       ASSERT_EQ(panel.At(x, y), lit ? OverlayImage::kText : OverlayImage::kBackdrop)
           << x << "," << y;
     }
+  // Which are not the capitals': the lower-case file name is not upper-cased.
+  EXPECT_NE(panel.pixels, TextPanel({"F1", "SAVED VELTRIBO-0001.PNG"}).pixels);
+  // A bound key keeps its case, as the settings file has it.
+  EXPECT_EQ(ControlsCard({{"W", "left"}}).back(), "W            ALSO LEFT");
   for (const auto& line : ControlsCard({{"w", "up"}, {"ctrl-left", "esc"}, {"0x20", "down"}}))
     for (char c : line) EXPECT_TRUE(FontHas(c)) << "'" << c << "' in " << line;
   for (char c : std::string("PAUSED MUTED VOLUME 0123456789")) EXPECT_TRUE(FontHas(c)) << c;

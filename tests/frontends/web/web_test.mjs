@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { launch, root, serve as serveSite, site } from './harness.mjs';
 import { pngIndices } from './indexed_png.mjs';
-import { stampWorker } from '../../../src/frontends/web/site-files.mjs';
+import { siteFiles, sizes, stampWorker } from '../../../src/frontends/web/site-files.mjs';
 
 const veltribo = join(root, 'build/release/veltribo');
 const nativeData = join(root, 'build/release/data');
@@ -1604,5 +1604,21 @@ describe('the site carries its licences', () => {
     assert.match(notices, /--- src\/nukedopl\.c\n\/\/\n\/\/ Copyright \(C\) 2013-2016 Alexey Khokholov \(Nuke\.YKT\)/);
     assert.match(notices, /--- debian\/copyright of the adplug source package\n\nFormat: /);
     assert.match(notices, /GNU LESSER GENERAL PUBLIC LICENSE\s+Version 2\.1, February 1999/);
+  });
+});
+
+describe('the README says what scripts/web prints', () => {
+  // In KB of 1000 bytes, within 5 %: a small change to the page does not
+  // stale the README at once, but drift does.
+  test('the site\'s sizes, raw and gzipped', () => {
+    const readme = readFileSync(join(root, 'README.md'), 'utf8').replace(/\s+/g, ' ');
+    const quoted = readme.match(/at this writing (\d+) KB of code \((\d+) KB gzipped\) and (\d+) KB for the whole site \((\d+) KB gzipped\)/);
+    assert.ok(quoted, 'the README\'s sentence of the site\'s sizes');
+    const files = siteFiles(site);
+    const code = sizes(site, files.filter((f) => /\.(js|wasm)$/.test(f))), whole = sizes(site, files);
+    const built = [code.raw, code.gzipped, whole.raw, whole.gzipped].map((bytes) => Math.round(bytes / 1000));
+    const sentence = `at this writing ${built[0]} KB of code (${built[1]} KB gzipped) and ${built[2]} KB for the whole site (${built[3]} KB gzipped)`;
+    quoted.slice(1).map(Number).forEach((kb, i) =>
+      assert.ok(Math.abs(kb - built[i]) <= 0.05 * built[i], `the README should say: ${sentence}`));
   });
 });

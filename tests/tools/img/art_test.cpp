@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -407,6 +408,38 @@ TEST(ArtTool, SheetShowsEveryFrameAtFourTimesItsSize) {
   };
   EXPECT_TRUE(appears(ship, 3));
   EXPECT_TRUE(appears(foe, 8));
+}
+
+// The manual page keeps up with the tool: every command of --help's usage is
+// in its synopsis, with every kind of output the usage names (.png, .svg, .ico).
+TEST(ArtTool, TheManPageNamesEveryCommandAndOutputOfTheUsage) {
+  const testing::ScratchFolder dir("veltribo-art");
+  const ToolRun run = Tool("--help >" + Quoted(dir / "help.txt"), dir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::ifstream help(dir / "help.txt");
+  std::ifstream manFile(VELTRIBO_SOURCE_DIR "/packaging/veltribo-img.6.in");
+  std::stringstream manText;
+  manText << manFile.rdbuf();
+  // The page as it reads: font changes dropped, \- a hyphen.
+  const std::string man = std::regex_replace(
+      std::regex_replace(manText.str(), std::regex(R"(\\f[BIR])"), ""), std::regex(R"(\\-)"), "-");
+  const std::regex usage(R"(^  veltribo-img ([a-z]+) (.*)$)"), kind(R"(OUTPUT(\.[a-z]+))");
+  int commands = 0;
+  for (std::string line; std::getline(help, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, usage)) continue;
+    ++commands;
+    const std::string synopsis = ".B veltribo-img " + m[1].str() + "\n";
+    const auto at = man.find(synopsis);
+    ASSERT_NE(at, std::string::npos) << "no synopsis of " << m[1];
+    const std::string shown = man.substr(
+        at + synopsis.size(), man.find('\n', at + synopsis.size()) - at - synopsis.size());
+    const std::string arguments = m[2];
+    for (std::sregex_iterator k(arguments.begin(), arguments.end(), kind), end; k != end; ++k)
+      EXPECT_NE(shown.find("OUTPUT" + (*k)[1].str()), std::string::npos)
+          << m[1] << "'s " << (*k)[0] << " is not in the synopsis: " << shown;
+  }
+  EXPECT_GE(commands, 5) << "the usage's lines were not found";
 }
 
 TEST(PixelText, CopiesRepeatWhatIsDrawnAndCommentsAreIgnored) {
