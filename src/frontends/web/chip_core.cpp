@@ -30,7 +30,9 @@ EMSCRIPTEN_KEEPALIVE void chip_write(int reg, int value) {
 }
 
 // 0..100, as the desktop's --volume.
-EMSCRIPTEN_KEEPALIVE void chip_set_volume(int volume) { chip->SetGain(veltribo::fm::VolumeGain(volume)); }
+EMSCRIPTEN_KEEPALIVE void chip_set_volume(int volume) {
+  chip->SetGain(veltribo::fm::VolumeGain(volume));
+}
 
 // Renders `frames` (at most 4096) samples into the buffer.
 EMSCRIPTEN_KEEPALIVE void chip_render(int frames) {

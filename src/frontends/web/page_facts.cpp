@@ -1,8 +1,8 @@
 // Writes facts.js, the page script's numbers and names from the C++ they
 // belong to, at each build (run under node): the handle's numbers
 // (web_session.h), the flight's states, the screen's size, the files the
-// page writes, the exit statuses, the pads' buttons, the chip's, the
-// overlay's colours. Nothing of these is typed in the script.
+// page writes, the exit statuses, the pads' buttons, the chip's, how many
+// flights are kept, the overlay's colours. Nothing of these is typed in the script.
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -13,6 +13,7 @@
 #include "formats/key_script.h"
 #include "frontends/config/exit_status.h"
 #include "frontends/config/options.h"
+#include "frontends/shell/kept_flights.h"
 #include "frontends/shell/key_action.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/web/dom_keys.h"
@@ -64,7 +65,7 @@ int main() {
   Object("kText", "vt_text's strings.",
          {F("state", PageText::kState), F("report", PageText::kReport),
           F("faultScreen", PageText::kFaultScreen), F("refusal", PageText::kRefusal),
-          F("title", PageText::kTitle), F("screenshotName", PageText::kScreenshotName)});
+          F("title", PageText::kTitle), F("keptFlight", PageText::kKeptFlight)});
   Object("kNumber", "vt_number's numbers.",
          {F("status", PageNumber::kStatus),
           F("pass", PageNumber::kPass),
@@ -89,7 +90,8 @@ int main() {
           F("keepFlights", PageNumber::kKeepFlights),
           F("level", PageNumber::kLevel),
           F("muted", PageNumber::kMuted),
-          F("optionsOpen", PageNumber::kOptionsOpen)});
+          F("optionsOpen", PageNumber::kOptionsOpen),
+          F("textScale", PageNumber::kTextScale)});
   Object("kLook", "The picture's looks (look=).",
          {F("sharp", Look::kSharp), F("smooth", Look::kSmooth), F("scanlines", Look::kScanlines),
           F("crt", Look::kCrt)});
@@ -120,6 +122,8 @@ int main() {
           F("fastCore", static_cast<int>(fm::ChipCore::kFast))});
   Object("kKeyScript", "The most bytes of a key script, past which it is refused.",
          {F("maxBytes", kMaxScriptBytes)});
+  Object("kKeptFlights", "How many flights are kept: the newest.",
+         {F("kept", FlightKeeper::kKept)});
   Object("kTiming", "The game's passes a second, and how long a note over the picture stays.",
          {F("passesPerSecond", kPassesPerSecond), F("noteMs", kVolumeNoteFor.count())});
 

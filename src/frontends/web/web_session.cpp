@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +26,9 @@
 #include "formats/palette.h"
 #include "frontends/config/setting_value.h"
 #include "frontends/run/report.h"
+#include "frontends/shell/kept_flights.h"
 #include "frontends/shell/look.h"
+#include "frontends/shell/options_screen.h"
 #include "frontends/shell/overlay_card.h"
 #include "frontends/shell/paletted_screen.h"
 #include "frontends/shell/play_session.h"
@@ -105,7 +109,6 @@ int refusedStatus = 0;  // the status of a flight refused before it started
 Options parameters;
 std::string refusal;
 std::string text;  // vt_text's answer
-int screenshots = 0;
 
 // The canvas's pixels: the module's 0xAARRGGBB palette with red and blue
 // swapped, as a canvas's bytes run red, green, blue, alpha.
@@ -132,6 +135,7 @@ std::vector<std::string> menuPanelLines;
 int menuPanelNumber = 0, menuPanelFirst = -1;
 // Where vt_overlay placed the menu's panel last, for a click.
 OverlayPlace menuPlace;
+double overlayRatio = 1;  // the device pixels a CSS pixel vt_overlay was last given
 std::array<int, kOverlayHead + 3 * kOverlayFields> overlayPlaces;
 
 int Bits(const SessionAnswer& a) {
@@ -141,6 +145,29 @@ int Bits(const SessionAnswer& a) {
          (a.ended ? kAnswerEnded : 0) | (a.dismissed ? kAnswerDismissed : 0) |
          (a.taken ? kAnswerTaken : 0) | (a.settings ? kAnswerSettings : 0) |
          (a.save ? kAnswerSave : 0) | (a.remember ? kAnswerRemember : 0);
+}
+
+// The flight under way, kept as the window keeps it (kept_flights.h) in the
+// module's kKeptFlightsDir, which the page copies into the browser's storage:
+// from its start, or from the replay's take-over; a replay is not kept again.
+std::unique_ptr<FlightKeeper> keeper;
+bool keeperLive = false;
+
+void FinishKeeping() {
+  if (keeper) keeper->Finish();
+}
+
+// What an input or a tick answered, seen by the keeper first: a flight is
+// kept once it is the player's (flying or paused, not ended).
+int Kept(const SessionAnswer& answer) {
+  const FlightState state = session.state();
+  if (keeper && !keeperLive && !answer.ended &&
+      (state == FlightState::kFlying || state == FlightState::kPaused)) {
+    keeperLive = true;
+    keeper->Live();
+  }
+  if (answer.ended) FinishKeeping();
+  return Bits(answer);
 }
 
 SessionAnswer Pad(int device, int buttons, double x, double y, Clock::time_point now) {
@@ -170,12 +197,20 @@ SessionAnswer Click(int x, int y, Clock::time_point now) {
   return session.Click(line - menuPanelFirst, now);
 }
 
-// The look's parameters, which the page gives before a flight, are settings in force too.
-void LookToSettings() {
+// The parameters that are settings too (the look's, keep-flights), given
+// before a flight, are the settings in force from then on, over what the
+// page's storage restored; the others leave the settings as they are.
+void ParameterToSettings(std::string_view name) {
   Options settings = session.settings();
-  settings.look = parameters.look;
-  settings.smooth = parameters.smooth;
-  settings.scanlineStrength = parameters.scanlineStrength;
+  if (name == "look" || name == "scanline-strength") {
+    settings.look = parameters.look;
+    settings.smooth = parameters.smooth;
+    settings.scanlineStrength = parameters.scanlineStrength;
+  } else if (name == "keep-flights") {
+    settings.keepFlights = parameters.keepFlights;
+  } else {
+    return;
+  }
   session.SetSettings(settings);
 }
 
@@ -209,7 +244,7 @@ EMSCRIPTEN_KEEPALIVE int vt_parameter(const char* name, const char* value) {
     return 0;
   }
   parameters = std::move(*parsed);
-  LookToSettings();
+  ParameterToSettings(name);
   return 1;
 }
 
@@ -218,15 +253,40 @@ EMSCRIPTEN_KEEPALIVE void vt_card_menu(int on) { session.SetCardMenu(on != 0); }
 EMSCRIPTEN_KEEPALIVE int vt_setting(const char* name, const char* value) {
   const std::string_view key = name;
   Options settings = session.settings();
-  constexpr std::string_view kKept[] = {"volume",      "mute", "fullscreen",        "text-size",
-                                        "key-repeat",  "look", "scanline-strength", "chip",
-                                        "keep-flights"};
+  constexpr std::string_view kKept[] = {
+      "volume",       "mute",         "fullscreen",        "text-size",
+      "key-repeat",   "look",         "scanline-strength", "chip",
+      "keep-flights", "integer-scale"};
   if (std::find(std::begin(kKept), std::end(kKept), key) == std::end(kKept)) {
     refusal = "veltribo: unknown setting '" + std::string(key) + "'";
     return 0;
   }
-  if (key == "text-size" && std::string_view(value) == "auto") {
+  // The text size and the steady repeat, which the settings file has no
+  // line for yet, as the options screen steps them.
+  const auto number = [&](int low, int high) -> std::optional<int> {
+    int n = 0;
+    const std::string_view v = value;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (error != std::errc() || end != v.data() + v.size() || n < low || n > high)
+      return std::nullopt;
+    return n;
+  };
+  const std::string_view v = value;
+  if (key == "mute" && (v == "true" || v == "false")) {
+    // The knob's mute, which the settings file does not keep (its --mute
+    // is no sound at all, the page's mute=1).
+    session.SetKnob(session.knob().level(), v == "true");
+    return 1;
+  }
+  if (key == "text-size" && v == "auto") {
     settings.textSize.reset();
+  } else if (key == "text-size" && number(kLeastTextSize, kMostTextSize)) {
+    settings.textSize = number(kLeastTextSize, kMostTextSize);
+  } else if (const auto rate = key == "key-repeat" ? number(0, 1000) : std::nullopt;
+             rate &&
+             std::find(std::begin(OptionsScreen::kRepeats), std::end(OptionsScreen::kRepeats),
+                       *rate) != std::end(OptionsScreen::kRepeats)) {
+    settings.keyRepeat = *rate;
   } else if (Status set = ApplySetting(key, value, {}, "", &settings); !set) {
     refusal = "veltribo: " + set.message();
     return 0;
@@ -280,6 +340,10 @@ EMSCRIPTEN_KEEPALIVE int vt_session_start(double seed, const char* keys, double 
   if (frames >= 0) options.frames = static_cast<std::uint64_t>(frames);
   live.Restart();
   refusedStatus = 0;
+  // The last flight's file completes; its keeper goes once its run has.
+  FinishKeeping();
+  const auto lastKeeper = std::move(keeper);
+  keeperLive = false;
   if (Status ready = session.Begin(options); !ready) {
     refusedStatus = ShowPrepareError(ready.error());
     return refusedStatus;
@@ -287,8 +351,12 @@ EMSCRIPTEN_KEEPALIVE int vt_session_start(double seed, const char* keys, double 
   session.SetLiveSound(&live);
   session.AddObserver(&live);
   session.AddObserver(&lastTrace);
+  if (session.settings().keepFlights != 0) {
+    keeper = std::make_unique<FlightKeeper>(kKeptFlightsDir, options, std::time(nullptr));
+    session.AddObserver(keeper.get());
+  }
   lastTrace.Forget();
-  session.Start(At(now));
+  Kept(session.Start(At(now)));
   return 0;
 }
 
@@ -298,21 +366,21 @@ EMSCRIPTEN_KEEPALIVE int vt_input(int kind, const char* text, double a, double b
   const Clock::time_point at = At(now);
   switch (static_cast<PageInput>(kind)) {
     case PageInput::kKey:
-      return Bits(session.Key(PressFromDom(text, static_cast<int>(a)), b != 0, at));
+      return Kept(session.Key(PressFromDom(text, static_cast<int>(a)), b != 0, at));
     case PageInput::kText:
-      return Bits(session.Text(text, at));
+      return Kept(session.Text(text, at));
     case PageInput::kPad:
-      return Bits(Pad(static_cast<int>(a), static_cast<int>(b), c, d, at));
+      return Kept(Pad(static_cast<int>(a), static_cast<int>(b), c, d, at));
     case PageInput::kPadGone:
-      return Bits(session.Pad({.kind = PadEvent::Kind::kGone, .device = static_cast<int>(a)}, at));
+      return Kept(session.Pad({.kind = PadEvent::Kind::kGone, .device = static_cast<int>(a)}, at));
     case PageInput::kTouch:
-      return Bits(Touch(text, static_cast<int>(a), b != 0, at));
+      return Kept(Touch(text, static_cast<int>(a), b != 0, at));
     case PageInput::kDismiss:
-      return Bits(session.Dismiss());
+      return Kept(session.Dismiss());
     case PageInput::kKeyUp:
-      return Bits(session.KeyUp(PressFromDom(text, static_cast<int>(a)), at));
+      return Kept(session.KeyUp(PressFromDom(text, static_cast<int>(a)), at));
     case PageInput::kClick:
-      return Bits(Click(static_cast<int>(a), static_cast<int>(b), at));
+      return Kept(Click(static_cast<int>(a), static_cast<int>(b), at));
   }
   return 0;
 }
@@ -321,8 +389,12 @@ EMSCRIPTEN_KEEPALIVE int vt_input(int kind, const char* text, double a, double b
 // bits. Their register writes are at vt_pointer(kWrites) until the next.
 EMSCRIPTEN_KEEPALIVE int vt_tick(double now) {
   live.writes.clear();
-  return Bits(session.Tick(At(now)));
+  return Kept(session.Tick(At(now)));
 }
+
+// The flight under way ends as Esc would (another is to be played): its
+// outputs and its kept file complete, as when the window is closed.
+EMSCRIPTEN_KEEPALIVE void vt_stop() { Kept(session.Stop()); }
 
 EMSCRIPTEN_KEEPALIVE const char* vt_text(int what) {
   const auto& outcome = session.outcome();
@@ -344,10 +416,19 @@ EMSCRIPTEN_KEEPALIVE const char* vt_text(int what) {
     case PageText::kTitle:
       text = session.title();
       break;
-    case PageText::kScreenshotName:
-      text = NumberedScreenshotName(++screenshots);
+    case PageText::kKeptFlight:
+      text = keeper ? keeper->path() : "";
       break;
   }
+  return text.c_str();
+}
+
+// The screen saved as the page's `number`th screenshot (the page counts them
+// from visit to visit, as the window goes on from the last number in its
+// folder): its name, as the window names it, with the window's note of it.
+EMSCRIPTEN_KEEPALIVE const char* vt_screenshot(int number, double now) {
+  text = NumberedScreenshotName(number);
+  session.Note(ShortNote("SAVED " + text), At(now));
   return text.c_str();
 }
 
@@ -401,6 +482,8 @@ EMSCRIPTEN_KEEPALIVE double vt_number(int what, int a, int b) {
       return session.knob().muted();
     case PageNumber::kOptionsOpen:
       return session.optionsOpen();
+    case PageNumber::kTextScale:
+      return TextScale({0, 0, a, b}, session.settings().textSize, overlayRatio) / overlayRatio;
     case PageNumber::kScanlineLight: {
       // Asked row by row when the picture's size changes: made once a size.
       static std::vector<RowLight> rows;
@@ -443,6 +526,7 @@ EMSCRIPTEN_KEEPALIVE int vt_draw() {
 // web_session.h describes it.
 EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, double now,
                                            double ratio) {
+  overlayRatio = ratio > 0 ? ratio : 1;
   const SessionOverlay shown = session.overlay(At(now));
   if (!shown.note.empty() && shown.noteNumber != notePanelNumber) {
     notePanel = TextPanel({shown.note});

@@ -19,10 +19,13 @@ inline constexpr const char* kKeysDir = "/keys";
 inline constexpr const char* kGivenKeysFile = "/keys/given.keys";
 inline constexpr const char* kKeptKeysFile = "/keys/kept.keys";
 inline constexpr const char* kRecordFile = "/record.keys";
+// Where each flight flown is kept as it is flown (as the window keeps them),
+// for the page to copy into the browser's storage.
+inline constexpr const char* kKeptFlightsDir = "/kept";
 // The page's parameters that are the desktop's options of the same name
 // (keys= only by its rule for a value: the page fetches its address).
-inline constexpr std::string_view kPageParameters[] = {"seed", "frames", "fps",
-                                                       "keys", "look",   "scanline-strength"};
+inline constexpr std::string_view kPageParameters[] = {
+    "seed", "frames", "fps", "keys", "look", "scanline-strength", "keep-flights"};
 
 // vt_input's kinds of input.
 enum class PageInput {
@@ -62,12 +65,12 @@ enum PageAnswer {
 
 // vt_text's strings.
 enum class PageText {
-  kState,           // the last line --trace would write, without its line feed
-  kReport,          // a fault's report
-  kFaultScreen,     // the fault's text screen: the report, the lines that say why, the prompt
-  kRefusal,         // why vt_parameter or vt_keys refused, as the desktop says it
-  kTitle,           // the window's title
-  kScreenshotName,  // the next screenshot's name (each ask takes a number)
+  kState,        // the last line --trace would write, without its line feed
+  kReport,       // a fault's report
+  kFaultScreen,  // the fault's text screen: the report, the lines that say why, the prompt
+  kRefusal,      // why vt_parameter or vt_keys refused, as the desktop says it
+  kTitle,        // the window's title
+  kKeptFlight,   // the file the flight under way is kept in ("": none yet)
 };
 
 // vt_number's numbers.
@@ -97,6 +100,10 @@ enum class PageNumber {
   kLevel,        // the knob's level, 0..100, muted or not
   kMuted,        // 1: muted
   kOptionsOpen,  // 1: the options screen shows (it takes every key)
+  // (a, b): the CSS pixels a font pixel of the text over a picture of a x b
+  // device pixels, at the ratio vt_overlay was last given: the page's own
+  // text (the touch card, the fault's screen) follows it.
+  kTextScale,
 };
 
 // vt_pointer's memory.
@@ -128,7 +135,7 @@ inline constexpr int kOverlayHead = 4, kOverlayFields = 11;
 // through it and the options screen (kOptions). Off (0) as the page starts.
 // vt_setting(name, value): one of the settings the page keeps in its storage
 // (volume, mute, fullscreen, text-size, key-repeat, look, scanline-strength,
-// chip, keep-flights) as the settings file writes it ("volume", "70"), into
+// chip, keep-flights, integer-scale) as the settings file writes it ("volume", "70"), into
 // the settings in force: 1, else 0 and the reason at vt_text(kRefusal).
 
 }  // namespace veltribo::web

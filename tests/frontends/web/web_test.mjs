@@ -743,11 +743,21 @@ describe('in a browser a player drives', () => {
     assert.ok(card > 1000, `the card at the start (${card} pixels)`);
     await page.keyboard.press('ArrowUp');
     assert.equal(await words(), 0, 'the first key takes it away');
+    // F1 brings it back with its menu, as in the window: the game is held, and
+    // the arrows are the menu's until Esc gives the flight back.
     await page.keyboard.press('F1');
-    assert.equal(await words(), card, 'F1 brings it back');
+    const menu = await words();
+    assert.ok(menu > 0, 'F1 brings it back');
+    const heading = JSON.parse(await page.evaluate(() => window.veltribo.state())).shipHeading;
+    const held = await passesNow(page);
     await page.keyboard.press('ArrowLeft');
-    assert.equal(await words(), card, 'and a key after the first leaves it, as in the window');
-    await page.keyboard.press('F1');
+    await new Promise((ok) => setTimeout(ok, 150));
+    assert.equal(await passesNow(page), held, 'the menu holds the game');
+    assert.equal(await words(), menu, 'and a key after the first leaves it, as in the window');
+    await page.keyboard.press('Escape');
+    assert.equal(await words(), 0, 'Esc gives the flight back');
+    await passesBeyond(page, held + 5);
+    assert.equal(JSON.parse(await page.evaluate(() => window.veltribo.state())).shipHeading, heading, 'the arrow was the menu\'s');
     await page.keyboard.press('Pause');
     const pausedMark = await words();
     assert.ok(pausedMark > 0 && pausedMark < card / 5, 'PAUSED');
@@ -876,6 +886,9 @@ describe('in a browser a player drives', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null);
     const full = await box();
     assert.deepEqual([full.x, full.y, full.w, full.h], [0, 0, 800, 600]);
+    // Left again, so that the next visits of this browser do not take it again.
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null);
     await page.close();
   });
 
@@ -1055,6 +1068,443 @@ describe('in a browser a player drives', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  // ---- kept flights: each in a context of its own, with storage of its own
+  async function inContext(query, options = {}) {
+    const context = await browser.createBrowserContext(options);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await visit(page, query);
+    return { context, page, errors };
+  }
+  const keptFlights = (page) => page.evaluate(async () => (await window.veltribo.keptFlights()).map(({ name, text }) => ({ name, text })));
+  const untilKept = async (page, ok, what) => {
+    for (let i = 0; ; ++i) {
+      const kept = await keptFlights(page);
+      if (ok(kept)) return kept;
+      assert.ok(i < 200, `no ${what}: ${JSON.stringify(kept.map((f) => f.name))}`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  };
+  const flightOf = (page) => page.evaluate(() => window.veltribo.flight());
+  const keyLines = (text) => text.split('\n').filter((l) => /^\d+ /.test(l));
+  // 350 passes a second: the shortest flight kept (5 s of passes) lasts a second.
+  const fast = 'seed=7&mute=1&fps=350&frames=1000000';
+
+  test('a flight is kept as it is flown, and whole once it ends, as its record', async () => {
+    const { context, page, errors } = await inContext(`${fast}&record=1`);
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowRight');
+    const [early] = await untilKept(page, (k) => k.length === 1, 'flight kept while it flies');
+    assert.equal(await flightOf(page), 'flying');
+    assert.match(early.name, /^\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.keys$/);
+    assert.match(early.text, /^# veltribo key recording\nseed 7\n\d+ up\n\d+ right\n/);
+    await page.keyboard.press('ArrowLeft');
+    const [later] = await untilKept(page, (k) => k[0].text.length > early.text.length, 'flight kept further');
+    assert.ok(later.text.startsWith(early.text), 'written on, as flown');
+    assert.equal(await flightOf(page), 'flying');
+    await page.keyboard.press('Escape');
+    const end = await result(page);
+    const [whole] = await untilKept(page, (k) => k[0].text === end.record, 'flight kept whole, as its record');
+    assert.equal(whole.name, early.name);
+    assert.match(keyLines(whole.text).pop(), / esc$/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  // Each flown past 5 seconds of passes, or past none of them: nothing kept.
+  const notKept = [
+    { name: 'a flight shorter than 5 seconds', query: 'seed=7&mute=1&frames=1000000', passes: 100 },
+    { name: 'keep-flights=0', query: `${fast}&keep-flights=0`, passes: 1000 },
+    { name: 'kept flights off in the options, saved', query: fast, passes: 1000, kept: { 'veltribo.keep-flights': '0' } },
+  ];
+  for (const c of notKept) test(`not kept: ${c.name}`, async () => {
+    const { context, page, errors } = await inContext(c.query);
+    if (c.kept) {
+      await page.evaluate((kept) => { for (const [k, v] of Object.entries(kept)) localStorage.setItem(k, v); }, c.kept);
+      await visit(page, c.query);
+    }
+    await page.keyboard.press('ArrowUp');
+    await passesBeyond(page, c.passes);
+    await page.keyboard.press('Escape');
+    await result(page);
+    assert.deepEqual(await keptFlights(page), []);
+    await page.click('#show-kept');
+    await page.waitForSelector('#kept-none:not([hidden])');
+    assert.equal(await page.$$eval('#kept-list li', (l) => l.length), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the newest 100 are kept, and the bar lists them newest first', async () => {
+    const { context, page } = await inContext(fast);
+    // A hundred flights kept before, oldest first.
+    await page.evaluate(() => new Promise((ok, fail) => {
+      const open = indexedDB.open('veltribo', 1);
+      open.onsuccess = () => {
+        const t = open.result.transaction('flights', 'readwrite');
+        for (let i = 0; i < 100; ++i) {
+          const name = `2020-01-01_00-${String(Math.floor(i / 60)).padStart(2, '0')}-${String(i % 60).padStart(2, '0')}.keys`;
+          t.objectStore('flights').put({ name, at: i + 1, text: `# veltribo key recording\nseed ${i}\n${70 * i} up\n` });
+        }
+        t.oncomplete = ok;
+        t.onerror = () => fail(t.error);
+      };
+    }));
+    await page.keyboard.press('ArrowUp');
+    const kept = await untilKept(page, (k) => k.length === 100 && !k[0].name.startsWith('2020'), 'new flight kept');
+    assert.match(kept[0].text, /^# veltribo key recording\nseed 7\n/);
+    assert.equal(kept[1].name, '2020-01-01_00-01-39.keys');
+    assert.ok(!kept.some((f) => f.name === '2020-01-01_00-00-00.keys'), 'the oldest is gone');
+    assert.ok(kept.some((f) => f.name === '2020-01-01_00-00-01.keys'), 'the next is kept');
+    await page.click('#show-kept');
+    await page.waitForFunction(() => document.querySelectorAll('#kept-list li').length === 100);
+    const lines = await page.$$eval('#kept-list .kept-play', (l) => l.map((e) => e.textContent));
+    assert.match(lines[0], /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d +0:0\d  seed 7$/);
+    assert.equal(lines[1], '2020-01-01 00:01:39  1:39  seed 99');
+    assert.equal(lines[99], '2020-01-01 00:00:01  0:01  seed 1');
+    await context.close();
+  });
+
+  test('a kept flight chosen in the bar ends the flight under way, kept, and plays in the theatre; saved, linked, taken over', async () => {
+    const downloads = mkdtempSync(join(scratch, 'downloads-'));
+    const { context, page, errors } = await inContext(fast, { downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+    // The first flight: kept, ended.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowRight');
+    await passesBeyond(page, 1500);
+    await page.keyboard.press('Escape');
+    await result(page);
+    await untilKept(page, (k) => k.length === 1 && k[0].text.includes(' esc\n'), 'first flight kept whole');
+    // The second, under way when the first is chosen.
+    await page.click('#again');
+    await page.keyboard.press('ArrowLeft');
+    await untilKept(page, (k) => k.length === 2, 'second flight kept as it flies');
+    await page.click('#show-kept');
+    await page.waitForFunction(() => document.querySelectorAll('#kept-list li').length === 2);
+    const [, chosen] = await keptFlights(page);
+    // Saved as its own file, and linked.
+    await page.click('#kept-list li:nth-child(2) .kept-save');
+    const saved = join(downloads, chosen.name);
+    await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === chosen.text, 'the saved flight');
+    const link = await page.waitForSelector('#kept-list li:nth-child(2) .kept-link:not([hidden])');
+    assert.match(await link.evaluate((e) => e.href), /#flight=/);
+    await page.click('#kept-list li:nth-child(2) .kept-play');
+    await page.waitForFunction(() => window.veltribo.flight() === 'replaying');
+    assert.equal(await page.$eval('#kept', (e) => e.hidden), true, 'the list goes');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true, 'no end screen between');
+    // REPLAY at the top right, in the window's text colour.
+    await nextFrames(page);
+    const replayMark = await page.evaluate(() => {
+      const c = document.getElementById('overlay');
+      const d = c.getContext('2d').getImageData(c.width / 2, 0, c.width / 2, c.height / 4).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) ++n;
+      return n;
+    });
+    assert.ok(replayMark > 0, 'REPLAY shows');
+    // The flight under way was ended, kept; the replay is not kept again.
+    const kept = await untilKept(page, (k) => k[0].text.includes(' esc\n'), 'second flight kept whole');
+    assert.equal(kept.length, 2);
+    assert.equal(kept[1].text, chosen.text);
+    await passesBeyond(page, 800);
+    assert.equal((await keptFlights(page)).length, 2, 'the replay is not kept');
+    // Taken over, it is the player's: kept, the replay's keys first.
+    await page.keyboard.press('Enter');
+    assert.equal(await flightOf(page), 'flying');
+    const taken = await untilKept(page, (k) => k.length === 3, 'flight taken over kept');
+    assert.equal(keyLines(taken[0].text)[0], keyLines(chosen.text)[0]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('F12 saves veltribo-0001.png, then -0002, on from visit to visit, each with the window\'s note', async () => {
+    const downloads = mkdtempSync(join(scratch, 'shots-'));
+    const { context, page, errors } = await inContext('seed=7&mute=1&frames=1000000', { downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+    // The window's text colour in the picture's bottom-left quarter: the note.
+    const noted = async () => {
+      await nextFrames(page);
+      return page.evaluate(() => {
+        const c = document.getElementById('overlay');
+        const d = c.getContext('2d').getImageData(0, c.height * 3 / 4, c.width / 2, c.height / 4).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) ++n;
+        return n;
+      });
+    };
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await noted(), 0);
+    const shot = async (number) => {
+      await page.keyboard.press('F12');
+      const name = `veltribo-${String(number).padStart(4, '0')}.png`;
+      await until(() => existsSync(join(downloads, name)), name);
+      assert.ok((await noted()) > 0, `the note of ${name}`);
+    };
+    await shot(1);
+    await shot(2);
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    await shot(3);
+    const png = readFileSync(join(downloads, 'veltribo-0001.png'));
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 200], 'the game\'s screen');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('Licences opens beside the flight, which flies on', async () => {
+    const { context, page, errors } = await inContext('seed=7&mute=1&frames=1000000');
+    await page.keyboard.press('ArrowUp');
+    const opened = new Promise((ok) => context.once('targetcreated', ok));
+    await page.click('#licences');
+    const notices = await (await opened).page();
+    await notices.waitForFunction(() => document.body?.textContent.includes('MIT'));
+    assert.match(notices.url(), /notices\.txt$/);
+    await page.bringToFront();
+    await passesBeyond(page, (await passesNow(page)) + 10);
+    assert.equal(await flightOf(page), 'flying');
+    assert.ok(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0, 'the same flight');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the whole screen is kept for the next visit, taken again at its first key', async () => {
+    const { context, page } = await inContext('seed=7&mute=1');
+    const full = () => page.evaluate(() => document.fullscreenElement !== null);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await visit(page, 'seed=7&mute=1');
+    assert.equal(await full(), false, 'no browser gives it without a gesture');
+    await page.keyboard.press('ArrowUp');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await visit(page, 'seed=7&mute=1');
+    await page.keyboard.press('ArrowUp');
+    await nextFrames(page);
+    assert.equal(await full(), false, 'left, it stays left');
+    await context.close();
+  });
+
+  test('on a touch screen the fault\'s screen is answered by the touch Esc, which offers Fly again', async (t) => {
+    const faulty = await serve({ hide: ['data/Various.sfx'] });
+    t.after(() => faulty.close());
+    const page = await browser.newPage();
+    await page.emulate({ viewport: { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 }, userAgent: '' });
+    await visit(page, 'seed=7&frames=1000000&mute=1', faulty.address);
+    await page.waitForSelector('body.touch-screen');
+    await page.tap('#touch-right [data-key="down"]');  // the shot reads the sound file, which is not there
+    await page.waitForSelector('#text:not([hidden])');
+    assert.equal(await flightOf(page), 'over');
+    // Its letters as the text size has them on a phone (capitals 0.73 of the font's size).
+    const font = await page.$eval('#text', (e) => parseFloat(getComputedStyle(e).fontSize));
+    assert.ok(font * 0.73 >= 12, `the report's letters ${font * 0.73} CSS pixels high`);
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true, 'the report first');
+    await page.tap('#touch-left [data-key="esc"]');
+    await page.waitForSelector('#ended:not([hidden])');
+    assert.equal(await page.$eval('#ended-why', (e) => e.textContent), 'A fault ended the flight.');
+    await page.tap('#again');
+    await page.waitForFunction(() => window.veltribo.flight() === 'flying');
+    // Answered by a tap on the report, the same offer.
+    await page.tap('#touch-right [data-key="down"]');
+    await page.waitForSelector('#text:not([hidden])');
+    await page.tap('#text');
+    await page.waitForSelector('#ended:not([hidden])');
+    assert.equal(await page.$eval('#ended-why', (e) => e.textContent), 'A fault ended the flight.');
+    await page.close();
+  });
+
+  // ---- the options screen, from the card
+  test('the options from the card: each item takes effect at once, a click chooses, SAVE keeps them for the next visit', async () => {
+    const { context, page, errors } = await inContext('seed=7&mute=1&frames=1000000');
+    const setting = (name) => page.evaluate((n) => window.veltribo.setting(n), name);
+    const volume = () => page.evaluate(() => window.veltribo.volume());
+    await page.keyboard.press('ArrowUp');  // the card goes at the first key
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Enter');  // OPTIONS, the card's one item on the page
+    await page.waitForFunction(() => window.veltribo.optionsOpen());
+    // A click on the MUTE line (the screen's two lines of title, then volume, mute...).
+    await nextFrames(page);
+    const [options] = await page.evaluate(() => window.veltribo.panels().filter((p) => p.menuFirst >= 0));
+    const lineY = (line) => options.y + options.scale * (3 + 9 * (options.menuFirst + line) + 3);
+    const click = async (line) => {
+      const box = await page.$eval('#overlay', (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, scale: e.width / r.width }; });
+      await page.mouse.click(box.x + (options.x + options.w / 2) / box.scale, box.y + lineY(line) / box.scale);
+    };
+    await click(3);
+    assert.equal(await volume(), 0, 'a click on MUTE mutes');
+    await click(3);
+    assert.equal(await volume(), 75);
+    let at = 1;  // the line chosen: the click chose MUTE
+    const to = async (item) => {
+      for (; at < item; ++at) await page.keyboard.press('ArrowDown');
+      for (; at > item; --at) await page.keyboard.press('ArrowUp');
+    };
+    const change = async (item) => { await to(item); await page.keyboard.press('ArrowRight'); };
+    await change(0);
+    assert.equal(await volume(), 80, 'the volume');
+    await change(1);
+    assert.equal(await volume(), 0, 'mute');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await volume(), 80, 'and back');
+    await change(2);
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await change(4);
+    assert.equal(await page.$eval('#whole-pixels', (e) => e.getAttribute('aria-pressed')), 'true', 'whole pixels');
+    const before = await setting('look');
+    await change(5);
+    assert.notEqual(await setting('look'), before);
+    assert.equal(await page.evaluate(() => window.veltribo.look), await setting('look'), 'the look drawn');
+    await change(6);
+    assert.notEqual(await setting('scanline-strength'), '50');
+    await change(7);
+    assert.equal(await setting('text-size'), '1');
+    await nextFrames(page);
+    assert.equal(await page.evaluate(() => document.body.style.getPropertyValue('--text-px')), '1px', 'the page\'s own text too');
+    await change(8);
+    assert.equal(await setting('key-repeat'), '5');
+    await change(9);
+    assert.equal(await setting('chip'), 'fast');
+    assert.equal(await page.evaluate(() => window.veltribo.chipCore()), 1, 'the worklet\'s chip');
+    await to(10);  // bind Up: Return, then the key
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('KeyW');
+    await change(16);
+    assert.equal(await setting('keep-flights'), '0');
+    await to(17);
+    await page.keyboard.press('Enter');  // SAVE
+    await page.keyboard.press('Escape');  // to the card
+    await page.keyboard.press('Escape');  // to the flight
+    assert.equal(await page.evaluate(() => window.veltribo.optionsOpen()), false);
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    await page.keyboard.press('KeyW');  // now the engine
+    await passesBeyond(page, (await passesNow(page)) + 5);
+    assert.ok(JSON.parse(await page.evaluate(() => window.veltribo.state())).throttle > 0, 'W bound to Up');
+    // The next visit has them; a parameter wins over what is kept.
+    const saved = { look: await setting('look'), 'scanline-strength': await setting('scanline-strength'), 'text-size': '1', 'key-repeat': '5', chip: 'fast', 'keep-flights': '0', volume: '80', mute: 'false' };
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    for (const [name, value] of Object.entries(saved)) assert.equal(await setting(name), value, `${name} kept`);
+    assert.equal(await page.$eval('#whole-pixels', (e) => e.getAttribute('aria-pressed')), 'true', 'whole pixels kept');
+    assert.equal(await page.evaluate(() => window.veltribo.chipCore()), 1);
+    await visit(page, 'seed=7&mute=1&frames=1000000&look=sharp&keep-flights=1');
+    assert.equal(await setting('look'), 'sharp');
+    assert.equal(await setting('keep-flights'), '1');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the volume, mute and the text size are kept without a save; the other settings only by one', async () => {
+    const { context, page } = await inContext('seed=7&mute=1&frames=1000000');
+    const setting = (name) => page.evaluate((n) => window.veltribo.setting(n), name);
+    await page.keyboard.press('F9');
+    await page.keyboard.press('F8');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.veltribo.optionsOpen());
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowRight');  // the look: not kept without SAVE
+    for (let i = 0; i < 2; ++i) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowRight');  // the text size: kept
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    assert.equal(await setting('volume'), '70');
+    assert.equal(await setting('mute'), 'true');
+    assert.equal(await page.evaluate(() => window.veltribo.volume()), 0, 'muted');
+    assert.equal(await setting('text-size'), '1');
+    assert.equal(await setting('look'), 'sharp');
+    await context.close();
+  });
+
+  test('a steady key repeat chosen in the options turns at its rate while the key is held, and stops when it is let go', async () => {
+    const { context, page } = await inContext('seed=7&mute=1&frames=1000000');
+    await page.evaluate(() => localStorage.setItem('veltribo.key-repeat', '10'));
+    await visit(page, 'seed=7&mute=1&frames=1000000&record=1');
+    await page.keyboard.down('ArrowRight');
+    await new Promise((ok) => setTimeout(ok, 1000));
+    await page.keyboard.up('ArrowRight');
+    const letGo = await passesNow(page);
+    await passesBeyond(page, letGo + 35);
+    await page.keyboard.press('Escape');
+    const turns = (await result(page)).record.split('\n').filter((l) => / right$/.test(l)).map((l) => Number(l.split(' ')[0]));
+    // One at the press, then ten a second after a quarter of a second.
+    assert.ok(turns.length >= 6 && turns.length <= 11, `${turns.length} turns in a second`);
+    assert.ok(turns[turns.length - 1] <= letGo + 2, `a turn at pass ${turns[turns.length - 1]}, after the key was let go at ${letGo}`);
+    await context.close();
+  });
+
+  // Letters measured on the overlay's canvas, in CSS pixels: PAUSED and a note.
+  const textSizes = [
+    { name: 'chosen by the rule (auto)', size: null, least: 12, most: 16 },
+    { name: '1x', size: '1', least: 7, most: 7 },
+    { name: '3x', size: '3', least: 21, most: 21 },
+  ];
+  for (const c of textSizes) test(`the text size on a 390x844 phone at device pixel ratio 3: ${c.name}`, async () => {
+    const { context, page } = await inContext('seed=7&mute=1&frames=1000000');
+    await page.emulate({ viewport: { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 }, userAgent: '' });
+    if (c.size) await page.evaluate((size) => localStorage.setItem('veltribo.text-size', size), c.size);
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    await page.waitForSelector('body.touch-screen');
+    await page.tap('[data-key="pause"]');
+    await page.keyboard.press('F9');  // a note
+    await nextFrames(page);
+    const letters = await page.evaluate(() => {
+      const c = document.getElementById('overlay');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      return window.veltribo.panels().map((p) => {
+        let top = Infinity, bottom = -1;
+        for (let y = p.y; y < p.y + p.h; ++y)
+          for (let x = p.x; x < p.x + p.w; ++x) {
+            const i = 4 * (y * c.width + x);
+            if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) { top = Math.min(top, y); bottom = y; }
+          }
+        return (bottom - top + 1) / devicePixelRatio;
+      });
+    });
+    assert.equal(letters.length, 2, 'PAUSED and the note');
+    for (const h of letters) assert.ok(h >= c.least && h <= c.most, `letters ${h} CSS pixels high, not ${c.least}..${c.most}`);
+    const card = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById('card')).fontSize));
+    assert.equal(card, 7 * (c.size ? Number(c.size) : 2), 'the touch card follows it');
+    await context.close();
+  });
+
+  test('on a phone the sound file\'s panel shows each line whole, clear of the touch buttons', async () => {
+    const page = await browser.newPage();
+    const phone = (width, height) => ({ width, height, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    await page.emulate({ viewport: phone(390, 844), userAgent: '' });
+    await visit(page, 'seed=7&frames=1000000&mute=1');
+    await page.waitForSelector('body.touch-screen');
+    await page.tap('#show-sfx');
+    for (const [width, height] of [[390, 844], [844, 390], [320, 568]]) {
+      await page.setViewport(phone(width, height));
+      await nextFrames(page);
+      const seen = await page.evaluate(() => {
+        const text = document.getElementById('sfx-text');
+        const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, r: r.right, b: r.bottom }; };
+        const style = getComputedStyle(text);
+        return {
+          panel: box(document.getElementById('sfx')),
+          buttons: [...document.querySelectorAll('.touch button')].map(box),
+          lines: text.value.split('\n').length,
+          overflow: text.scrollWidth - text.clientWidth,
+          // The text's height when no line is broken in two.
+          height: text.scrollHeight, unbroken: text.value.split('\n').length * parseFloat(style.lineHeight) +
+            parseFloat(style.paddingTop) + parseFloat(style.paddingBottom),
+          font: parseFloat(style.fontSize),
+        };
+      });
+      const what = `at ${width}x${height}`;
+      assert.ok(seen.lines >= 12, what);
+      assert.ok(seen.overflow <= 0, `a line wider than the panel ${what}: ${seen.overflow}px over`);
+      assert.ok(seen.height <= seen.unbroken + 1, `a line broken in two ${what}: ${seen.height} > ${seen.unbroken}`);
+      assert.ok(seen.font >= (width >= 390 ? 8.5 : 6), `letters of ${seen.font}px ${what}`);
+      for (const b of seen.buttons) {
+        const over = b.x < seen.panel.r && b.r > seen.panel.x && b.y < seen.panel.b && b.b > seen.panel.y;
+        assert.ok(!over, `the panel over a button ${what}: ${JSON.stringify(b)} under ${JSON.stringify(seen.panel)}`);
+      }
+    }
+    await page.close();
+  });
 });
 
 // ---- installed, and offline -------------------------------------------------
@@ -1145,7 +1595,7 @@ describe('installed and offline', () => {
 describe('the site carries its licences', () => {
   test('the page links the notices: ours, and the chip\'s LGPL-2.1 with where its source comes from', () => {
     const page = readFileSync(join(site, 'index.html'), 'utf8');
-    assert.match(page, /<a id="licences" href="notices.txt">Licences<\/a>/);
+    assert.match(page, /<a id="licences" href="notices.txt"[^>]*>Licences<\/a>/);
     const notices = readFileSync(join(site, 'notices.txt'), 'utf8');
     assert.ok(notices.includes(readFileSync(join(root, 'LICENSE'), 'utf8')), 'our MIT text');
     const version = execFileSync('dpkg-query', ['-W', '-f=${source:Version}', 'libadplug-dev'], { encoding: 'utf8' });

@@ -1,26 +1,50 @@
 // The bar over the game and the window's comforts it offers: fullscreen (F11,
 // Alt+Enter), a numbered screenshot of the game's canvas (F12), the card of
 // the controls (F1), the sound file's panel and whole pixels.
-import { kNumber, kText } from './facts.js';
+import { kNumber } from './facts.js';
+import { store, stored } from './stored.js';
 
 const $ = (id) => document.getElementById(id);
 const kWholePixelsKey = 'veltribo.wholePixels';
+const kScreenshotsKey = 'veltribo.screenshots';  // the last screenshot's number
+const kFullscreenKey = 'veltribo.fullscreen';  // as the settings keep it (settings.js)
 
 // `canvas` the game's; `toggleCard()` shows or hides the card of the controls
 // (once the game is loaded); `wholePixels` the page's integer-scale= (null:
-// as the player last chose).
-export function pageBar(canvas, toggleCard, wholePixels) {
+// as the player last chose); `fullscreenChanged(on)` hears of the whole
+// screen taken or left, by any key or button.
+export function pageBar(canvas, toggleCard, wholePixels, fullscreenChanged) {
   let game = null;  // the session's handle, once loaded
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen?.().catch(() => {});
   }
   $('fullscreen').addEventListener('click', toggleFullscreen);
+  // The whole screen is kept for the next visit as far as a browser allows:
+  // only a gesture may ask for it, so the visit's first key or click does.
+  document.addEventListener('fullscreenchange', () => {
+    const on = document.fullscreenElement !== null;
+    store(kFullscreenKey, on);
+    fullscreenChanged(on);
+  });
+  if (stored(kFullscreenKey) === 'true') {
+    const again = (e) => {
+      for (const type of ['keydown', 'pointerdown']) document.removeEventListener(type, again, true);
+      // Not when that gesture is itself F11 or the button, which would leave it again.
+      if (e.code === 'F11' || (e.altKey && e.code === 'Enter') || e.target === $('fullscreen')) return;
+      if (!document.fullscreenElement) document.documentElement.requestFullscreen?.().catch(() => {});
+    };
+    for (const type of ['keydown', 'pointerdown']) document.addEventListener(type, again, true);
+  }
 
-  // Named as the window names its screenshots.
+  // Named and numbered as the window's screenshots, on from the last visit's
+  // (the downloads' folder, which the page cannot see, holds those), with
+  // the window's note.
   function saveScreenshot() {
+    const number = (Number(stored(kScreenshotsKey)) || 0) + 1;
+    store(kScreenshotsKey, number);
     const link = document.createElement('a');
-    link.download = game.text(kText.screenshotName);
+    link.download = game.screenshot(number, performance.now());
     link.href = canvas.toDataURL('image/png');
     link.click();
   }
@@ -48,24 +72,31 @@ export function pageBar(canvas, toggleCard, wholePixels) {
     const width = game.number(kNumber.wholeWidth, Math.floor(stage.clientWidth * scale), Math.floor(stage.clientHeight * scale));
     stage.style.setProperty('--whole-width', `${width / scale}px`);
   }
-  function setWhole(on) {
+  let wholeChanged = () => {};
+  // Kept for the next visit, unless it is integer-scale='s, this visit's only.
+  function setWhole(on, keep = true) {
     whole = on;
     $('whole-pixels').setAttribute('aria-pressed', String(on));
     fit();
+    if (keep) store(kWholePixelsKey, on ? '1' : '0');
+    wholeChanged(on);
   }
   new ResizeObserver(fit).observe(stage);
-  let kept = null;
-  try { kept = localStorage.getItem(kWholePixelsKey); } catch { /* storage refused: not kept */ }
-  setWhole(wholePixels ?? kept === '1');
+  setWhole(wholePixels ?? stored(kWholePixelsKey) === '1', false);
   $('whole-pixels').addEventListener('click', () => {
     setWhole(!whole);
-    try { localStorage.setItem(kWholePixelsKey, whole ? '1' : '0'); } catch { /* not kept */ }
     $('whole-pixels').blur();
   });
 
   return {
-    // The session's handle, loaded.
-    attach(handle) { game = handle; fit(); },
+    // The session's handle, loaded; `changed(on)` hears of whole pixels switched.
+    attach(handle, changed) {
+      game = handle;
+      wholeChanged = changed;
+      fit();
+      changed(whole);
+    },
+    setWhole,
     toggleFullscreen,
     saveScreenshot,
     setSoundText(text) { $('sound').textContent = text; },

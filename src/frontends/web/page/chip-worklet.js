@@ -35,7 +35,14 @@ class ChipProcessor extends AudioWorkletProcessor {
 
   take(message) {
     if (message.volume !== undefined) {
+      this.volume = message.volume;
       this.chip.chip_set_volume(message.volume);
+      return;
+    }
+    // Another emulator, at the same volume: the page then sends the registers' image.
+    if (message.core !== undefined) {
+      this.buffer = this.chip.chip_open(message.core);
+      if (this.volume !== undefined) this.chip.chip_set_volume(this.volume);
       return;
     }
     if (message.image) {

@@ -28,8 +28,9 @@ function showNote(text) {
 // session says; `probe` what tests read (window.veltribo); `script` keys='s
 // key script ({text, name}; null: none), played by every flight; `kept` a
 // kept flight's (the link's), played by the first flight only, with its own
-// seed; `errors` the run's lines on standard error.
-export function flights({ game, options, sound, words, look, sfx, result, answer, probe, script, kept, errors }) {
+// seed; `errors` the run's lines on standard error; `keeping` copies the
+// flight under way into the browser's storage (keeping.js).
+export function flights({ game, options, sound, words, look, sfx, result, answer, probe, script, kept, errors, keeping }) {
   const vt = game.vt;
   const canvas = $('screen');
   const ctx2d = canvas.getContext('2d', { alpha: false });
@@ -84,7 +85,7 @@ export function flights({ game, options, sound, words, look, sfx, result, answer
   }
   const passes = pacer({
     tick, running: () => running,
-    frame: (now) => answer(pollPads(game, now)),
+    frame: (now) => { answer(pollPads(game, now)); keeping.watch(); },
     drawn: () => { sound.post(); draw(); },
   });
 
@@ -124,6 +125,7 @@ export function flights({ game, options, sound, words, look, sfx, result, answer
 
   function finish() {
     running = false;
+    keeping.close();
     sound.post();
     draw();
     const status = game.number(kNumber.status);
@@ -136,7 +138,7 @@ export function flights({ game, options, sound, words, look, sfx, result, answer
       // the lines that say why under it.
       showText(game.text(kText.faultScreen));
       sfx.offerRestore();
-      $('text').addEventListener('click', offerAgain, { once: true });
+      $('text').addEventListener('click', () => offerAgain(), { once: true });
       if (sfx.edited) offerAgain();
     } else {
       offerAgain();
@@ -160,6 +162,10 @@ export function flights({ game, options, sound, words, look, sfx, result, answer
     });
   }
   $('again').addEventListener('click', () => { $('again').blur(); begin(); });
+  // A touch screen has no key to answer the fault's screen with: its Esc offers "Fly again".
+  document.querySelector('#touch-left [data-key="esc"]').addEventListener('pointerdown', () => {
+    if (!running && game.number(kNumber.flightState) === kFlight.over) offerAgain();
+  });
   $('save-flight').addEventListener('click', () => { if (record !== null) saveFlight(record); });
 
   // A key script refused before any flight (`reason`, the desktop's line):
@@ -174,8 +180,9 @@ export function flights({ game, options, sound, words, look, sfx, result, answer
   }
 
   // A kept flight, from a file's `bytes` named `name` (null: the browser
-  // could not read it): it replaces the flight under way, which a file the
-  // module refuses leaves flying, the reason over it.
+  // could not read it): it replaces the flight under way, which ends as Esc
+  // would end it (kept), and which a file the module refuses leaves flying,
+  // the reason over it.
   function replay(bytes, name) {
     const refusal = bytes === null ? `veltribo: cannot read key script ${name}: the file is gone or cannot be read`
       : game.keys(kFiles.keptKeys, bytes, name);
@@ -183,6 +190,8 @@ export function flights({ game, options, sound, words, look, sfx, result, answer
     kept = { path: kFiles.keptKeys };
     if (!running) return begin();
     running = false;
+    game.stop();
+    keeping.close();
     // The running passes see it stop on their next frame; then the replay.
     requestAnimationFrame(() => requestAnimationFrame(begin));
   }

@@ -2,18 +2,22 @@
 // their pump, and the session says what each does.
 import { kAgainButtons, kInput, kModifier } from './facts.js';
 
+const modifiersOf = (e) => (e.shiftKey ? kModifier.shift : 0) | (e.ctrlKey ? kModifier.ctrl : 0) |
+  (e.altKey ? kModifier.alt : 0) | (e.getModifierState?.('AltGraph') ? kModifier.altGraph : 0) |
+  (e.key.length === 1 ? kModifier.types : 0);
+
 // A key press (and the character it types, if any) handed to the session
 // `game`: what to do, as kAnswer's bits.
 export function keyInput(game, e) {
-  const modifiers = (e.shiftKey ? kModifier.shift : 0) | (e.ctrlKey ? kModifier.ctrl : 0) |
-    (e.altKey ? kModifier.alt : 0) | (e.getModifierState?.('AltGraph') ? kModifier.altGraph : 0) |
-    (e.key.length === 1 ? kModifier.types : 0);
-  let answer = game.input(kInput.key, e.code, modifiers, e.repeat ? 1 : 0);
+  let answer = game.input(kInput.key, e.code, modifiersOf(e), e.repeat ? 1 : 0);
   // The browser names the character of a key even with Ctrl, Alt or the logo
   // key held, when it types none.
   if (!e.ctrlKey && !e.metaKey && !e.altKey && e.key.length === 1) answer |= game.input(kInput.text, e.key);
   return answer;
 }
+
+// A key let go, handed to the session `game`: kAnswer's bits.
+export const keyUpInput = (game, e) => game.input(kInput.keyUp, e.code, modifiersOf(e));
 
 // The pads connected, by index. Chromium samples the pads in its browser
 // process at the display's rate for as long as a page listens for them, and

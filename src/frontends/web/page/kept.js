@@ -39,10 +39,10 @@ export async function flightFromLink(hash) {
   }
 }
 
-// A download of `script` as veltribo-flight.keys.
-export function saveFlight(script) {
+// A download of `script` as `name`.
+export function saveFlight(script, name = 'veltribo-flight.keys') {
   const link = document.createElement('a');
-  link.download = 'veltribo-flight.keys';
+  link.download = name;
   link.href = URL.createObjectURL(new Blob([script], { type: 'text/plain' }));
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);

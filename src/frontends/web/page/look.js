@@ -105,7 +105,8 @@ const inSoftware = (renderer) => /swiftshader|llvmpipe|softpipe|software/i.test(
 export const tubeWorks = () => tube(document.createElement('canvas')) !== null;
 
 // `game` the session's handle; `screen` the game's canvas; `look` the canvas over it.
-// Returns what the page calls after each drawing of the screen; `name` says the look drawn.
+// Returns what the page calls after each drawing of the screen; `name` says
+// the look drawn; `stop()` ends it, for another look on a fresh canvas.
 export function pageLook(game, screen, look) {
   const chosen = game.number(kNumber.look);
   const strength = game.number(kNumber.scanlineStrength);
@@ -115,7 +116,7 @@ export function pageLook(game, screen, look) {
   const scanlines = chosen === kLook.scanlines || (chosen === kLook.crt && !drawTube);
   const shown = drawTube ? 'crt' : scanlines ? 'scanlines' : chosen === kLook.smooth ? 'smooth' : 'sharp';
   look.hidden = !(drawTube || scanlines);
-  if (look.hidden) return { name: shown, renderer, draw: () => {} };
+  if (look.hidden) return { name: shown, renderer, draw: () => {}, stop: () => {} };
   let rows = 0, columns = 0;
   const ctx = scanlines ? look.getContext('2d') : null;
   // The look's canvas at the screen's size in device pixels.
@@ -138,11 +139,13 @@ export function pageLook(game, screen, look) {
     }
     return true;
   }
-  new ResizeObserver(() => { if (fit() && drawTube) drawTube(screen, strength); }).observe(screen);
+  const sized = new ResizeObserver(() => { if (fit() && drawTube) drawTube(screen, strength); });
+  sized.observe(screen);
   fit();
   return {
     name: shown,
     renderer,
     draw: (changed) => { if (drawTube && (changed || fit())) drawTube(screen, strength); },
+    stop: () => sized.disconnect(),
   };
 }

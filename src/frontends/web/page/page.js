@@ -1,14 +1,16 @@
 // The page around the game: it loads the game and its data (loading.js),
 // runs its flights (flight.js), hands keys, pads and touches to the play
 // session in the module (input.js, handle.js) and does what it answers, feeds the chip's worklet (sound.js), shows the window's words
-// (words.js), the bar's comforts (bar.js), the sound file (sfx.js) and the
-// outcome for tests (result.js).
+// (words.js), the bar's comforts (bar.js), the sound file (sfx.js), the
+// kept flights (keeping.js), the settings kept and applied (settings.js) and
+// the outcome for tests (result.js).
 import { pageBar } from './bar.js';
 import { readAtMost } from './bounded.js';
 import { kAnswer, kExit, kFiles, kFlight, kInput, kNumber, kParameters, kText, kTiming } from './facts.js';
 import { flights, showText } from './flight.js';
 import { handle } from './handle.js';
-import { keyInput, watchInputs } from './input.js';
+import { keyInput, keyUpInput, watchInputs } from './input.js';
+import { flightStore, keptFlightsPanel } from './keeping.js';
 import { flightFromLink, hasFlight, kLinkName } from './kept.js';
 import { loadGame } from './loading.js';
 import { keepForOffline } from './offline.js';
@@ -16,6 +18,7 @@ import { testResult } from './result.js';
 import { soundFile } from './sfx.js';
 import { pageSound } from './sound.js';
 import { pageLook, tubeWorks } from './look.js';
+import { pageSettings, restoreSettings, settingOf } from './settings.js';
 import { windowWords } from './words.js';
 
 const params = new URLSearchParams(location.search);
@@ -70,14 +73,20 @@ window.veltribo = {
 };
 
 // ---- keys ---------------------------------------------------------------
-const bar = pageBar($('screen'), () => { if (flight) answer(game.input(kInput.key, 'F1')); }, options.wholePixels);
+const bar = pageBar($('screen'), () => { if (flight) answer(game.input(kInput.key, 'F1')); }, options.wholePixels,
+  (on) => game?.setting('fullscreen', on));
+let settings = null;  // settings.js, once loaded
 
 // What the session answers an input or a tick: the page's part of it here,
 // the flight's in flight.js.
 function answer(bits) {
   if (bits & kAnswer.fullscreen) bar.toggleFullscreen();
-  if (bits & kAnswer.screenshot) bar.saveScreenshot();
+  if (bits & kAnswer.screenshot) {
+    bar.saveScreenshot();
+    bits |= kAnswer.redraw;  // its note
+  }
   if (bits & kAnswer.volume) sound?.volumeChanged();
+  settings?.answer(bits, kAnswer);
   flight?.answer(bits);
 }
 watchInputs(() => (flight ? game : null), [$('touch-left'), $('touch-right')], answer);
@@ -89,6 +98,11 @@ document.addEventListener('keydown', (e) => {
   const bits = keyInput(game, e);
   if (bits & kAnswer.taken) e.preventDefault();
   answer(bits);
+});
+// A key let go ends its steady repeat, when the options chose one.
+document.addEventListener('keyup', (e) => {
+  if (e.target instanceof HTMLTextAreaElement || !flight) return;
+  answer(keyUpInput(game, e));
 });
 document.addEventListener('pointerdown', () => sound?.start());
 
@@ -109,18 +123,50 @@ function whyNoSound(chip) {
 async function load() {
   const loaded = await loadGame(options, errors, (text) => showText(`veltribo: ${text}\n`));
   game = handle(loaded.vt);
-  bar.attach(game);
+  // What the player kept, then the parameters over it.
+  restoreSettings(game);
   takeParameters(game);
-  words = windowWords(game, $('screen'), $('overlay'), $('card'));
-  const look = pageLook(game, $('screen'), $('look'));
-  window.veltribo.look = look.name;
-  window.veltribo.lookRenderer = look.renderer;
+  bar.attach(game, (on) => game.setting('integer-scale', on));
+  if (document.fullscreenElement === null) game.setting('fullscreen', false);
+  game.cardMenu(true);
+  words = windowWords(game, $('screen'), $('overlay'), $('card'), answer);
+  // The look in force, drawn anew on a fresh canvas when the options change it
+  // (a canvas keeps the kind of drawing it first had).
+  let look = null, lookShown = null;
+  const showLook = () => {
+    const chosen = `${game.number(kNumber.look)} ${game.number(kNumber.scanlineStrength)}`;
+    if (chosen === lookShown) return;
+    lookShown = chosen;
+    if (look) {
+      look.stop();
+      const fresh = $('look').cloneNode(false);
+      $('look').replaceWith(fresh);
+    }
+    look = pageLook(game, $('screen'), $('look'));
+    window.veltribo.look = look.name;
+    window.veltribo.lookRenderer = look.renderer;
+    look.draw(true);
+  };
+  showLook();
   window.veltribo.tubeWorks = tubeWorks;
   sound = pageSound({
     game, chip: loaded.chip, fps: options.fps > 0 ? options.fps : kTiming.passesPerSecond,
     say: bar.setSoundText, latencies: window.veltribo.soundLatenciesMs, unable: whyNoSound(loaded.chip),
   });
   sfx.attach(loaded.vt, loaded.soundFile);
+  settings = pageSettings(game, () => {
+    if ((game.number(kNumber.fullscreen) === 1) !== (document.fullscreenElement !== null)) bar.toggleFullscreen();
+    bar.setWhole(game.number(kNumber.integerScale) === 1);
+    showLook();
+    sound.setCore(game.number(kNumber.chip));
+  });
+  sound.setCore(game.number(kNumber.chip));
+  window.veltribo.chipCore = () => sound.core();
+  window.veltribo.setting = (name) => settingOf(game, name);
+  window.veltribo.optionsOpen = () => game.number(kNumber.optionsOpen) === 1;
+  window.veltribo.panels = () => words.panels();
+  const keeping = flightStore(game);
+  window.veltribo.keptFlights = () => keeping.list();
   // keys= named by its address, as given.
   const given = loaded.keyScript;
   const givenRefusal = given === null ? null
@@ -137,10 +183,16 @@ async function load() {
     if (linkRefusal !== null) history.replaceState(null, '', location.pathname + location.search);
   }
   flight = flights({
-    game, options, sound, words, look, sfx, result, answer, probe: window.veltribo,
+    game, options, sound, words, look: { draw: (changed) => look.draw(changed) }, sfx, result, answer, probe: window.veltribo,
     script: given !== null && givenRefusal === null ? { path: kFiles.givenKeys } : null,
-    kept: hasFlight(location.hash) ? { path: kFiles.keptKeys } : null, errors,
+    kept: hasFlight(location.hash) ? { path: kFiles.keptKeys } : null, errors, keeping,
   });
+  keptFlightsPanel({
+    store: keeping, panel: $('kept'), list: $('kept-list'), empty: $('kept-none'), button: $('show-kept'),
+    play: (chosen) => flight.replay(new TextEncoder().encode(chosen.text), chosen.name),
+  });
+  // A tab closed takes with it only what the module has not flushed yet.
+  window.addEventListener('pagehide', () => keeping.watch());
   // keys= refused plays nothing by itself, as the desktop would not; a
   // refused link offers the player's own flight.
   if (givenRefusal !== null) flight.refuse(givenRefusal, false);

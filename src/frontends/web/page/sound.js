@@ -18,6 +18,7 @@ export function pageSound({ game, chip, fps, say, latencies, unable = null }) {
   if (unable !== null) say(unable);
   let pending = [];  // [pass, Uint8Array] since the last post
   let lastKeyAt = null;  // the audio clock when the newest key reached the page
+  let core = kChip.exactCore;  // the emulator heard: the exact one, as the desktop's default
   // Every register as last written.
   const registers = new Uint8Array(256);
   const written = new Uint8Array(256);
@@ -60,7 +61,7 @@ export function pageSound({ game, chip, fps, say, latencies, unable = null }) {
         const node = new AudioWorkletNode(context, 'veltribo-chip', {
           numberOfInputs: 0, outputChannelCount: [1],
           // The exact emulator, as the desktop's default.
-          processorOptions: { wasm: chip.wasm, passesPerSecond: fps, lead: kSoundLead, keyOn: { ...kChip }, core: kChip.exactCore },
+          processorOptions: { wasm: chip.wasm, passesPerSecond: fps, lead: kSoundLead, keyOn: { ...kChip }, core },
         });
         node.port.onmessage = (e) => noteOnset(context, e.data);
         node.connect(context.destination);
@@ -89,6 +90,15 @@ export function pageSound({ game, chip, fps, say, latencies, unable = null }) {
       pending = [];
     },
     volumeChanged() { if (audio) audio.node.port.postMessage({ volume: game.number(kNumber.volume) }); },
+    core: () => core,
+    // The emulator heard from now on (kChip's numbers), brought to where the game left the chip.
+    setCore(chosen) {
+      if (chosen === core) return;
+      core = chosen;
+      if (!audio) return;
+      audio.node.port.postMessage({ core });
+      audio.node.port.postMessage({ image: registerImage() });
+    },
     // The sound holds with the passes: a note never sounds on behind a hidden tab.
     hold(on) { if (audio) (on ? audio.context.suspend() : audio.context.resume()).catch(() => {}); },
   };

@@ -1,14 +1,18 @@
 // The window's words over the picture, as the session says what shows: the
 // card of the controls (at the start of a flight until the first key, and on
-// F1), PAUSED and the notes. The window's panels, made by its code in the
-// project's pixel font and placed as it places them, at whole scales clear of
-// the ship, on a canvas of their own so the game's screen (and F12's
-// picture) never has them.
-import { kOverlay, kOverlayArgb, kTiming } from './facts.js';
+// F1, with its menu: the options), PAUSED, REPLAY, the notes and the options
+// screen. The window's panels, made by its code in the project's pixel font
+// and placed as it places them, at the text size in force (whole device
+// pixels, smaller where a panel must be to fit, clear of the ship but for the
+// options screen), on a canvas of their own so the game's screen (and F12's
+// picture) never has them. A click on the menu or the options screen goes to
+// the session, which finds the line.
+import { kInput, kNumber, kOverlay, kOverlayArgb, kTiming } from './facts.js';
 
 // `game` the session's handle; `screen` the game's canvas; `overlay` the one
-// over it; `htmlCard` the card as text, for touch screens.
-export function windowWords(game, screen, overlay, htmlCard) {
+// over it; `htmlCard` the card as text, for touch screens; `answer` does what
+// the session answers a click.
+export function windowWords(game, screen, overlay, htmlCard, answer) {
   const vt = game.vt;
   const ctx = overlay.getContext('2d');
   // Clear, the window's backdrop, the text's colour, as the window has them.
@@ -25,58 +29,72 @@ export function windowWords(game, screen, overlay, htmlCard) {
     cx.putImageData(img, 0, 0);
     return c;
   }
-  // The card and PAUSED are made once, a note anew for each (by its number).
-  const made = new Map();
-  let note = null;
-  function panel(kind, number, w, h, at) {
-    if (kind === kOverlay.note) {
-      if (note?.number !== number) note = { number, canvas: toCanvas(w, h, at) };
-      return note.canvas;
-    }
-    if (!made.has(kind)) made.set(kind, toCanvas(w, h, at));
-    return made.get(kind);
-  }
 
   // The screen's size on the display in device pixels, taken when it
   // changes: asking for it every frame made the browser lay the page out
   // every frame.
-  let width = 0, height = 0;
+  let width = 0, height = 0, ratio = 1;
   function measure() {
     const box = screen.getBoundingClientRect();
-    const scale = window.devicePixelRatio || 1;
-    width = Math.round(box.width * scale);
-    height = Math.round(box.height * scale);
+    ratio = window.devicePixelRatio || 1;
+    width = Math.round(box.width * ratio);
+    height = Math.round(box.height * ratio);
   }
   measure();
   new ResizeObserver(measure).observe(screen);
   // What the overlay shows; it is drawn again only when that changes, and
   // left out of the page's picture while it shows nothing.
   let shown = '';
+  let menuShown = false;
+  let placed = [];  // the panels drawn, for tests: where, at what scale, their menu's first line
+  // The page's own text (the touch card, the fault's screen) at the text size in force.
+  let textPx = null;
   const bodyClasses = document.body.classList;
+
+  // A click or tap on the picture: on the menu's panel, it chooses a line.
+  screen.parentElement.addEventListener('click', (e) => {
+    if (!menuShown) return;
+    const box = overlay.getBoundingClientRect();
+    const x = Math.floor((e.clientX - box.left) * overlay.width / box.width);
+    const y = Math.floor((e.clientY - box.top) * overlay.height / box.height);
+    answer(game.input(kInput.click, '', x, y));
+  });
 
   return {
     noteMs: kTiming.noteMs,
+    panels: () => placed,
     draw(now) {
       // On a touch screen the card is the page's text (#card), which names
       // the buttons and stays readable at a phone's size.
       const touch = bodyClasses.contains('touch-screen');
       const w = width, h = height;
-      const at = game.overlay(w, h, touch ? 1 : 0, now) >> 2;
+      const at = game.overlay(w, h, touch ? 1 : 0, now, ratio) >> 2;
+      const px = game.number(kNumber.textScale, w, h);
+      if (px !== textPx) {
+        textPx = px;
+        document.body.style.setProperty('--text-px', `${px}px`);
+      }
       const count = vt.HEAP32[at + kOverlay.head - 1];
       const info = Array.from(vt.HEAP32.subarray(at, at + kOverlay.head + kOverlay.fields * count));
       const seen = `${info} ${touch} ${w} ${h}`;
       if (seen === shown) return;
       shown = seen;
-      const [card, , noteNumber] = info;  // the head: card, PAUSED, the note's number, the count
-      htmlCard.hidden = !(touch && card);
+      const [card] = info;  // the head: card, PAUSED, the note's number, the count
+      menuShown = false;
+      placed = [];
       overlay.style.display = count ? '' : 'none';
       if (overlay.width !== w || overlay.height !== h) { overlay.width = w; overlay.height = h; }
       ctx.clearRect(0, 0, w, h);
       ctx.imageSmoothingEnabled = false;
       for (let i = kOverlay.head; i < info.length; i += kOverlay.fields) {
-        const [kind, x, y, pw, ph, fits, iw, ih, pixels] = info.slice(i, i + kOverlay.fields);
-        if (fits) ctx.drawImage(panel(kind, noteNumber, iw, ih, pixels), x, y, pw, ph);
+        // Each panel made anew: the overlay is drawn only when what shows changed.
+        const [kind, x, y, pw, ph, fits, iw, ih, pixels, , menuFirst] = info.slice(i, i + kOverlay.fields);
+        if (menuFirst >= 0) menuShown = true;
+        placed.push({ kind, x, y, w: pw, h: ph, scale: fits, menuFirst });
+        if (fits) ctx.drawImage(toCanvas(iw, ih, pixels), x, y, pw, ph);
       }
+      // The card's own menu is drawn over the picture, not in the page's card.
+      htmlCard.hidden = !(touch && card) || menuShown;
     },
   };
 }
