@@ -1278,6 +1278,8 @@ describe('in a browser a player drives', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement === null);
+    // The browser tells the page a frame after its element is gone.
+    await page.waitForFunction(() => localStorage.getItem('veltribo.fullscreen') === 'false');
     await visit(page, 'seed=7&mute=1');
     await page.keyboard.press('ArrowUp');
     await nextFrames(page);

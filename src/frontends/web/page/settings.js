@@ -43,7 +43,11 @@ export function restoreSettings(game) {
 // `game` the session; `apply` the page's parts that carry the settings out
 // (full screen, whole pixels, the look, the chip).
 export function pageSettings(game, apply) {
-  const keep = (names) => { for (const name of names) store(key(name), settingOf(game, name)); };
+  // The whole screen is kept as the browser has it, when it changes (bar.js):
+  // the session's word for it may lag behind a request still under way.
+  const keep = (names) => {
+    for (const name of names) if (name !== 'fullscreen') store(key(name), settingOf(game, name));
+  };
   return {
     // What an answer of the session says of the settings.
     answer(bits, kAnswer) {
