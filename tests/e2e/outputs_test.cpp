@@ -11,14 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
 
 #include "e2e_support.h"
+#include "formats/data_files.h"
 
 namespace veltribo::testing {
 namespace {
@@ -243,6 +246,90 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
       EXPECT_EQ(Read(folder / name255).substr(0, 9), "{\"pass\":0");
     }
   }
+}
+
+// Every input named as every output, in every form of either name: each is
+// the one file, refused before the run and left as it was.
+TEST_F(Outputs, EveryInputIsRefusedAsEveryOutputUnderAnyName) {
+  const fs::path home = Path("");
+  WriteText("k.keys", kKeys);
+  WriteText("s.conf", "scale = 2\n");
+  const bool links = !ForWindows();
+  if (links) {
+    fs::create_directory(Path("links"));
+    fs::create_directory(Path("chain"));
+    fs::create_directory_symlink("data", Path("dlink"));
+    fs::create_directory_symlink(".", Path("here"));
+  }
+  struct Input {
+    std::string file;  // from the scratch folder
+    std::string what;
+  };
+  std::vector<Input> inputs = {{"k.keys", "the key script"}, {"s.conf", "the settings file"}};
+  for (const char* name : kDataFiles)
+    inputs.push_back({std::string("data/") + name, std::string("the data file ") + name});
+  // The three inputs' names as given: the data folder, the key script, the settings.
+  std::vector<std::array<std::string, 3>> given = {
+      {"data", "k.keys", "s.conf"},
+      {ProgramsName(home / "data") + "/.", ProgramsName(home / "k.keys"),
+       ProgramsName(home / "s.conf")},
+      {"./data/", "./k.keys", "./s.conf"},
+  };
+  if (links) {
+    // Through links to the folder, and to each file.
+    given.push_back({"dlink", "here/k.keys", "here/s.conf"});
+    fs::create_directory(Path("linked"));
+    for (const char* name : kDataFiles)
+      fs::create_symlink(std::string("../data/") + name, Path("linked") / name);
+    fs::create_symlink("k.keys", Path("k-link"));
+    fs::create_symlink("s.conf", Path("s-link"));
+    given.push_back({"linked", "k-link", "s-link"});
+  }
+  // An output's name for the file at `file`.
+  std::vector<std::function<std::string(const std::string&)>> forms = {
+      [](const std::string& file) { return file; },
+      [](const std::string& file) { return "./" + file; },
+      [&](const std::string& file) { return ProgramsName(home / file); },
+      [](const std::string& file) { return "data/../" + file; },
+  };
+  if (links) {
+    forms.push_back([&](const std::string& file) {  // a link to it
+      const std::string link = "links/" + fs::path(file).filename().string();
+      if (!fs::is_symlink(Path(link))) fs::create_symlink(home / file, Path(link));
+      return link;
+    });
+    forms.push_back([&](const std::string& file) {  // a link to that link
+      const std::string link = "chain/" + fs::path(file).filename().string();
+      if (!fs::is_symlink(Path(link)))
+        fs::create_symlink("../links/" + fs::path(file).filename().string(), Path(link));
+      return link;
+    });
+    forms.push_back([](const std::string& file) {  // through a link to its folder
+      return file.rfind("data/", 0) == 0 ? "dlink/" + file.substr(5) : "here/" + file;
+    });
+  }
+  const char* outputs[] = {"--trace", "--record", "--opl-log", "--wav", "--gif", "--screenshot"};
+  std::map<std::string, std::string> before;
+  for (const Input& in : inputs) before[in.file] = ReadText(in.file);
+  int n = 0;
+  for (const Input& in : inputs)
+    for (std::size_t f = 0; f < forms.size(); ++f)
+      for (const char* output : outputs) {
+        const std::string name = forms[f](in.file);
+        const auto& [data, keys, settings] = given[n++ % given.size()];
+        SCOPED_TRACE(std::string(output) + " " + name + ", the inputs " + data + " " + keys + " " +
+                     settings);
+        const std::string cmd = "cd '" + home.string() + "' && exec '" + Program() +
+                                "' --headless --frames 2 --data '" + data + "' --keys '" + keys +
+                                "' --config '" + settings + "' " + output + " '" + name +
+                                "' </dev/null >out.txt 2>err.txt";
+        EXPECT_EQ(Status(std::system(cmd.c_str())), 2);
+        EXPECT_EQ(ReadText("err.txt"),
+                  "veltribo: cannot write " + name + ": it is also an input (" + in.what + ")\n");
+        EXPECT_EQ(ReadText(in.file), before[in.file]);
+      }
+  EXPECT_EQ(Temporaries(home), std::vector<std::string>{});
+  EXPECT_EQ(Temporaries(Path("data")), std::vector<std::string>{});
 }
 
 // Windows: names it takes for one file (case, dots and blanks at the end) are
