@@ -96,6 +96,23 @@ void WithoutUnnamedFiles(testing::WatchedMachine& machine, bool unnamed) {
   if (!unnamed) machine.Refuse("create-unnamed", EOPNOTSUPP);
 }
 
+// What a signal's handler removes: every temporary file of an output still
+// open, named or not, and nothing else.
+TEST_F(Outputs, TheHandlersCleanUpLeavesNoTemporaryFile) {
+  Put("out", "old");
+  for (const bool unnamed : kUnnamed) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    testing::WatchedMachine machine;
+    WithoutUnnamedFiles(machine, unnamed);
+    auto out = OutputFile::Open(At("out").string());
+    ASSERT_TRUE(out) << out.message();
+    out->Write(std::string_view("text"));
+    RemoveOpenTempFiles();
+    EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+    EXPECT_EQ(Get("out"), "old");
+  }
+}
+
 TEST_F(Outputs, AFileIsOnTheDiskBeforeItTakesTheOldOnesPlace) {
   for (const bool unnamed : kUnnamed)
     for (const bool asNew : {false, true}) {
