@@ -511,6 +511,47 @@ TEST_F(Outputs, ClosedStandardDescriptorsTakeNoOutput) {
   EXPECT_EQ(Read(folder / "t").substr(0, 9), "{\"pass\":0");
 }
 
+// Each standard descriptor closed, alone or with the others: while the run
+// goes on, each is /dev/null, so that nothing written to it (a library's
+// complaint on standard error) lands in an output that took its number.
+TEST_F(Outputs, AClosedStandardDescriptorIsDevNullWhileTheRunGoesOn) {
+  VELTRIBO_NOT_ON_WINDOWS("the open descriptors of a process, in /proc");
+  const struct {
+    const char* redirect;
+    std::vector<int> closed;
+  } cases[] = {
+      {"<&- >out.txt 2>err.txt", {0}},   {"</dev/null >&- 2>err.txt", {1}},
+      {"</dev/null >out.txt 2>&-", {2}}, {"</dev/null >&- 2>&-", {1, 2}},
+      {"<&- >&- 2>&-", {0, 1, 2}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirect);
+    ScratchFolder folder("veltribo-out-closed-" + std::to_string(n++));
+    Write(folder / "k.keys", kKeys);
+    // No --frames: the run goes on until it is told to end.
+    const pid_t pid =
+        Start(folder, "--keys k.keys --trace t --record r --opl-log o --wav w", "", c.redirect);
+    for (int i = 0; i < 500 && OutputsBeingWritten(pid, folder) < 4; ++i)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(OutputsBeingWritten(pid, folder), 4u);
+    for (const int fd : c.closed) {
+      std::error_code gone;
+      EXPECT_EQ(
+          fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), gone),
+          "/dev/null")
+          << fd;
+    }
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+    const std::string trace = Read(folder / "t");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.rfind("{\"pass\":0", 0), 0u);
+    EXPECT_EQ(Read(folder / "r").rfind("# veltribo key recording\nseed ", 0), 0u);
+    EXPECT_EQ(Read(folder / "w").substr(0, 4), "RIFF");
+  }
+}
+
 TEST_F(Outputs, ADiskThatFillsKeepsTheOldFileAndSaysWhy) {
   VELTRIBO_NOT_ON_WINDOWS("a private mount namespace");
   ScratchFolder folder("veltribo-out-full");
