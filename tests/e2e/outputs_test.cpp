@@ -881,7 +881,9 @@ TEST_F(Outputs, ASignalEndsEveryWaitAtOnce) {
 
 // Found before the first pass, not when the run would replace them: a file
 // its owner made read-only, and another's file in a sticky folder (as the
-// usual temporary folder is). Root may replace both.
+// usual temporary folder is). Root may replace both, and so may the sticky
+// folder's owner the other's. (Acting as two users needs root: without it
+// the test skips.)
 TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedFirst) {
   VELTRIBO_NOT_ON_WINDOWS("owners and sticky folders");
   ScratchFolder folder("veltribo-out-owned");
@@ -908,6 +910,16 @@ TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedFirst) {
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
   EXPECT_EQ(run("", "mine"), 0) << Read(folder / "err.txt");
   EXPECT_EQ(Read(folder / "mine").substr(0, 9), "{\"pass\":0");
+  // The owner of a sticky folder may replace another's file in it (one that
+  // the owner may write: a file one may not write is never replaced).
+  fs::create_directory(folder / "owned");
+  Write(folder / "owned" / "theirs", "old");
+  ASSERT_EQ(::chmod((folder / "owned").c_str(), 01777), 0);
+  ASSERT_EQ(::chown((folder / "owned").c_str(), nobody, nobody), 0);
+  ASSERT_EQ(::chown((folder / "owned" / "theirs").c_str(), nobody - 1, nobody - 1), 0);
+  ASSERT_EQ(::chmod((folder / "owned" / "theirs").c_str(), 0666), 0);
+  EXPECT_EQ(run(as, "owned/theirs"), 0) << Read(folder / "err.txt");
+  EXPECT_EQ(Read(folder / "owned" / "theirs").substr(0, 9), "{\"pass\":0");
 }
 
 }  // namespace
