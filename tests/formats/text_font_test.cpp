@@ -43,6 +43,49 @@ TEST(TextFont, EveryPrintableCharacterIsItsOwnGlyphAndTheRestAHollowBox) {
   EXPECT_EQ(box[11], '\xFE');
 }
 
+// The first and last rows a glyph lights.
+std::pair<int, int> RowsOf(unsigned char c) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < kTextGlyphHeight; ++y)
+    if (TextGlyphRow(c, y)) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  return {top, bottom};
+}
+
+// Where each glyph stands in its cell, so that a line of text keeps one
+// baseline: capitals and digits on rows 2-11 (Q's tail below), lower case with
+// its x-height on rows 5-11, ascenders from row 2 and descenders to row 14;
+// the slashes, # and % one row inside the capitals at each end; pairs that
+// face each other alike.
+TEST(TextFont, EachGlyphStandsOnTheLinesOfItsKind) {
+  const struct {
+    const char* glyphs;
+    int top, bottom;  // top -1: any
+  } kinds[] = {
+      {"ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789", 2, 11},
+      {"Q", 2, 12},
+      {"acemnorsuvwxz", 5, 11},
+      {"bdfhkl", 2, 11},
+      {"gpqy", 5, 14},
+      {"#%/\\", 3, 10},
+      {"()[]{}", 2, 11},
+      {"<>", 3, 11},
+      {",;", -1, 12},
+      {".:", -1, 11},
+      {"'\"", 2, 4},
+  };
+  for (const auto& kind : kinds)
+    for (const char* g = kind.glyphs; *g; ++g) {
+      const auto [top, bottom] = RowsOf(static_cast<unsigned char>(*g));
+      if (kind.top >= 0) {
+        EXPECT_EQ(top, kind.top) << *g;
+      }
+      EXPECT_EQ(bottom, kind.bottom) << *g;
+    }
+}
+
 // The box-drawing characters by the lines that leave each edge (up, down,
 // left, right: '.' none, '1' single, '2' double), as code page 437 has them,
 // and the separate pieces each is drawn in: a double line's strokes never
