@@ -98,9 +98,9 @@ std::vector<std::int16_t> RenderScript(const std::vector<int>& shotPasses, int p
       70, [&](std::span<const std::int16_t> s) { out.insert(out.end(), s.begin(), s.end()); });
   testing::Patch shot = testing::HeldTone(0x241, 5);
   shot[1].second = shot[2].second = 0x01;  // dies away by itself,
-  shot[6].second = 0xF5;                    // decaying at rate 5
-  shot[8].second = 0xFF;                    // all the way down: a sustain level of 0 would end
-                                            // the decay at once and release in 3 ms
+  shot[6].second = 0xF5;                   // decaying at rate 5
+  shot[8].second = 0xFF;                   // all the way down: a sustain level of 0 would end
+                                           // the decay at once and release in 3 ms
   for (int pass = 1; pass <= passes; ++pass) {
     if (std::find(shotPasses.begin(), shotPasses.end(), pass) != shotPasses.end())
       for (auto [reg, value] : shot) r.Write(reg, value);
@@ -157,6 +157,23 @@ TEST(AdlibCard, LogsEveryWriteWithItsPassAndRecordsTheWav) {
   const auto samples = WavSamples(bytes);
   EXPECT_EQ(testing::Peak(std::span(samples).first(OfflineRenderer::PassStart(2, kRate, 70))), 0);
   EXPECT_GT(testing::Peak(samples), 2000);
+}
+
+// The recording spans its passes at the run's rate, the lowest (1) too; a
+// rate of 0 is the game's own.
+TEST(AdlibCard, TheRecordingSpansItsPassesAtAnyRate) {
+  for (const int fps : {1, 7, 70, 0}) {
+    SCOPED_TRACE(fps);
+    veltribo::testing::MemorySink wav;
+    AdlibCard card;
+    card.Open({nullptr, &wav, fps, kDefaultVolume});
+    for (std::uint64_t pass = 1; pass <= 3; ++pass) {
+      card.BeginPass(pass);
+      card.EndPass(pass);
+    }
+    ASSERT_TRUE(card.Close());
+    EXPECT_EQ(wav.bytes.size(), 44 + 2 * OfflineRenderer::PassStart(4, kRate, fps ? fps : 70));
+  }
 }
 
 }  // namespace
