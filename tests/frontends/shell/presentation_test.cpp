@@ -110,6 +110,18 @@ TEST(SurfaceScaler, EverySizeShowsThePixelUnderEachCentreWithBlackAround) {
   text.ExpectShows(page, 640, 400);
 }
 
+// A window folded to nothing across or down (minimised, or its first size
+// not yet known) is drawn into not at all, and has no rows to show.
+TEST(SurfaceScaler, ASurfaceWithoutWidthOrHeightIsLeftAlone) {
+  const auto game = Picture(320, 200);
+  for (const auto& [w, h] : {std::pair{0, 720}, {960, 0}, {0, 0}, {-1, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Scaled scaled(std::max(w, 0), h, false);
+    EXPECT_TRUE(scaled.Draw(game, 320, 200).empty());
+    for (const std::uint32_t word : scaled.surface()) ASSERT_EQ(word, 0xDEADBEEF);
+  }
+}
+
 TEST(SurfaceScaler, OnlyTheRowsOfChangedPictureRowsAreWritten) {
   auto game = Picture(320, 200);
   Scaled scaled(960, 720, false);
