@@ -223,6 +223,11 @@ TEST(Keyboard, QueueHoldsFifteenKeysInOrder) {
   EXPECT_EQ(typed.Pop(), std::string("\0H", 2));
   EXPECT_EQ(typed.Pop(), "\x1b");
   EXPECT_EQ(typed.Pop(), "");
+  // A key is a character or a scan code's two: nothing else takes a slot.
+  for (const std::string& bad : {std::string(), std::string("abc"), std::string(3, '\0')}) {
+    EXPECT_FALSE(typed.Push(bad)) << bad.size();
+    EXPECT_EQ(typed.size(), 0u);
+  }
 }
 
 TEST(Random, UnitValuesAreMultiplesOfTwoToTheMinus24) {
