@@ -64,6 +64,39 @@ TEST(WavWriter, AStreamSaysItsLengthIsUnknownAndNeverGoesBack) {
   EXPECT_EQ(WavSamples(pipe.bytes), (std::vector<std::int16_t>{5, -5}));
 }
 
+// The longest recording a WAV can hold (its sizes are 32 bits) is written
+// whole, its header saying so; one sample more is refused, never wrapped.
+TEST(WavWriter, TheLongestRecordingIsWrittenAndOneSampleMoreRefused) {
+  struct Counted : ByteSink {
+    void Write(std::span<const std::uint8_t> bytes) override { size += bytes.size(); }
+    bool seekable() const override { return true; }
+    void WriteAt(std::uint64_t, std::span<const std::uint8_t> bytes) override {
+      header.assign(bytes.begin(), bytes.end());
+    }
+    std::uint64_t size = 0;
+    std::vector<std::uint8_t> header;
+  };
+  const std::uint64_t longest = (0xFFFFFFFFull - 36) / 2;  // samples
+  const std::vector<std::int16_t> second(1 << 20, 7);
+  for (const bool over : {false, true}) {
+    Counted sink;
+    WavWriter wav(sink, 48000);
+    std::uint64_t written = 0;
+    for (; written + second.size() <= longest; written += second.size()) wav.Append(second);
+    wav.Append(std::span(second).first(longest - written + (over ? 1 : 0)));
+    const Status done = wav.Finish();
+    if (over) {
+      EXPECT_EQ(done.message(), "longer than a WAV file can hold");
+      continue;
+    }
+    ASSERT_TRUE(done) << done.message();
+    EXPECT_EQ(sink.size, 44 + 2 * longest);
+    ASSERT_EQ(sink.header.size(), 44u);
+    EXPECT_EQ(Le(sink.header, 40, 4), 2 * longest);
+    EXPECT_EQ(Le(sink.header, 4, 4), 36 + 2 * longest);
+  }
+}
+
 TEST(OplLog, Lines) {
   EXPECT_EQ(OplLog::Line(12, 0xB0, 0x2A), "12 B0 2A\n");
   EXPECT_EQ(OplLog::Line(0, 0x01, 0x00), "0 01 00\n");
