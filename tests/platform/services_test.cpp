@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -35,8 +36,25 @@ struct ScreenFixture : ::testing::Test {
 
 TEST(Rounding, NearestWithTiesToEven) {
   const std::pair<double, int> cases[] = {
-      {2.5, 2},   {3.5, 4},  {-0.5, 0},    {99.5, 100},     {100.5, 100},
-      {-1.5, -2}, {0.49, 0}, {299.6, 300}, {1e30, 1000000}, {-1e30, -1000000}};
+      {2.5, 2},
+      {3.5, 4},
+      {-0.5, 0},
+      {99.5, 100},
+      {100.5, 100},
+      {-1.5, -2},
+      {0.49, 0},
+      {299.6, 300},
+      {1e30, 1000000},
+      {-1e30, -1000000},
+      // Beyond the far bound, and what is no number, far off the screen.
+      {1e6, 1000000},
+      {-1e6, -1000000},
+      {1e6 + 0.5, 1000000},
+      {-1e6 - 0.5, -1000000},
+      {std::numeric_limits<double>::infinity(), 1000000},
+      {-std::numeric_limits<double>::infinity(), -1000000},
+      {std::numeric_limits<double>::quiet_NaN(), 1000000},
+      {-std::numeric_limits<double>::quiet_NaN(), 1000000}};
   for (auto [in, out] : cases) EXPECT_EQ(RoundToInt(in), out) << in;
 }
 
