@@ -129,5 +129,27 @@ TEST_F(Attached, SoundTakenAwayIsNotHeard) {
   EXPECT_EQ(heard_.writes, 0);
 }
 
+// Begun again, the session is the new flight's alone: a flight begun over a
+// replay is no replay, and a flight that cannot start leaves no run.
+TEST_F(Attached, EachBeginIsTheNewFlightsAlone) {
+  Begin();
+  s().Start(at_);
+  Fly();  // and begun again while the replay plays
+  Options flight = Replay();
+  flight.keysFile.clear();
+  ASSERT_TRUE(s().Begin(flight));
+  s().Start(at_);
+  EXPECT_EQ(s().theatre(), nullptr);
+  EXPECT_EQ(s().state(), FlightState::kFlying);
+  EXPECT_TRUE(Press("up").keyGiven);
+  s().Stop();
+  Options none = Replay();
+  none.keysFile = (dir_.path() / "no-such.keys").string();
+  const Status refused = s().Begin(none);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.message().find("no-such.keys"), std::string::npos) << refused.message();
+  EXPECT_FALSE(s().hasRun());
+}
+
 }  // namespace
 }  // namespace veltribo
