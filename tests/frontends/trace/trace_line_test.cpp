@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -58,6 +59,24 @@ TEST(TraceLine, EveryKeyReadsBackAsJson) {
     ASSERT_TRUE(read) << line.substr(field, 24);
     EXPECT_EQ(*read, key) << line.substr(field, 24);
     EXPECT_EQ(line[at], ',') << line.substr(field, 24);
+  }
+}
+
+// JSON has no NaN nor infinity: a value that is one is null, in a field of
+// its own and in a list, and the line stays one line of JSON's numbers.
+TEST(TraceLine, ANumberThatIsNoneIsNull) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double odd : {nan, inf, -inf}) {
+    GameState s;
+    s.shipX = static_cast<float>(odd);
+    s.starX[3] = static_cast<float>(odd);
+    std::string line;
+    AppendTraceLine(line, 7, s);
+    EXPECT_NE(line.find("\"shipX\":null,"), std::string::npos) << odd;
+    EXPECT_NE(line.find("\"starX\":[0,0,0,null,0"), std::string::npos) << odd;
+    for (const char* word : {"nan", "inf", "NaN"})
+      EXPECT_EQ(line.find(word), std::string::npos) << word;
   }
 }
 
