@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -77,6 +78,30 @@ TEST(TraceLine, ANumberThatIsNoneIsNull) {
     EXPECT_NE(line.find("\"starX\":[0,0,0,null,0"), std::string::npos) << odd;
     for (const char* word : {"nan", "inf", "NaN"})
       EXPECT_EQ(line.find(word), std::string::npos) << word;
+  }
+}
+
+// Strings of every byte that must be escaped, long ones, in a line after
+// another in the same string: each byte is its six characters, none lost.
+TEST(TraceLine, LongStringsOfEscapedBytesAreWrittenWhole) {
+  GameState s;
+  for (std::size_t i = 0; i < s.sfxLines.size(); ++i)
+    s.sfxLines[i] = std::string(3000 + 1000 * i, static_cast<char>(0x80 + i));
+  std::string lines;
+  AppendTraceLine(lines, 1, GameState{});
+  const std::size_t first = lines.size();
+  AppendTraceLine(lines, 2, s);
+  const std::string line = lines.substr(first);
+  ASSERT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\0'), std::string::npos);
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+  for (std::size_t i = 0; i < s.sfxLines.size(); ++i) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u00%02x", 0x80 + static_cast<int>(i));
+    std::size_t count = 0;
+    for (auto at = line.find(escape); at != std::string::npos; at = line.find(escape, at + 6))
+      ++count;
+    EXPECT_EQ(count, s.sfxLines[i].size()) << i;
   }
 }
 
