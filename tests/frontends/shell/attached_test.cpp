@@ -4,6 +4,7 @@
 // flight played from the card).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "frontends/shell/play_session.h"
@@ -13,6 +14,7 @@ namespace veltribo {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 using Clock = PlaySession::Clock;
 const Clock::time_point t0{10s};
 
@@ -149,6 +151,19 @@ TEST_F(Attached, EachBeginIsTheNewFlightsAlone) {
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.message().find("no-such.keys"), std::string::npos) << refused.message();
   EXPECT_FALSE(s().hasRun());
+}
+
+// A replay taken over behind its furthest pass flies anew from its script:
+// gone by then, the flight ends with the reason rather than flying on.
+TEST_F(Attached, AReplayThatCannotBeFlownAnewEnds) {
+  Begin();
+  s().Start(at_);
+  Fly();
+  Press("home");
+  fs::remove(dir_.path() / "flight.keys");
+  const SessionAnswer answer = Press("enter");
+  EXPECT_TRUE(answer.ended);
+  EXPECT_NE(s().state(), FlightState::kFlying);
 }
 
 }  // namespace
