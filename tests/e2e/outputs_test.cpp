@@ -11,14 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
 
 #include "e2e_support.h"
+#include "formats/data_files.h"
 
 namespace veltribo::testing {
 namespace {
@@ -245,6 +248,90 @@ TEST_F(Outputs, RefusedOrWrittenWholeNeverHalfAndNeverOverAnInput) {
   }
 }
 
+// Every input named as every output, in every form of either name: each is
+// the one file, refused before the run and left as it was.
+TEST_F(Outputs, EveryInputIsRefusedAsEveryOutputUnderAnyName) {
+  const fs::path home = Path("");
+  WriteText("k.keys", kKeys);
+  WriteText("s.conf", "scale = 2\n");
+  const bool links = !ForWindows();
+  if (links) {
+    fs::create_directory(Path("links"));
+    fs::create_directory(Path("chain"));
+    fs::create_directory_symlink("data", Path("dlink"));
+    fs::create_directory_symlink(".", Path("here"));
+  }
+  struct Input {
+    std::string file;  // from the scratch folder
+    std::string what;
+  };
+  std::vector<Input> inputs = {{"k.keys", "the key script"}, {"s.conf", "the settings file"}};
+  for (const char* name : kDataFiles)
+    inputs.push_back({std::string("data/") + name, std::string("the data file ") + name});
+  // The three inputs' names as given: the data folder, the key script, the settings.
+  std::vector<std::array<std::string, 3>> given = {
+      {"data", "k.keys", "s.conf"},
+      {ProgramsName(home / "data") + "/.", ProgramsName(home / "k.keys"),
+       ProgramsName(home / "s.conf")},
+      {"./data/", "./k.keys", "./s.conf"},
+  };
+  if (links) {
+    // Through links to the folder, and to each file.
+    given.push_back({"dlink", "here/k.keys", "here/s.conf"});
+    fs::create_directory(Path("linked"));
+    for (const char* name : kDataFiles)
+      fs::create_symlink(std::string("../data/") + name, Path("linked") / name);
+    fs::create_symlink("k.keys", Path("k-link"));
+    fs::create_symlink("s.conf", Path("s-link"));
+    given.push_back({"linked", "k-link", "s-link"});
+  }
+  // An output's name for the file at `file`.
+  std::vector<std::function<std::string(const std::string&)>> forms = {
+      [](const std::string& file) { return file; },
+      [](const std::string& file) { return "./" + file; },
+      [&](const std::string& file) { return ProgramsName(home / file); },
+      [](const std::string& file) { return "data/../" + file; },
+  };
+  if (links) {
+    forms.push_back([&](const std::string& file) {  // a link to it
+      const std::string link = "links/" + fs::path(file).filename().string();
+      if (!fs::is_symlink(Path(link))) fs::create_symlink(home / file, Path(link));
+      return link;
+    });
+    forms.push_back([&](const std::string& file) {  // a link to that link
+      const std::string link = "chain/" + fs::path(file).filename().string();
+      if (!fs::is_symlink(Path(link)))
+        fs::create_symlink("../links/" + fs::path(file).filename().string(), Path(link));
+      return link;
+    });
+    forms.push_back([](const std::string& file) {  // through a link to its folder
+      return file.rfind("data/", 0) == 0 ? "dlink/" + file.substr(5) : "here/" + file;
+    });
+  }
+  const char* outputs[] = {"--trace", "--record", "--opl-log", "--wav", "--gif", "--screenshot"};
+  std::map<std::string, std::string> before;
+  for (const Input& in : inputs) before[in.file] = ReadText(in.file);
+  int n = 0;
+  for (const Input& in : inputs)
+    for (std::size_t f = 0; f < forms.size(); ++f)
+      for (const char* output : outputs) {
+        const std::string name = forms[f](in.file);
+        const auto& [data, keys, settings] = given[n++ % given.size()];
+        SCOPED_TRACE(std::string(output) + " " + name + ", the inputs " + data + " " + keys + " " +
+                     settings);
+        const std::string cmd = "cd '" + home.string() + "' && exec '" + Program() +
+                                "' --headless --frames 2 --data '" + data + "' --keys '" + keys +
+                                "' --config '" + settings + "' " + output + " '" + name +
+                                "' </dev/null >out.txt 2>err.txt";
+        EXPECT_EQ(Status(std::system(cmd.c_str())), 2);
+        EXPECT_EQ(ReadText("err.txt"),
+                  "veltribo: cannot write " + name + ": it is also an input (" + in.what + ")\n");
+        EXPECT_EQ(ReadText(in.file), before[in.file]);
+      }
+  EXPECT_EQ(Temporaries(home), std::vector<std::string>{});
+  EXPECT_EQ(Temporaries(Path("data")), std::vector<std::string>{});
+}
+
 // Windows: names it takes for one file (case, dots and blanks at the end) are
 // one output, checked before the run; "\\?\" names and names past 260
 // characters are written.
@@ -422,6 +509,47 @@ TEST_F(Outputs, ClosedStandardDescriptorsTakeNoOutput) {
   EXPECT_EQ(
       Status(std::system(Command(folder, "--frames 3 --trace t --keys none", "2>&-").c_str())), 2);
   EXPECT_EQ(Read(folder / "t").substr(0, 9), "{\"pass\":0");
+}
+
+// Each standard descriptor closed, alone or with the others: while the run
+// goes on, each is /dev/null, so that nothing written to it (a library's
+// complaint on standard error) lands in an output that took its number.
+TEST_F(Outputs, AClosedStandardDescriptorIsDevNullWhileTheRunGoesOn) {
+  VELTRIBO_NOT_ON_WINDOWS("the open descriptors of a process, in /proc");
+  const struct {
+    const char* redirect;
+    std::vector<int> closed;
+  } cases[] = {
+      {"<&- >out.txt 2>err.txt", {0}},   {"</dev/null >&- 2>err.txt", {1}},
+      {"</dev/null >out.txt 2>&-", {2}}, {"</dev/null >&- 2>&-", {1, 2}},
+      {"<&- >&- 2>&-", {0, 1, 2}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirect);
+    ScratchFolder folder("veltribo-out-closed-" + std::to_string(n++));
+    Write(folder / "k.keys", kKeys);
+    // No --frames: the run goes on until it is told to end.
+    const pid_t pid =
+        Start(folder, "--keys k.keys --trace t --record r --opl-log o --wav w", "", c.redirect);
+    for (int i = 0; i < 500 && OutputsBeingWritten(pid, folder) < 4; ++i)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(OutputsBeingWritten(pid, folder), 4u);
+    for (const int fd : c.closed) {
+      std::error_code gone;
+      EXPECT_EQ(
+          fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), gone),
+          "/dev/null")
+          << fd;
+    }
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+    const std::string trace = Read(folder / "t");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.rfind("{\"pass\":0", 0), 0u);
+    EXPECT_EQ(Read(folder / "r").rfind("# veltribo key recording\nseed ", 0), 0u);
+    EXPECT_EQ(Read(folder / "w").substr(0, 4), "RIFF");
+  }
 }
 
 TEST_F(Outputs, ADiskThatFillsKeepsTheOldFileAndSaysWhy) {
@@ -753,7 +881,9 @@ TEST_F(Outputs, ASignalEndsEveryWaitAtOnce) {
 
 // Found before the first pass, not when the run would replace them: a file
 // its owner made read-only, and another's file in a sticky folder (as the
-// usual temporary folder is). Root may replace both.
+// usual temporary folder is). Root may replace both, and so may the sticky
+// folder's owner the other's. (Acting as two users needs root: without it
+// the test skips.)
 TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedFirst) {
   VELTRIBO_NOT_ON_WINDOWS("owners and sticky folders");
   ScratchFolder folder("veltribo-out-owned");
@@ -780,6 +910,16 @@ TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedFirst) {
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
   EXPECT_EQ(run("", "mine"), 0) << Read(folder / "err.txt");
   EXPECT_EQ(Read(folder / "mine").substr(0, 9), "{\"pass\":0");
+  // The owner of a sticky folder may replace another's file in it (one that
+  // the owner may write: a file one may not write is never replaced).
+  fs::create_directory(folder / "owned");
+  Write(folder / "owned" / "theirs", "old");
+  ASSERT_EQ(::chmod((folder / "owned").c_str(), 01777), 0);
+  ASSERT_EQ(::chown((folder / "owned").c_str(), nobody, nobody), 0);
+  ASSERT_EQ(::chown((folder / "owned" / "theirs").c_str(), nobody - 1, nobody - 1), 0);
+  ASSERT_EQ(::chmod((folder / "owned" / "theirs").c_str(), 0666), 0);
+  EXPECT_EQ(run(as, "owned/theirs"), 0) << Read(folder / "err.txt");
+  EXPECT_EQ(Read(folder / "owned" / "theirs").substr(0, 9), "{\"pass\":0");
 }
 
 }  // namespace

@@ -64,6 +64,39 @@ TEST(WavWriter, AStreamSaysItsLengthIsUnknownAndNeverGoesBack) {
   EXPECT_EQ(WavSamples(pipe.bytes), (std::vector<std::int16_t>{5, -5}));
 }
 
+// The longest recording a WAV can hold (its sizes are 32 bits) is written
+// whole, its header saying so; one sample more is refused, never wrapped.
+TEST(WavWriter, TheLongestRecordingIsWrittenAndOneSampleMoreRefused) {
+  struct Counted : ByteSink {
+    void Write(std::span<const std::uint8_t> bytes) override { size += bytes.size(); }
+    bool seekable() const override { return true; }
+    void WriteAt(std::uint64_t, std::span<const std::uint8_t> bytes) override {
+      header.assign(bytes.begin(), bytes.end());
+    }
+    std::uint64_t size = 0;
+    std::vector<std::uint8_t> header;
+  };
+  const std::uint64_t longest = (0xFFFFFFFFull - 36) / 2;  // samples
+  const std::vector<std::int16_t> second(1 << 20, 7);
+  for (const bool over : {false, true}) {
+    Counted sink;
+    WavWriter wav(sink, 48000);
+    std::uint64_t written = 0;
+    for (; written + second.size() <= longest; written += second.size()) wav.Append(second);
+    wav.Append(std::span(second).first(longest - written + (over ? 1 : 0)));
+    const Status done = wav.Finish();
+    if (over) {
+      EXPECT_EQ(done.message(), "longer than a WAV file can hold");
+      continue;
+    }
+    ASSERT_TRUE(done) << done.message();
+    EXPECT_EQ(sink.size, 44 + 2 * longest);
+    ASSERT_EQ(sink.header.size(), 44u);
+    EXPECT_EQ(Le(sink.header, 40, 4), 2 * longest);
+    EXPECT_EQ(Le(sink.header, 4, 4), 36 + 2 * longest);
+  }
+}
+
 TEST(OplLog, Lines) {
   EXPECT_EQ(OplLog::Line(12, 0xB0, 0x2A), "12 B0 2A\n");
   EXPECT_EQ(OplLog::Line(0, 0x01, 0x00), "0 01 00\n");
@@ -98,9 +131,9 @@ std::vector<std::int16_t> RenderScript(const std::vector<int>& shotPasses, int p
       70, [&](std::span<const std::int16_t> s) { out.insert(out.end(), s.begin(), s.end()); });
   testing::Patch shot = testing::HeldTone(0x241, 5);
   shot[1].second = shot[2].second = 0x01;  // dies away by itself,
-  shot[6].second = 0xF5;                    // decaying at rate 5
-  shot[8].second = 0xFF;                    // all the way down: a sustain level of 0 would end
-                                            // the decay at once and release in 3 ms
+  shot[6].second = 0xF5;                   // decaying at rate 5
+  shot[8].second = 0xFF;                   // all the way down: a sustain level of 0 would end
+                                           // the decay at once and release in 3 ms
   for (int pass = 1; pass <= passes; ++pass) {
     if (std::find(shotPasses.begin(), shotPasses.end(), pass) != shotPasses.end())
       for (auto [reg, value] : shot) r.Write(reg, value);
@@ -157,6 +190,23 @@ TEST(AdlibCard, LogsEveryWriteWithItsPassAndRecordsTheWav) {
   const auto samples = WavSamples(bytes);
   EXPECT_EQ(testing::Peak(std::span(samples).first(OfflineRenderer::PassStart(2, kRate, 70))), 0);
   EXPECT_GT(testing::Peak(samples), 2000);
+}
+
+// The recording spans its passes at the run's rate, the lowest (1) too; a
+// rate of 0 is the game's own.
+TEST(AdlibCard, TheRecordingSpansItsPassesAtAnyRate) {
+  for (const int fps : {1, 7, 70, 0}) {
+    SCOPED_TRACE(fps);
+    veltribo::testing::MemorySink wav;
+    AdlibCard card;
+    card.Open({nullptr, &wav, fps, kDefaultVolume});
+    for (std::uint64_t pass = 1; pass <= 3; ++pass) {
+      card.BeginPass(pass);
+      card.EndPass(pass);
+    }
+    ASSERT_TRUE(card.Close());
+    EXPECT_EQ(wav.bytes.size(), 44 + 2 * OfflineRenderer::PassStart(4, kRate, fps ? fps : 70));
+  }
 }
 
 }  // namespace

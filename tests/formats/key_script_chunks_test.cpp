@@ -54,5 +54,25 @@ TEST(KeyScriptChunks, EveryCutGivesTheWholeTextsScriptOrRefusal) {
   }
 }
 
+// The limit on a script's length is its last byte's: fed in pieces, a script
+// of exactly that length is read, one byte more refused, wherever it comes.
+TEST(KeyScriptChunks, AScriptOfTheLongestLengthIsReadAndOneByteMoreRefused) {
+  std::string piece;
+  while (piece.size() < (1u << 20)) piece += "# " + std::string(1021, 'x') + "\n";
+  ASSERT_EQ(piece.size(), 1u << 20);
+  ASSERT_EQ(kMaxScriptBytes % piece.size(), 0u);
+  for (const bool over : {false, true}) {
+    KeyScriptReader reader("k.keys");
+    Status fed;
+    for (std::uint64_t n = 0; fed && n < kMaxScriptBytes / piece.size(); ++n)
+      fed = reader.Feed(piece);
+    if (over && fed) fed = reader.Feed("\n");
+    EXPECT_EQ(bool(fed), !over) << fed.message();
+    if (!over) {
+      EXPECT_TRUE(reader.Finish());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltribo

@@ -156,6 +156,14 @@ TEST_F(MachineTest, AFolderListsItsNames) {
   ASSERT_TRUE(names) << names.message();
   std::sort(names->begin(), names->end());
   EXPECT_EQ(*names, (std::vector<std::string>{"file", "sub"}));
+  // The same of a folder held open.
+  auto held = TheMachine().OpenFolder(TextOf(scratch_.path()));
+  ASSERT_TRUE(held) << held.message();
+  auto in = TheMachine().ListIn(*held);
+  static_cast<void>(TheMachine().Close(*held));
+  ASSERT_TRUE(in) << in.message();
+  std::sort(in->begin(), in->end());
+  EXPECT_EQ(*in, *names);
   const auto empty = TheMachine().ListFolder(At("sub/deeper"));
   ASSERT_TRUE(empty) << empty.message();
   EXPECT_TRUE(empty->empty());

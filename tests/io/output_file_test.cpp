@@ -96,6 +96,23 @@ void WithoutUnnamedFiles(testing::WatchedMachine& machine, bool unnamed) {
   if (!unnamed) machine.Refuse("create-unnamed", EOPNOTSUPP);
 }
 
+// What a signal's handler removes: every temporary file of an output still
+// open, named or not, and nothing else.
+TEST_F(Outputs, TheHandlersCleanUpLeavesNoTemporaryFile) {
+  Put("out", "old");
+  for (const bool unnamed : kUnnamed) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    testing::WatchedMachine machine;
+    WithoutUnnamedFiles(machine, unnamed);
+    auto out = OutputFile::Open(At("out").string());
+    ASSERT_TRUE(out) << out.message();
+    out->Write(std::string_view("text"));
+    RemoveOpenTempFiles();
+    EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+    EXPECT_EQ(Get("out"), "old");
+  }
+}
+
 TEST_F(Outputs, AFileIsOnTheDiskBeforeItTakesTheOldOnesPlace) {
   for (const bool unnamed : kUnnamed)
     for (const bool asNew : {false, true}) {
@@ -377,13 +394,24 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
   Put("data.bin", "input");
   Put("keys", "1 up\n");
   fs::create_directory(At("folder"));
+  const std::string d = scratch_.path().string() + "/";
 #ifndef _WIN32
   fs::create_symlink("taken", At("alias"));
+  // Links that end at no file: followed link by link, each relative to the
+  // folder it is in, to where the new file would be made.
+  fs::create_directory(At("sub"));
+  fs::create_symlink("second", At("first"));
+  fs::create_symlink("none/x", At("second"));
+  fs::create_symlink("sub/to-new", At("to-sub"));
+  fs::create_symlink("../made-here", At("sub/to-new"));
+  fs::create_symlink("../elsewhere/x", At("sub/up"));
+  fs::create_symlink(d + "nowhere/x", At("absolute"));
+  fs::create_symlink("loop-b", At("loop-a"));
+  fs::create_symlink("loop-a", At("loop-b"));
 #endif
-  const std::string d = scratch_.path().string() + "/";
   struct Case {
     std::vector<NamedFile> outputs;
-    const char* message;  // empty: accepted
+    std::string message;  // empty: accepted
   };
   const Case cases[] = {
       {{{"--trace", d + "taken"}, {"--record", d + "new"}}, ""},
@@ -397,6 +425,13 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
       {{{"--trace", d + "taken/t"}}, "Not a directory"},
       {{{"--trace", d + std::string(256, 'n')}}, "File name too long"},
       {{{"--trace", d + "taken"}, {"--wav", d + "alias"}}, "named for both --trace and --wav"},
+      {{{"--trace", d + "first"}}, "the folder " + d + "none does not exist"},
+      {{{"--trace", d + "to-sub"}, {"--wav", d + "made-here"}}, "named for both --trace and --wav"},
+      {{{"--trace", d + "to-sub"}, {"--wav", d + "sub/../made-here"}},
+       "named for both --trace and --wav"},
+      {{{"--trace", d + "sub/up"}}, "the folder " + d + "sub/../elsewhere does not exist"},
+      {{{"--trace", d + "absolute"}}, "the folder " + d + "nowhere does not exist"},
+      {{{"--trace", d + "loop-a"}}, "Too many levels of symbolic links"},
 #endif
       {{{"--trace", d + "new"}, {"--record", d + "./new"}}, "named for both --trace and --record"},
       {{{"--trace", d + "data.bin"}}, "it is also an input (the data file)"},
@@ -405,7 +440,7 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
   const NamedFile inputs[] = {{"the data file", d + "data.bin"}, {"the key script", d + "keys"}};
   for (const Case& c : cases) {
     const Status checked = CheckOutputs(c.outputs, inputs);
-    if (*c.message == '\0') {
+    if (c.message.empty()) {
       EXPECT_TRUE(checked) << checked.message();
     } else {
       ASSERT_FALSE(checked) << c.message;
@@ -417,7 +452,19 @@ TEST_F(Outputs, CheckedBeforeAnythingIsWritten) {
 #ifdef _WIN32
   EXPECT_EQ(Names(), (std::vector<std::string>{"data.bin", "folder", "keys", "taken"}));
 #else
-  EXPECT_EQ(Names(), (std::vector<std::string>{"alias", "data.bin", "folder", "keys", "taken"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"absolute", "alias", "data.bin", "first", "folder", "keys",
+                                      "loop-a", "loop-b", "second", "sub", "taken", "to-sub"}));
+  // A name directly under the root: its folder is "/", which only root may write in.
+  const std::string top = "/veltribo-" + std::to_string(::getpid()) + "-absent";
+  const NamedFile atTop[] = {{"--trace", top}};
+  const Status checked = CheckOutputs(atTop, {});
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(checked) << checked.message();
+  } else {
+    EXPECT_EQ(checked.message(), "cannot write " + top + ": Permission denied");
+  }
+  EXPECT_FALSE(fs::exists(top));
 #endif
 }
 

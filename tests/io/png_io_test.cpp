@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/scratch_folder.h"
+#include "support/watched_machine.h"
 
 namespace veltribo {
 namespace {
@@ -159,6 +162,23 @@ TEST(PngIo, RefusesWhatIsNotAnIndexedPng) {
     const std::string error = image.message();
     EXPECT_NE(error.find(name), std::string::npos) << error;
     EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+// A file that is no PNG is read no further than a signature's length, however
+// long it is (a data folder's other files, a device).
+TEST(PngIo, AFileThatIsNoPngIsReadNoFurtherThanItsSignature) {
+  const testing::ScratchFolder dir("veltribo-png");
+  fs::path big = dir / "big.png";
+  { std::ofstream(big, std::ios::binary) << std::string(1 << 20, 'x'); }
+  for (int colour = 0; colour < 2; ++colour) {
+    SCOPED_TRACE(colour ? "as colours" : "as indices");
+    testing::WatchedMachine machine;
+    const std::string error =
+        colour ? ReadColourPng(big.string()).message() : ReadIndexedPng(big.string()).message();
+    EXPECT_NE(error.find("big.png"), std::string::npos) << error;
+    const auto calls = machine.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "read"), 1);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -72,6 +73,24 @@ TEST(CircleGeometry, SymmetricSpanningAndClippedAsAWhole) {
           cut.insert({x, y});
       EXPECT_EQ(Circle(cx, cy, r), cut) << "radius " << r << " at " << cx << "," << cy;
     }
+  }
+}
+
+// The circle is the true one rounded: across its first eighth (from the
+// right, going down until it turns) each row's pixel is the one nearest the
+// circle of radius r, x = r cos, before the rows are squeezed; the other
+// seven eighths are its mirrors.
+TEST(CircleGeometry, EachPixelIsTheNearestToTheTrueCircle) {
+  for (int r = 0; r <= 60; ++r) {
+    Offsets want;
+    for (int y = 0;; ++y) {
+      const int x = static_cast<int>(std::lround(std::sqrt(double(r) * r - double(y) * y)));
+      if (y > x) break;
+      for (const auto& [a, b] : {std::pair{x, y}, {y, x}})
+        for (const int sa : {1, -1})
+          for (const int sb : {1, -1}) want.insert({sa * a, sb * SqueezedHeight(b)});
+    }
+    EXPECT_EQ(Circle(160, 100, r), want) << "radius " << r;
   }
 }
 

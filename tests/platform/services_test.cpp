@@ -1,11 +1,13 @@
+#include "platform/services.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <utility>
 
-#include "platform/services.h"
 #include "support/fake_host.h"
 
 namespace veltribo {
@@ -33,9 +35,26 @@ struct ScreenFixture : ::testing::Test {
 };
 
 TEST(Rounding, NearestWithTiesToEven) {
-  const std::pair<double, int> cases[] = {{2.5, 2},  {3.5, 4},     {-0.5, 0},  {99.5, 100},
-                                          {100.5, 100}, {-1.5, -2}, {0.49, 0}, {299.6, 300},
-                                          {1e30, 1000000}, {-1e30, -1000000}};
+  const std::pair<double, int> cases[] = {
+      {2.5, 2},
+      {3.5, 4},
+      {-0.5, 0},
+      {99.5, 100},
+      {100.5, 100},
+      {-1.5, -2},
+      {0.49, 0},
+      {299.6, 300},
+      {1e30, 1000000},
+      {-1e30, -1000000},
+      // Beyond the far bound, and what is no number, far off the screen.
+      {1e6, 1000000},
+      {-1e6, -1000000},
+      {1e6 + 0.5, 1000000},
+      {-1e6 - 0.5, -1000000},
+      {std::numeric_limits<double>::infinity(), 1000000},
+      {-std::numeric_limits<double>::infinity(), -1000000},
+      {std::numeric_limits<double>::quiet_NaN(), 1000000},
+      {-std::numeric_limits<double>::quiet_NaN(), 1000000}};
   for (auto [in, out] : cases) EXPECT_EQ(RoundToInt(in), out) << in;
 }
 
@@ -56,8 +75,18 @@ TEST_F(ScreenFixture, CirclePixelSets) {
   EXPECT_EQ(Lit(8), (Pixels{{99, 100}, {101, 100}, {100, 99}, {100, 101}}));
   sv.DrawCircle(200, 100, 2, 9);
   Pixels r2;
-  for (auto [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {2, 1}, {2, -1}, {-2, 1},
-                        {-2, -1}, {1, 2}, {1, -2}, {-1, 2}, {-1, -2}})
+  for (auto [dx, dy] : {std::pair{2, 0},
+                        {-2, 0},
+                        {0, 2},
+                        {0, -2},
+                        {2, 1},
+                        {2, -1},
+                        {-2, 1},
+                        {-2, -1},
+                        {1, 2},
+                        {1, -2},
+                        {-1, 2},
+                        {-1, -2}})
     r2.insert({200 + dx, 100 + dy});
   EXPECT_EQ(Lit(9), r2);
 }
@@ -190,6 +219,11 @@ TEST_F(ScreenFixture, BlocksNeverReachBeyondTheirArea) {
   block.resize(200);  // claims 16x16 but holds fewer pixels
   EXPECT_THROW(sv.PutBlock(0, 0, block), FatalError);
   EXPECT_THROW(sv.GetBlock(310, 0, 320, 10, small), FatalError);  // off the screen
+  // The area must hold the header and every pixel: one byte short is refused.
+  std::vector<std::uint8_t> area(kBlockHeader + 16 * 16);
+  sv.GetBlock(0, 0, 15, 15, area);
+  area.pop_back();
+  EXPECT_THROW(sv.GetBlock(0, 0, 15, 15, area), FatalError);
 }
 
 TEST(Keyboard, QueueHoldsFifteenKeysInOrder) {
@@ -207,6 +241,11 @@ TEST(Keyboard, QueueHoldsFifteenKeysInOrder) {
   EXPECT_EQ(typed.Pop(), std::string("\0H", 2));
   EXPECT_EQ(typed.Pop(), "\x1b");
   EXPECT_EQ(typed.Pop(), "");
+  // A key is a character or a scan code's two: nothing else takes a slot.
+  for (const std::string& bad : {std::string(), std::string("abc"), std::string(3, '\0')}) {
+    EXPECT_FALSE(typed.Push(bad)) << bad.size();
+    EXPECT_EQ(typed.size(), 0u);
+  }
 }
 
 TEST(Random, UnitValuesAreMultiplesOfTwoToTheMinus24) {

@@ -46,16 +46,37 @@ TEST(PresentationRect, KeepsFourByThreeCentredWithBorders) {
 // pixels, each the palette entry of the picture pixel under its centre.
 class Scaled {
  public:
-  Scaled(int w, int h, bool whole, int scanlines = 0)
-      : w_(w), h_(h), pitch_(w * 4 + 12), whole_(whole) {
+  Scaled(int w, int h, bool whole, int scanlines = 0) : whole_(whole) {
     for (int i = 0; i < 256; ++i) colours_[i] = 0x010101u * i + 0x100;  // none is black
+    Resize(w, h, scanlines);
+  }
+  // A new surface (the window resized), all of it garbage until drawn.
+  void Resize(int w, int h, int scanlines = 0) {
+    w_ = w, h_ = h, pitch_ = w * 4 + 12;
     surface_.assign(static_cast<std::size_t>(pitch_) * h / 4, 0xDEADBEEF);
-    scaler_.Reset(w, h, colours_, kBlack, whole, scanlines);
+    scaler_.Reset(w, h, colours_, kBlack, whole_, scanlines);
+  }
+  // The picture's part of surface rows first..first+count-1 drawn over (as by
+  // the overlay's card); the band to draw again.
+  SurfaceScaler::Band Spoil(int first, int count) {
+    const PixelRect r = PresentationRect(w_, h_, whole_);
+    const int last = std::min(first + count, r.y + r.h);
+    first = std::max(first, r.y);
+    for (int y = first; y < last; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x)
+        surface_[static_cast<std::size_t>(y) * pitch_ / 4 + x] = 0x12345678;
+    return {first, last - first, r.x, r.w};
+  }
+  // The whole surface lost (the window shown again), and the scaler told.
+  void Lose() {
+    surface_.assign(surface_.size(), 0x12345678);
+    scaler_.Invalidate();
   }
   const std::vector<std::uint32_t>& surface() const { return surface_; }
-  std::vector<SurfaceScaler::Band> Draw(const std::vector<std::uint8_t>& picture, int pw, int ph) {
+  std::vector<SurfaceScaler::Band> Draw(const std::vector<std::uint8_t>& picture, int pw, int ph,
+                                        const std::vector<SurfaceScaler::Band>& redraw = {}) {
     return scaler_.Draw(picture.data(), pw, ph, reinterpret_cast<std::uint8_t*>(surface_.data()),
-                        pitch_);
+                        pitch_, redraw);
   }
   std::uint32_t At(int x, int y) const {
     return surface_[static_cast<std::size_t>(y) * pitch_ / 4 + x];
@@ -78,7 +99,7 @@ class Scaled {
   static constexpr std::uint32_t kBlack = 0xFF000000u;
 
  private:
-  int w_, h_, pitch_;
+  int w_ = 0, h_ = 0, pitch_ = 0;
   bool whole_;
   std::array<std::uint32_t, 256> colours_{};
   std::vector<std::uint32_t> surface_;
@@ -108,6 +129,44 @@ TEST(SurfaceScaler, EverySizeShowsThePixelUnderEachCentreWithBlackAround) {
   const auto page = Picture(640, 400);
   text.Draw(page, 640, 400);
   text.ExpectShows(page, 640, 400);
+}
+
+// A window folded to nothing across or down (minimised, or its first size
+// not yet known) is drawn into not at all, and has no rows to show.
+TEST(SurfaceScaler, ASurfaceWithoutWidthOrHeightIsLeftAlone) {
+  const auto game = Picture(320, 200);
+  for (const auto& [w, h] : {std::pair{0, 720}, {960, 0}, {0, 0}, {-1, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Scaled scaled(std::max(w, 0), h, false);
+    EXPECT_TRUE(scaled.Draw(game, 320, 200).empty());
+    for (const std::uint32_t word : scaled.surface()) ASSERT_EQ(word, 0xDEADBEEF);
+  }
+}
+
+// Surface rows asked for are drawn again though the picture did not change
+// (the card was over them), at every scale: a picture row on one surface
+// row or on a few; and a surface lost, or made anew at another size, is drawn
+// whole.
+TEST(SurfaceScaler, RowsAskedForALostSurfaceAndANewOneAreDrawnAgain) {
+  const auto game = Picture(320, 200);
+  const struct {
+    int w, h;
+  } sizes[] = {{960, 720}, {400, 300}, {333, 250}, {320, 200}, {1200, 600}, {641, 1000}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    Scaled scaled(s.w, s.h, false);
+    scaled.Draw(game, 320, 200);
+    for (const auto& [first, count] : {std::pair{0, 1}, {0, 40}, {s.h / 2 - 3, 7}, {s.h - 1, 1}}) {
+      scaled.Draw(game, 320, 200, {scaled.Spoil(first, count)});
+      scaled.ExpectShows(game, 320, 200);
+    }
+    scaled.Lose();
+    EXPECT_EQ(scaled.Draw(game, 320, 200), (std::vector<SurfaceScaler::Band>{{0, s.h, 0, s.w}}));
+    scaled.ExpectShows(game, 320, 200);
+    scaled.Resize(s.h, s.w);
+    scaled.Draw(game, 320, 200);
+    scaled.ExpectShows(game, 320, 200);
+  }
 }
 
 TEST(SurfaceScaler, OnlyTheRowsOfChangedPictureRowsAreWritten) {

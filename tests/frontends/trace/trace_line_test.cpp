@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -58,6 +60,48 @@ TEST(TraceLine, EveryKeyReadsBackAsJson) {
     ASSERT_TRUE(read) << line.substr(field, 24);
     EXPECT_EQ(*read, key) << line.substr(field, 24);
     EXPECT_EQ(line[at], ',') << line.substr(field, 24);
+  }
+}
+
+// JSON has no NaN nor infinity: a value that is one is null, in a field of
+// its own and in a list, and the line stays one line of JSON's numbers.
+TEST(TraceLine, ANumberThatIsNoneIsNull) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double odd : {nan, inf, -inf}) {
+    GameState s;
+    s.shipX = static_cast<float>(odd);
+    s.starX[3] = static_cast<float>(odd);
+    std::string line;
+    AppendTraceLine(line, 7, s);
+    EXPECT_NE(line.find("\"shipX\":null,"), std::string::npos) << odd;
+    EXPECT_NE(line.find("\"starX\":[0,0,0,null,0"), std::string::npos) << odd;
+    for (const char* word : {"nan", "inf", "NaN"})
+      EXPECT_EQ(line.find(word), std::string::npos) << word;
+  }
+}
+
+// Strings of every byte that must be escaped, long ones, in a line after
+// another in the same string: each byte is its six characters, none lost.
+TEST(TraceLine, LongStringsOfEscapedBytesAreWrittenWhole) {
+  GameState s;
+  for (std::size_t i = 0; i < s.sfxLines.size(); ++i)
+    s.sfxLines[i] = std::string(3000 + 1000 * i, static_cast<char>(0x80 + i));
+  std::string lines;
+  AppendTraceLine(lines, 1, GameState{});
+  const std::size_t first = lines.size();
+  AppendTraceLine(lines, 2, s);
+  const std::string line = lines.substr(first);
+  ASSERT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\0'), std::string::npos);
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+  for (std::size_t i = 0; i < s.sfxLines.size(); ++i) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u00%02x", 0x80 + static_cast<int>(i));
+    std::size_t count = 0;
+    for (auto at = line.find(escape); at != std::string::npos; at = line.find(escape, at + 6))
+      ++count;
+    EXPECT_EQ(count, s.sfxLines[i].size()) << i;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "game/motion.h"
@@ -225,12 +226,14 @@ TEST(Starfield, StarsAreDrawnInFrontOfSpritesAndElementZeroNeverMoves) {
 // draws as the one-at-a-time routine does, to every bit, near stars and far,
 // runs of every length modulo four: both zeros, the star window's edges, a
 // star rounded onto the row below the screen, the field's edges, and scrolls
-// taken in single and in double arithmetic.
+// taken in single and in double arithmetic; and a still engine (throttle 0),
+// under which a star rounded onto the row below, or onto the first row or
+// column, stays there pass after pass.
 TEST(Starfield, FourAtATimeMovesAndDrawsAsOneAtATime) {
-  const float places[] = {0,   -0.0f,  0.2f,   0.5f,     1,     150.25f, 199.4f,  199.6f,
-                          200, 299.4f, 299.6f, 300,      310,   -1,      -399.9f, 399.9f,
-                          400, -400,   57.5f,  123.375f, 19.5f, 250,     88.8f};
-  for (float throttle : {2.0f, 3.0f, 1.0f}) {
+  const float places[] = {0,      -0.0f,    0.2f,  0.5f, 1,     150.25f, 199.4f, 199.6f, 200,
+                          299.4f, 299.6f,   300,   310,  -1,    -399.9f, 399.9f, 400,    -400,
+                          57.5f,  123.375f, 19.5f, 250,  88.8f, 199.5f,  0.4f,   299.5f, 199.9f};
+  for (float throttle : {2.0f, 3.0f, 1.0f, 0.0f}) {
     for (bool near : {true, false}) {
       for (int last = kMaxStars - 3; last <= kMaxStars; ++last) {
         World four, one;
@@ -270,6 +273,16 @@ TEST(Starfield, FourAtATimeMovesAndDrawsAsOneAtATime) {
         }
         EXPECT_EQ(four.game.screen().pixels, one.game.screen().pixels)
             << "3.." << last << ", near " << near << ", throttle " << throttle;
+        // Nothing written past the last row (the byte after it is the mode's).
+        std::uint8_t after = 0;
+        std::memcpy(&after, &four.game.screen().graphicsMode, 1);
+        EXPECT_EQ(after, 1);
+        if (throttle == 0) {
+          for (int i = 3; i <= kMaxStars; ++i) {
+            ASSERT_EQ(four.s().starX[i], places[i % std::size(places)]) << "star " << i;
+            ASSERT_EQ(four.s().starY[i], places[(i * 5 / 2) % std::size(places)]) << "star " << i;
+          }
+        }
       }
     }
   }
