@@ -161,7 +161,7 @@ std::vector<std::string> OptionsScreen::Lines(const Options& settings,
   // A word on the item chosen.
   switch (chosen()) {
     case Item::kScreenshots:
-      lines.emplace_back("THE FILE'S SCREENSHOT-DIR");
+      lines.emplace_back("SET IN THE FILE: SCREENSHOTS");
       break;
     case Item::kSave:
       // The page's storage keeps the bound keys for this visit only.

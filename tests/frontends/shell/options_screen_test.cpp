@@ -180,7 +180,7 @@ TEST(OptionsScreenKeys, EachItemChangesItsSettingAtOnce) {
                      s.knob)[OptionsScreen::kHeadLines + static_cast<int>(Item::kScreenshots)],
       "> F12 SAVES IN .../shots/go")
       << "a long folder by its end, from a whole folder";
-  EXPECT_EQ(s.screen.Lines(s.settings, s.knob).back(), "THE FILE'S SCREENSHOT-DIR");
+  EXPECT_EQ(s.screen.Lines(s.settings, s.knob).back(), "SET IN THE FILE: SCREENSHOTS");
 }
 
 TEST(OptionsScreenKeys, AKeyIsBoundByPressingItUnderTheRulesOfBind) {
