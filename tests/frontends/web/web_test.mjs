@@ -1479,6 +1479,10 @@ describe('in a browser a player drives', () => {
     await page.waitForSelector('body.touch-screen');
     await page.keyboard.press('ArrowUp');  // the card goes at the first key
     await page.keyboard.press('F1');
+    await nextFrames(page);
+    // The card's menu first: without the keyboard's card, too wide for a phone.
+    const [menu] = await page.evaluate(() => window.veltribo.panels().filter((q) => q.menuFirst >= 0));
+    assert.ok(menu.scale / 3 >= 2, `the card's menu at ${menu.scale / 3} CSS pixels a font pixel`);
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.veltribo.optionsOpen());
     const measure = () => page.evaluate(() => {
