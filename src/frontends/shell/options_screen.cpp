@@ -19,7 +19,9 @@ constexpr const char* kLabels[] = {
     "BIND LEFT", "BIND RIGHT", "BIND ESC",    "F12 SAVES IN", "KEEP FLIGHTS", "SAVE"};
 static_assert(std::size(kLabels) == OptionsScreen::kItems);
 
-constexpr std::size_t kLongestValue = 28;
+// A label, padded, then its value: the two within the screen's width.
+constexpr std::size_t kLabelWidth = 13;
+constexpr std::size_t kValueWidth = OptionsScreen::kWidest - 2 - kLabelWidth;
 
 std::string OnOff(bool on) { return on ? "ON" : "OFF"; }
 
@@ -64,12 +66,39 @@ std::optional<std::string> GameKeyOfItem(OptionsScreen::Item item) {
   return std::string(kGameKeys[i]);
 }
 
-std::vector<std::string> OptionsScreen::Lines(const Options& settings,
-                                              const VolumeKnob& knob) const {
-  std::vector<std::string> lines = {"OPTIONS: UP, DOWN CHOOSE; LEFT, RIGHT CHANGE", ""};
-  static_assert(kHeadLines == 2);
+OptionsScreen::OptionsScreen(OptionsItems has) : has_(has) {
   for (int i = 0; i < kItems; ++i) {
     const auto item = static_cast<Item>(i);
+    if ((item == Item::kScale && !has.scale) || (item == Item::kScreenshots && !has.screenshotDir))
+      continue;
+    items_.push_back(item);
+  }
+}
+
+int OptionsScreen::Shown() const {
+  const int all = static_cast<int>(items_.size());
+  if (rows_ <= 0) return all;
+  return std::clamp(rows_ - kHeadLines - kFootLines, 1, all);
+}
+
+int OptionsScreen::First() const {
+  const int shown = Shown();
+  return std::clamp(chosen_ - shown / 2, 0, static_cast<int>(items_.size()) - shown);
+}
+
+int OptionsScreen::LineOf(Item item) const {
+  const auto at = std::find(items_.begin(), items_.end(), item);
+  const int i = static_cast<int>(at - items_.begin()) - First();
+  return at == items_.end() || i < 0 || i >= Shown() ? -1 : kHeadLines + i;
+}
+
+std::vector<std::string> OptionsScreen::Lines(const Options& settings,
+                                              const VolumeKnob& knob) const {
+  std::vector<std::string> lines = {"OPTIONS: LEFT, RIGHT CHANGE", ""};
+  static_assert(kHeadLines == 2);
+  const bool inBrowser = has_.saveTo == OptionsItems::SaveTo::kBrowser;
+  for (int i = First(); i < First() + Shown(); ++i) {
+    const Item item = items_[static_cast<std::size_t>(i)];
     std::string value;
     switch (item) {
       case Item::kVolume:
@@ -104,47 +133,55 @@ std::vector<std::string> OptionsScreen::Lines(const Options& settings,
         break;
       case Item::kScreenshots:
         value = settings.screenshotDir.empty() ? "." : settings.screenshotDir;
-        // A long one by its end, so the screen still fits a small window.
-        if (value.size() > kLongestValue)
-          value = "..." + value.substr(value.size() - kLongestValue + 3);
+        // A long one by its end, where its name is, from a whole folder's name.
+        if (value.size() > kValueWidth) {
+          value = value.substr(value.size() - kValueWidth + 3);
+          if (const auto slash = value.find('/'); slash != std::string::npos && slash > 0)
+            value.erase(0, slash);
+          value = "..." + value;
+        }
         break;
       case Item::kKeepFlights:
         value = OnOff(settings.keepFlights != 0);
         break;
       case Item::kSave:
-        value = "THE SETTINGS FILE";
+        value = inBrowser ? "IN THIS BROWSER" : "SETTINGS FILE";
         break;
       default:
         value = binding_ && i == chosen_ ? "PRESS A KEY" : BoundTo(settings, *GameKeyOfItem(item));
+        // Many keys: the first ones, and a mark of more.
+        if (value.size() > kValueWidth) value = value.substr(0, kValueWidth - 3) + "...";
         break;
     }
-    std::string label = kLabels[i];
-    label.resize(14, ' ');
+    std::string label = kLabels[static_cast<int>(item)];
+    label.resize(kLabelWidth, ' ');
     lines.push_back((i == chosen_ ? "> " : "  ") + label + value);
   }
   lines.emplace_back();
   // A word on the item chosen.
   switch (chosen()) {
     case Item::kScreenshots:
-      lines.emplace_back("SET IN THE SETTINGS FILE (SCREENSHOT-DIR)");
+      lines.emplace_back("SET IN THE FILE: SCREENSHOTS");
       break;
     case Item::kSave:
-      lines.emplace_back("RETURN: WRITE THESE INTO THE SETTINGS FILE");
+      // The page's storage keeps the bound keys for this visit only.
+      lines.emplace_back(inBrowser ? "RETURN: KEEP ALL BUT THE KEYS" : "RETURN: WRITE THE FILE");
       break;
     case Item::kKeepFlights:
       lines.emplace_back("FROM THE NEXT FLIGHT ON");
       break;
     case Item::kKeyRepeat:
-      lines.emplace_back("STEADY: AFTER 1/4 S, THE RATE CHOSEN");
+      lines.emplace_back("STEADY: THE RATE AFTER 1/4 S");
       break;
     default:
       if (GameKeyOfItem(chosen()))
         lines.emplace_back(binding_ ? "THE KEY TO BIND; ESC: NONE"
-                                    : "RETURN: BIND A KEY; BACKSPACE: CLEAR");
+                                    : "RETURN: BIND; BACKSPACE: CLEAR");
       else
         lines.emplace_back("ESC: BACK TO THE CARD");
       break;
   }
+  static_assert(kFootLines == 2);
   return lines;
 }
 
@@ -152,7 +189,7 @@ OptionsEffect OptionsScreen::Key(const KeyPress& press, Options& settings, Volum
   if (binding_) return Bind(press, settings);
   const std::string_view k = press.key;
   if (k == "up" || k == "down") {
-    chosen_ = Stepped(chosen_, k == "up" ? -1 : 1, 0, kItems - 1, true);
+    chosen_ = Stepped(chosen_, k == "up" ? -1 : 1, 0, static_cast<int>(items_.size()) - 1, true);
     return {.redraw = true};
   }
   if (k == "esc") return {.redraw = true, .back = true};
@@ -167,9 +204,9 @@ OptionsEffect OptionsScreen::Key(const KeyPress& press, Options& settings, Volum
 }
 
 OptionsEffect OptionsScreen::Click(int line, Options& settings, VolumeKnob& knob) {
-  const int item = line - kHeadLines;
-  if (item < 0 || item >= kItems) return {};
-  chosen_ = item;
+  const int shown = line - kHeadLines;
+  if (shown < 0 || shown >= Shown()) return {};
+  chosen_ = First() + shown;
   binding_ = false;
   return Change(1, true, settings, knob);
 }

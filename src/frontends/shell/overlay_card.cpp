@@ -124,6 +124,12 @@ int TextScale(const PixelRect& picture, std::optional<int> size, double ratio) {
   return std::max(1, static_cast<int>(std::lround(own * ratio)));
 }
 
+int PanelRowsFit(const PixelRect& picture, int scale) {
+  if (scale < 1) return 0;
+  const int room = picture.h / scale - kMargin - 2 * kPad + (kCellHeight - kGlyphHeight);
+  return std::max(0, room / kCellHeight);
+}
+
 OverlayPlace PlaceOverlay(const PixelRect& picture, int width, int height, Anchor anchor, int most,
                           bool overShip, const PixelRect& clearOf) {
   const PixelRect ship = ShipArea(picture);

@@ -92,6 +92,10 @@ PixelRect ShipArea(const PixelRect& picture);
 inline constexpr int kLeastTextSize = 1, kMostTextSize = 4;
 int TextScale(const PixelRect& picture, std::optional<int> size, double ratio = 1);
 
+// How many lines a TextPanel may have to fit the picture's height at
+// `scale`, placed at a corner (PlaceOverlay).
+int PanelRowsFit(const PixelRect& picture, int scale);
+
 // The largest whole scale up to `most` (0: TextScale's unset size, at least
 // 1) at which an overlay of width x height, at its corner of the picture,
 // stays inside it, clear of `clearOf` (a panel placed before it) and, unless

@@ -13,7 +13,10 @@
 namespace veltribo {
 
 PlaySession::PlaySession(Config config)
-    : config_(std::move(config)), held_(config_.repeat), knob_(config_.volume) {}
+    : config_(std::move(config)),
+      held_(config_.repeat),
+      knob_(config_.volume),
+      options_(config_.optionsHas) {}
 
 PlaySession::~PlaySession() = default;
 
@@ -483,7 +486,8 @@ SessionAnswer PlaySession::MenuKey(const KeyPress& press, Clock::time_point now)
   if (menu_ == Menu::kCard) {
     if (card[static_cast<std::size_t>(chosen_)] == "OPTIONS") {
       menu_ = Menu::kOptions;
-      options_ = OptionsScreen();
+      options_ = OptionsScreen(config_.optionsHas);
+      options_.SetRows(menuRows_);
       return {.redraw = true};
     }
     flights_ = ListKeptFlights(config_.keepIn);

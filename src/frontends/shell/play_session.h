@@ -111,6 +111,8 @@ class PlaySession {
     // F1 in a flight holds the game and offers the card's menu (the window
     // always: it keeps flights).
     bool cardMenu = false;
+    // The options screen's items (a page has no scale, no F12 folder).
+    OptionsItems optionsHas = {};
   };
   // A replay's speeds, in quarters: 1/4x .. 8x.
   static constexpr int kSpeeds[] = {1, 2, 4, 8, 16, 32};
@@ -192,6 +194,12 @@ class PlaySession {
   // After a save, none is changed any more: the settings file holds them.
   void Saved() { changed_ = {}; }
   bool optionsOpen() const { return menu_ == Menu::kOptions; }
+  // How many lines of a menu the picture holds at the text size (0: all);
+  // a screen with more shows the part around the line chosen.
+  void SetMenuRows(int rows) {
+    menuRows_ = rows;
+    options_.SetRows(rows);
+  }
 
  private:
   SessionAnswer Act(KeyAction action, Clock::time_point now);
@@ -247,6 +255,7 @@ class PlaySession {
   FlightState menuFrom_ = FlightState::kFlying;  // the state the menu held
   int chosen_ = 0;
   OptionsScreen options_;
+  int menuRows_ = 0;
   Options settings_;
   bool haveSettings_ = false;
   RememberedSettings changed_;

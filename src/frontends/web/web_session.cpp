@@ -50,10 +50,16 @@ Clock::time_point At(double ms) {
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
 
-// A replay holds on its last pass until a key: the page has no script to end with.
+// A replay holds on its last pass until a key: the page has no script to end
+// with. Its options have no scale (the page sizes the picture) and no F12
+// folder (a screenshot is a download), and its SAVE keeps them in the
+// browser's storage (settings.js).
 PlaySession session({.wakes = PlaySession::Wakes::kEachFrame,
                      .clock = [] { return At(emscripten_get_now()); },
-                     .holdAtEnd = true});
+                     .holdAtEnd = true,
+                     .optionsHas = {.scale = false,
+                                    .screenshotDir = false,
+                                    .saveTo = OptionsItems::SaveTo::kBrowser}});
 
 // The chip heard live is in the page's audio thread: the writes of each pass
 // are collected here for the page to post there, stamped with their pass (0:
@@ -527,6 +533,10 @@ EMSCRIPTEN_KEEPALIVE int vt_draw() {
 EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, double now,
                                            double ratio) {
   overlayRatio = ratio > 0 ? ratio : 1;
+  const PixelRect picture{0, 0, width, height};
+  const int most = TextScale(picture, session.settings().textSize, ratio);
+  // A phone's picture holds fewer lines than the options screen has.
+  session.SetMenuRows(PanelRowsFit(picture, most));
   const SessionOverlay shown = session.overlay(At(now));
   if (!shown.note.empty() && shown.noteNumber != notePanelNumber) {
     notePanel = TextPanel({shown.note});
@@ -539,9 +549,12 @@ EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, dou
   }
   const bool menu = !shown.menu.empty();
   if (menu) {
+    // On a touch screen the card's keys are a keyboard's, and too wide for a
+    // phone: its menu alone.
     static const std::vector<std::string> cardLines = ControlsCard();
     int first = 0;
-    std::vector<std::string> lines = MenuPanelLines(shown, cardLines, &first);
+    std::vector<std::string> lines = MenuPanelLines(
+        shown, touch && shown.replay.empty() ? std::vector<std::string>{} : cardLines, &first);
     if (lines != menuPanelLines) {
       menuPanel = TextPanel(lines);
       menuPanelLines = std::move(lines);
@@ -558,8 +571,6 @@ EMSCRIPTEN_KEEPALIVE const int* vt_overlay(int width, int height, int touch, dou
   *out++ = shown.note.empty() ? 0 : shown.noteNumber;
   int& count = *out++;
   count = 0;
-  const PixelRect picture{0, 0, width, height};
-  const int most = TextScale(picture, shown.textSize, ratio);
   const PagePanel first =
       menu ? (shown.options ? PagePanel::kOptions : PagePanel::kMenu) : PagePanel::kCard;
   const std::tuple<bool, PagePanel, const OverlayImage*, Anchor, int> pieces[] = {

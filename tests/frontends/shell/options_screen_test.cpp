@@ -178,9 +178,9 @@ TEST(OptionsScreenKeys, EachItemChangesItsSettingAtOnce) {
   EXPECT_EQ(
       s.screen.Lines(s.settings,
                      s.knob)[OptionsScreen::kHeadLines + static_cast<int>(Item::kScreenshots)],
-      "> F12 SAVES IN  .../deep/down/where/shots/go")
-      << "a long folder by its end";
-  EXPECT_EQ(s.screen.Lines(s.settings, s.knob).back(), "SET IN THE SETTINGS FILE (SCREENSHOT-DIR)");
+      "> F12 SAVES IN .../shots/go")
+      << "a long folder by its end, from a whole folder";
+  EXPECT_EQ(s.screen.Lines(s.settings, s.knob).back(), "SET IN THE FILE: SCREENSHOTS");
 }
 
 TEST(OptionsScreenKeys, AKeyIsBoundByPressingItUnderTheRulesOfBind) {
@@ -192,7 +192,7 @@ TEST(OptionsScreenKeys, AKeyIsBoundByPressingItUnderTheRulesOfBind) {
   EXPECT_EQ(s.settings.bindings, (std::vector<KeyBinding>{{"a", keys::kLeft}}));
   EXPECT_EQ(s.screen.Lines(s.settings,
                            s.knob)[OptionsScreen::kHeadLines + static_cast<int>(Item::kBindLeft)],
-            "> BIND LEFT     a")
+            "> BIND LEFT    a")
       << "named as the settings file names it";
   // A key of its own code, bound to another game key, moves there.
   s.Key("enter");
@@ -224,6 +224,138 @@ TEST(OptionsScreenKeys, AKeyIsBoundByPressingItUnderTheRulesOfBind) {
   s.To(Item::kBindLeft);
   s.Key("backspace");
   EXPECT_EQ(s.settings.bindings, (std::vector<KeyBinding>{{"a", keys::kRight}}));
+}
+
+// The page's items are the window's without SCALE and F12's folder; in
+// either set every key and click lands on the item its line shows, also when
+// only a part of the screen fits.
+constexpr OptionsItems kPageItems{
+    .scale = false, .screenshotDir = false, .saveTo = OptionsItems::SaveTo::kBrowser};
+
+// The item a line of the screen shows, by its label.
+std::optional<Item> ItemOnLine(const std::string& line) {
+  static const std::pair<std::string_view, Item> kLabels[] = {{"VOLUME ", Item::kVolume},
+                                                              {"MUTE ", Item::kMute},
+                                                              {"FULL SCREEN ", Item::kFullscreen},
+                                                              {"SCALE ", Item::kScale},
+                                                              {"WHOLE PIXELS ", Item::kWholePixels},
+                                                              {"LOOK ", Item::kLook},
+                                                              {"SCANLINES ", Item::kScanlines},
+                                                              {"TEXT SIZE ", Item::kTextSize},
+                                                              {"KEY REPEAT ", Item::kKeyRepeat},
+                                                              {"CHIP ", Item::kChip},
+                                                              {"BIND UP ", Item::kBindUp},
+                                                              {"BIND DOWN ", Item::kBindDown},
+                                                              {"BIND LEFT ", Item::kBindLeft},
+                                                              {"BIND RIGHT ", Item::kBindRight},
+                                                              {"BIND ESC ", Item::kBindEsc},
+                                                              {"F12 SAVES IN ", Item::kScreenshots},
+                                                              {"KEEP FLIGHTS ", Item::kKeepFlights},
+                                                              {"SAVE ", Item::kSave}};
+  if (line.size() < 2) return std::nullopt;
+  for (const auto& [label, item] : kLabels)
+    if (line.compare(2, label.size(), label) == 0) return item;
+  return std::nullopt;
+}
+
+TEST(OptionsScreenItems, EachFrontendShowsItsOwnAndEveryLineLeadsToTheItemItShows) {
+  const struct {
+    const char* name;
+    OptionsItems has;
+    int rows;  // 0: all shown
+  } cases[] = {{"window", {}, 0},
+               {"page", kPageItems, 0},
+               {"window, 14 rows", {}, 14},
+               {"page, 14 rows", kPageItems, 14},
+               {"page, 5 rows", kPageItems, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenUnderTest s{.screen = OptionsScreen(c.has)};
+    s.screen.SetRows(c.rows);
+    const std::vector<Item>& items = s.screen.items();
+    EXPECT_EQ(items.size(), OptionsScreen::kItems - (c.has.scale ? 0u : 2u));
+    EXPECT_EQ(std::count(items.begin(), items.end(), Item::kScale), c.has.scale);
+    EXPECT_EQ(std::count(items.begin(), items.end(), Item::kScreenshots), c.has.screenshotDir);
+    // Down through every item and round: the chosen one is shown, marked, on its line.
+    for (std::size_t n = 0; n <= items.size(); ++n) {
+      const Item want = items[n % items.size()];
+      ASSERT_EQ(s.screen.chosen(), want) << n;
+      const auto lines = s.screen.Lines(s.settings, s.knob);
+      if (c.rows) EXPECT_LE(lines.size(), static_cast<std::size_t>(c.rows));
+      const int at = s.screen.LineOf(want);
+      ASSERT_GE(at, OptionsScreen::kHeadLines);
+      EXPECT_EQ(lines[static_cast<std::size_t>(at)].substr(0, 2), "> ");
+      EXPECT_EQ(ItemOnLine(lines[static_cast<std::size_t>(at)]), want);
+      for (const auto& line : lines) {
+        EXPECT_LE(line.size(), OptionsScreen::kWidest) << line;
+        const auto shown = ItemOnLine(line);
+        if (shown)
+          EXPECT_NE(std::find(items.begin(), items.end(), *shown), items.end())
+              << "not this frontend's: " << line;
+      }
+      s.Key("down");
+    }
+    // A click on each line shown chooses the item that line shows.
+    s.To(items.back());
+    const auto lines = s.screen.Lines(s.settings, s.knob);
+    for (int line = OptionsScreen::kHeadLines; line < static_cast<int>(lines.size()); ++line) {
+      const auto shown = ItemOnLine(lines[static_cast<std::size_t>(line)]);
+      if (!shown || *shown == Item::kSave || *shown == Item::kVolume) continue;
+      ScreenUnderTest clicked{.screen = s.screen};
+      clicked.screen.Click(line, clicked.settings, clicked.knob);
+      EXPECT_EQ(clicked.screen.chosen(), *shown) << lines[static_cast<std::size_t>(line)];
+    }
+  }
+}
+
+TEST(OptionsScreenItems, SaveSaysWhereItKeepsThemAndLongValuesStayInTheWidth) {
+  ScreenUnderTest page{.screen = OptionsScreen(kPageItems)};
+  page.To(Item::kSave);
+  EXPECT_EQ(page.screen.Lines(page.settings,
+                              page.knob)[static_cast<std::size_t>(page.screen.LineOf(Item::kSave))],
+            "> SAVE         IN THIS BROWSER");
+  EXPECT_EQ(page.screen.Lines(page.settings, page.knob).back(), "RETURN: KEEP ALL BUT THE KEYS");
+  EXPECT_TRUE(page.Key("enter").save);
+  ScreenUnderTest window;
+  window.To(Item::kSave);
+  EXPECT_EQ(window.screen.Lines(window.settings, window.knob).back(), "RETURN: WRITE THE FILE");
+  // Many keys bound to one game key: the first of them, and a mark of more.
+  for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"})
+    window.settings.bindings.push_back({key, keys::kLeft});
+  window.settings.screenshotDir = "/a-folder-whose-name-is-longer-than-the-screen";
+  for (Item item : {Item::kBindLeft, Item::kScreenshots}) {
+    window.To(item);
+    const std::string line = window.screen.Lines(
+        window.settings, window.knob)[static_cast<std::size_t>(window.screen.LineOf(item))];
+    EXPECT_EQ(line.size(), OptionsScreen::kWidest) << line;
+    EXPECT_TRUE(line.find("...") != std::string::npos) << line;
+  }
+}
+
+// On a phone (a 390x292 CSS px picture at 3 device pixels a CSS pixel) the
+// rows the picture holds at the text size's rule give a screen placed whole
+// at that size: letters of 2 CSS px a font pixel.
+TEST(OptionsScreenItems, APhonesPictureHoldsThePartShownAtTheRulesTextSize) {
+  for (const OptionsItems has : {OptionsItems{}, kPageItems}) {
+    const PixelRect picture{0, 0, 1170, 877};
+    const int scale = TextScale(picture, std::nullopt, 3);
+    ASSERT_EQ(scale, 6);
+    ScreenUnderTest s{.screen = OptionsScreen(has)};
+    const int rows = PanelRowsFit(picture, scale);
+    s.screen.SetRows(rows);
+    for (std::size_t n = 0; n < s.screen.items().size(); ++n, s.Key("down")) {
+      const OverlayImage panel = TextPanel(s.screen.Lines(s.settings, s.knob));
+      EXPECT_EQ(
+          PlaceOverlay(picture, panel.width, panel.height, Anchor::kTopLeft, scale, true).scale,
+          scale)
+          << n;
+    }
+    // One line more than the picture holds would not fit.
+    std::vector<std::string> more(static_cast<std::size_t>(rows) + 1, "X");
+    const OverlayImage tall = TextPanel(more);
+    EXPECT_LT(PlaceOverlay(picture, tall.width, tall.height, Anchor::kTopLeft, scale, true).scale,
+              scale);
+  }
 }
 
 // The options in a flight: opened from the card's menu, the game held.

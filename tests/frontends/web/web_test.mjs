@@ -1352,29 +1352,31 @@ describe('in a browser a player drives', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.keyboard.press('ArrowRight');
     await page.waitForFunction(() => document.fullscreenElement === null);
-    await change(4);
+    // The page's items: no SCALE (the page sizes the picture), so WHOLE PIXELS is the
+    // fourth; no F12 folder (a download), so SAVE the sixteenth.
+    await change(3);
     assert.equal(await page.$eval('#whole-pixels', (e) => e.getAttribute('aria-pressed')), 'true', 'whole pixels');
     const before = await setting('look');
-    await change(5);
+    await change(4);
     assert.notEqual(await setting('look'), before);
     assert.equal(await page.evaluate(() => window.veltribo.look), await setting('look'), 'the look drawn');
-    await change(6);
+    await change(5);
     assert.notEqual(await setting('scanline-strength'), '50');
-    await change(7);
+    await change(6);
     assert.equal(await setting('text-size'), '1');
     await nextFrames(page);
     assert.equal(await page.evaluate(() => document.body.style.getPropertyValue('--text-px')), '1px', 'the page\'s own text too');
-    await change(8);
+    await change(7);
     assert.equal(await setting('key-repeat'), '5');
-    await change(9);
+    await change(8);
     assert.equal(await setting('chip'), 'fast');
     assert.equal(await page.evaluate(() => window.veltribo.chipCore()), 1, 'the worklet\'s chip');
-    await to(10);  // bind Up: Return, then the key
+    await to(9);  // bind Up: Return, then the key
     await page.keyboard.press('Enter');
     await page.keyboard.press('KeyW');
-    await change(16);
+    await change(14);
     assert.equal(await setting('keep-flights'), '0');
-    await to(17);
+    await to(15);
     await page.keyboard.press('Enter');  // SAVE
     await page.keyboard.press('Escape');  // to the card
     await page.keyboard.press('Escape');  // to the flight
@@ -1405,7 +1407,7 @@ describe('in a browser a player drives', () => {
     await page.keyboard.press('F1');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.veltribo.optionsOpen());
-    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowRight');  // the look: not kept without SAVE
     for (let i = 0; i < 2; ++i) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowRight');  // the text size: kept
@@ -1467,6 +1469,57 @@ describe('in a browser a player drives', () => {
     for (const h of letters) assert.ok(h >= c.least && h <= c.most, `letters ${h} CSS pixels high, not ${c.least}..${c.most}`);
     const card = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById('card')).fontSize));
     assert.equal(card, 7 * (c.size ? Number(c.size) : 2), 'the touch card follows it');
+    await context.close();
+  });
+
+  // The options screen on a phone, upright: each of its parts shown, item by
+  // item, whole at letters of the rule's size, a tap landing on the line tapped.
+  test('the options screen on a 390x844 phone at device pixel ratio 3: letters of at least 12 CSS pixels', async () => {
+    const { context, page } = await inContext('seed=7&mute=1&frames=1000000');
+    await page.emulate({ viewport: { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 }, userAgent: '' });
+    await visit(page, 'seed=7&mute=1&frames=1000000');
+    await page.waitForSelector('body.touch-screen');
+    await page.keyboard.press('ArrowUp');  // the card goes at the first key
+    await page.keyboard.press('F1');
+    await nextFrames(page);
+    // The card's menu first: without the keyboard's card, too wide for a phone.
+    const [menu] = await page.evaluate(() => window.veltribo.panels().filter((q) => q.menuFirst >= 0));
+    assert.ok(menu.scale / 3 >= 2, `the card's menu at ${menu.scale / 3} CSS pixels a font pixel`);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.veltribo.optionsOpen());
+    const measure = () => page.evaluate(() => {
+      const c = document.getElementById('overlay');
+      const [p] = window.veltribo.panels().filter((q) => q.menuFirst >= 0);
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      // The letters' height on the panel's first line (its title), in CSS pixels.
+      let top = Infinity, bottom = -1;
+      for (let y = p.y; y < p.y + 12 * p.scale; ++y)
+        for (let x = p.x; x < p.x + p.w; ++x) {
+          const i = 4 * (y * c.width + x);
+          if (d[i] === 0xff && d[i + 1] === 0xe0 && d[i + 2] === 0x70) { top = Math.min(top, y); bottom = y; }
+        }
+      return { panel: p, canvas: [c.width, c.height], letters: (bottom - top + 1) / devicePixelRatio };
+    });
+    for (let item = 0; item < 16; ++item) {
+      await nextFrames(page);
+      const seen = await measure();
+      const p = seen.panel;
+      assert.ok(p.scale > 0, `item ${item}: shown`);
+      assert.ok(seen.letters >= 12, `item ${item}: letters ${seen.letters} CSS pixels high`);
+      assert.ok(p.x >= 0 && p.y >= 0 && p.x + p.w <= seen.canvas[0] && p.y + p.h <= seen.canvas[1], `item ${item}: inside the picture`);
+      await page.keyboard.press('ArrowDown');
+    }
+    // A click on the line of KEEP FLIGHTS, the last item but one, as the part
+    // shown around the chosen one has it: chosen and turned.
+    const before = await page.evaluate(() => window.veltribo.setting('keep-flights'));
+    await page.keyboard.press('ArrowUp');  // back from VOLUME to SAVE
+    await nextFrames(page);
+    const { panel } = await measure();
+    const lines = (panel.h / panel.scale - 6 + 2) / 9;  // the panel's own pixels: 3 around, 9 a line
+    const box = await page.$eval('#overlay', (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, scale: e.width / r.width }; });
+    const line = lines - 4;  // SAVE, then the foot's blank line and its word below it
+    await page.mouse.click(box.x + (panel.x + panel.w / 2) / box.scale, box.y + (panel.y + panel.scale * (3 + 9 * line + 3)) / box.scale);
+    assert.notEqual(await page.evaluate(() => window.veltribo.setting('keep-flights')), before, 'the tap turned KEEP FLIGHTS');
     await context.close();
   });
 
