@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,26 @@
 namespace veltribo {
 namespace {
 
+// The folders the options offer for F12: the one the settings or the command
+// line named, the current one, and the player's pictures folder if there is one.
+std::vector<std::string> ScreenshotFolders(const Options& options) {
+  std::vector<std::string> folders;
+  if (!options.screenshotDir.empty()) folders.push_back(options.screenshotDir);
+  folders.emplace_back();
+#ifdef _WIN32
+  const char* home = std::getenv("USERPROFILE");
+#else
+  const char* home = std::getenv("HOME");
+#endif
+  if (home && *home) {
+    std::error_code ec;
+    const auto pictures = PathOf(home) / "Pictures";
+    if (std::filesystem::is_directory(pictures, ec) && TextOf(pictures) != options.screenshotDir)
+      folders.push_back(TextOf(pictures));
+  }
+  return folders;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // The window: a pump of SDL's events into the play session, its drawing and
@@ -46,7 +67,8 @@ class Window {
         session_({.volume = options.volume.value_or(fm::kDefaultVolume),
                   .keepIn = KeptFlightsDir(),
                   .holdAtEnd = false,
-                  .cardMenu = true}) {
+                  .cardMenu = true,
+                  .optionsHas = {.screenshotFolders = ScreenshotFolders(options)}}) {
     session_.SetSettings(options);
     if (options.startMuted) session_.SetKnob(session_.knob().level(), true);
   }
@@ -72,7 +94,7 @@ class Window {
   void Click(int x, int y);
 
   const Options& options_;
-  Options shown_;  // what the window shows and plays as
+  Options shown_;                  // what the window shows and plays as
   bool toggleFullscreen_ = false;  // into or out of the whole screen once the events are dealt with
   bool remember_ = false;          // the remembered settings to write then
   PlaySession session_;

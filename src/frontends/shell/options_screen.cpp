@@ -161,7 +161,7 @@ std::vector<std::string> OptionsScreen::Lines(const Options& settings,
   // A word on the item chosen.
   switch (chosen()) {
     case Item::kScreenshots:
-      lines.emplace_back("SET IN THE FILE: SCREENSHOTS");
+      lines.emplace_back("OTHERS: SCREENSHOTS IN FILE");
       break;
     case Item::kSave:
       // The page's storage keeps the bound keys for this visit only.
@@ -259,8 +259,18 @@ OptionsEffect OptionsScreen::Change(int by, bool enter, Options& settings, Volum
       settings.chip =
           settings.chip == fm::ChipCore::kExact ? fm::ChipCore::kFast : fm::ChipCore::kExact;
       break;
-    case Item::kScreenshots:
-      return {};
+    case Item::kScreenshots: {
+      // The folder in force among the choices, or before the first.
+      const auto& folders = has_.screenshotFolders;
+      if (folders.empty()) return {};
+      const auto at = std::find(folders.begin(), folders.end(), settings.screenshotDir);
+      const int index =
+          at == folders.end() ? (by < 0 ? 0 : -1) : static_cast<int>(at - folders.begin());
+      const int count = static_cast<int>(folders.size());
+      settings.screenshotDir =
+          folders[static_cast<std::size_t>(((index + (by < 0 ? -1 : 1)) % count + count) % count)];
+      break;
+    }
     case Item::kKeepFlights:
       settings.keepFlights = settings.keepFlights != 0 ? 0 : 1;
       break;

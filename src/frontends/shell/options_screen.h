@@ -26,6 +26,9 @@ struct OptionsEffect {
 struct OptionsItems {
   bool scale = true;          // the window's size (a page has none of its own)
   bool screenshotDir = true;  // where F12 saves (a page downloads)
+  // The folders F12's item steps through ("": the current folder); any
+  // other is named in the settings file.
+  std::vector<std::string> screenshotFolders = {""};
   enum class SaveTo { kSettingsFile, kBrowser } saveTo = SaveTo::kSettingsFile;
 };
 

@@ -173,14 +173,40 @@ TEST(OptionsScreenKeys, EachItemChangesItsSettingAtOnce) {
   EXPECT_TRUE(s.Key("enter").save);
   EXPECT_FALSE(s.Key("right").save) << "only Return saves";
   s.To(Item::kScreenshots);
-  EXPECT_FALSE(s.Key("right").settings) << "the folder is the settings file's to change";
   s.settings.screenshotDir = "/home/player/a/folder/deep/down/where/shots/go";
   EXPECT_EQ(
       s.screen.Lines(s.settings,
                      s.knob)[OptionsScreen::kHeadLines + static_cast<int>(Item::kScreenshots)],
       "> F12 SAVES IN .../shots/go")
       << "a long folder by its end, from a whole folder";
-  EXPECT_EQ(s.screen.Lines(s.settings, s.knob).back(), "SET IN THE FILE: SCREENSHOTS");
+  EXPECT_EQ(s.screen.Lines(s.settings, s.knob).back(), "OTHERS: SCREENSHOTS IN FILE");
+}
+
+// F12's item steps round the folders the frontend offers, from the one in
+// force, or from either end when the one in force is none of them.
+TEST(OptionsScreenKeys, F12sFolderStepsRoundTheFrontendsChoices) {
+  const struct {
+    std::string from;
+    std::vector<std::string_view> keys;
+    std::string to;
+  } cases[] = {
+      {"/shots", {"right"}, ""},
+      {"/shots", {"right", "right"}, "/home/p/Pictures"},
+      {"/shots", {"right", "right", "right"}, "/shots"},
+      {"/shots", {"left"}, "/home/p/Pictures"},
+      {"", {"enter"}, "/home/p/Pictures"},
+      {"/elsewhere", {"right"}, "/shots"},
+      {"/elsewhere", {"left"}, "/home/p/Pictures"},
+  };
+  for (const auto& c : cases) {
+    ScreenUnderTest s{.screen =
+                          OptionsScreen({.screenshotFolders = {"/shots", "", "/home/p/Pictures"}})};
+    s.settings.screenshotDir = c.from;
+    s.To(Item::kScreenshots);
+    const OptionsEffect effect = s.Keys(c.keys);
+    EXPECT_EQ(s.settings.screenshotDir, c.to) << c.from << " " << c.keys.size();
+    EXPECT_TRUE(effect.settings) << "the window applies it at once";
+  }
 }
 
 TEST(OptionsScreenKeys, AKeyIsBoundByPressingItUnderTheRulesOfBind) {
@@ -229,7 +255,7 @@ TEST(OptionsScreenKeys, AKeyIsBoundByPressingItUnderTheRulesOfBind) {
 // The page's items are the window's without SCALE and F12's folder; in
 // either set every key and click lands on the item its line shows, also when
 // only a part of the screen fits.
-constexpr OptionsItems kPageItems{
+const OptionsItems kPageItems{
     .scale = false, .screenshotDir = false, .saveTo = OptionsItems::SaveTo::kBrowser};
 
 // The item a line of the screen shows, by its label.
