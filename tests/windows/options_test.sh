@@ -32,8 +32,9 @@ export DISPLAY
 # Wine's display is its server's, made with the first program: this one.
 state_dir=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')\\veltribo")
 state=$state_dir/state.conf
-# The game makes its folder.
-rm -rf "$state_dir"
+conf_dir=$(winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')\\veltribo")
+# The game makes their folders.
+rm -rf "$state_dir" "$conf_dir"
 
 # Waits up to 20 s for a command to succeed.
 until_true() {
@@ -51,15 +52,17 @@ size() { xdotool getwindowgeometry "$w" | sed -n 's/^ *Geometry: //p'; }
 size_is() { [ "$(size)" = "$1" ]; }
 # A line of the state file, its folder made by the game.
 state_has() { [ -f "$state" ] && grep -qx "$1" "$state"; }
-# The game in its window ($w) of SIZE.
+# The game in its window ($w) of SIZE, with the options that follow.
 start() {
+  local size=$1
+  shift
   (cd "$check" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$check/sound.raw" SDL_RENDER_DRIVER=software \
-     exec "$wrapper" --seed 5 --config settings.conf) >>"$check/game.log" 2>&1 &
+     exec "$wrapper" --seed 5 "$@") >>"$check/game.log" 2>&1 &
   game=$!
   until_true has_window
   w=$(window)
   sleep 1
-  until_true size_is "$1"
+  until_true size_is "$size"
 }
 # The height of the overlay's first line of text, at the top left of the
 # window's picture (its first letter is one of the font's full height).
@@ -87,7 +90,7 @@ end() {
   game=
 }
 
-start 640x480
+start 640x480 --config settings.conf
 # F1 takes the card, F1 again holds the flight on its menu; OPTIONS is second.
 keys F1 F1 Down Return
 # VOLUME louder, and MUTE: remembered at once.
@@ -152,10 +155,27 @@ kept=("$state_dir"/flights/*.keys)
 
 # At the next start: the saved scale and volume, and the remembered mute,
 # which F8 gives back; F9 then a step down (a grid of tens).
-start 960x720
+start 960x720 --config settings.conf
 keys F8
 until_true state_has 'mute = false'
 state_has "volume = $volume"
 keys F9
 until_true state_has "volume = $(((volume - 1) / 10 * 10))"
+end
+
+# The default settings file, its folder made by SAVE; a state file edited in
+# Notepad read (the card's letters at its 3x), and its size saved.
+mkdir -p "$state_dir"
+printf 'text-size = 3\r\n' > "$state"
+# (The default scale, 3x.)
+start 960x720
+until_true letter_height_is 21
+# F1 and the card's menu; SAVE is the last item, one up from the first.
+keys F1 F1 Down Return Up Return
+conf=$conf_dir/veltribo.conf
+until_true test -f "$conf"
+if grep -qv $'\r$' "$conf"; then echo "a line of $conf without CR:" >&2; cat -A "$conf" >&2; exit 1; fi
+grep -qx $'text-size = 3\r' "$conf"
+if grep -q '^[a-z]' "$state"; then echo "the state file after a Save:" >&2; cat "$state" >&2; exit 1; fi
+keys Escape Escape
 end
