@@ -50,8 +50,12 @@ has_window() { [ -n "$(window)" ]; }
 keys() { xdotool windowfocus --sync "$w" key --delay 60 "$@"; sleep 0.5; }
 size() { xdotool getwindowgeometry "$w" | sed -n 's/^ *Geometry: //p'; }
 size_is() { [ "$(size)" = "$1" ]; }
-# A line of the state file, its folder made by the game.
-state_has() { [ -f "$state" ] && grep -qx "$1" "$state"; }
+# A line of the state file (in CR LF, as the settings file), its folder made
+# by the game.
+state_has() { [ -f "$state" ] && grep -qx "$1"$'\r' "$state"; }
+all_crlf() {
+  if grep -qv $'\r$' "$1"; then echo "a line of $1 without CR:" >&2; cat -A "$1" >&2; return 1; fi
+}
 # The game in its window ($w) of SIZE, with the options that follow.
 start() {
   local size=$1
@@ -96,7 +100,7 @@ keys F1 F1 Down Return
 # VOLUME louder, and MUTE: remembered at once.
 keys Right
 until_true state_has 'volume = [0-9]*'
-volume=$(sed -n 's/^volume = //p' "$state")
+volume=$(sed -n 's/^volume = \([0-9]*\)\r$/\1/p' "$state")
 keys Down Right
 until_true state_has 'mute = true'
 # FULL SCREEN, the screen's size, and back.
@@ -134,7 +138,8 @@ sleep 6
 end
 
 conf=$check/settings.conf
-if grep -qv $'\r$' "$conf"; then echo "a line of the settings file without CR:" >&2; cat -A "$conf" >&2; exit 1; fi
+all_crlf "$conf"
+all_crlf "$state"
 # The player's lines where they were, scale's changed in place, the new ones
 # added.
 mine=$(printf '# mine\r\n\r\nbind = x left\r\nscale = 3\r\nchip = exact\r')
@@ -145,7 +150,7 @@ for line in "volume = $volume" 'bind = w up' 'text-size = 1' 'look = smooth'; do
 done
 # Saved, they are the settings file's: the state file keeps only F8's mute,
 # which is not the settings file's (no sound device at all).
-[ "$(grep '^[a-z]' "$state")" = 'mute = true' ] ||
+[ "$(grep '^[a-z]' "$state")" = $'mute = true\r' ] ||
   { echo "the state file after a Save:" >&2; cat "$state" >&2; exit 1; }
 # The flight kept, with the keys w and x as the game's keys they were bound to.
 kept=("$state_dir"/flights/*.keys)
@@ -174,7 +179,7 @@ until_true letter_height_is 21
 keys F1 F1 Down Return Up Return
 conf=$conf_dir/veltribo.conf
 until_true test -f "$conf"
-if grep -qv $'\r$' "$conf"; then echo "a line of $conf without CR:" >&2; cat -A "$conf" >&2; exit 1; fi
+all_crlf "$conf"
 grep -qx $'text-size = 3\r' "$conf"
 if grep -q '^[a-z]' "$state"; then echo "the state file after a Save:" >&2; cat "$state" >&2; exit 1; fi
 keys Escape Escape
