@@ -26,6 +26,7 @@ finish() {
 }
 trap finish EXIT
 for _ in $(seq 50); do [ -s "$check/display" ] && break; sleep 0.1; done
+[ -s "$check/display" ] || { echo "Xvfb did not start:" >&2; cat "$check/xvfb.log" >&2; exit 1; }
 DISPLAY=:$(cat "$check/display")
 export DISPLAY
 
