@@ -3,7 +3,8 @@
 # xdotool: opened from the card, each choice seen to take effect (the
 # window's size, the overlay's letters, F12's picture the same in every look,
 # keys bound by pressing them, the remembered settings under %LOCALAPPDATA%,
-# the settings file's lines kept in CR LF through a Save), the flight kept
+# each item's line in the settings file, the player's own lines kept in CR LF
+# through a Save), the flight kept
 # under %LOCALAPPDATA%\veltribo\flights, and all of it there at the next start.
 . "$(dirname "$0")/common.sh"
 # A prefix of this test's own, for the reason window_test.sh gives.
@@ -113,22 +114,24 @@ until_true size_is 640x480
 # SCALE: 3x, the window grows.
 keys Down Right
 until_true size_is 960x720
-# LOOK, two down: F12's picture is the game's own, the same in each look.
-keys F12
+# WHOLE PIXELS on; then LOOK: F12's picture is the game's own, the same in
+# each look.
+keys Down Right F12
 until_true test -f "$check/veltribo-0001.png"
-keys Down Down Right F12
+keys Down Right F12
 until_true test -f "$check/veltribo-0002.png"
 sleep 0.5
 cmp "$check/veltribo-0001.png" "$check/veltribo-0002.png"
-# TEXT SIZE, two down: from AUTO (2x in this window) to 1x, the font's 7
-# pixels, remembered.
+# SCANLINES up; TEXT SIZE from AUTO (2x in this window) to 1x, the font's
+# 7 pixels, remembered.
 until_true letter_height_is 14
-keys Down Down Right
+keys Down Right Down Right
 until_true letter_height_is 7
 until_true state_has 'text-size = 1'
-# BIND UP, three down: w pressed; then SAVE, seven down.
-keys Down Down Down Return w
-keys Down Down Down Down Down Down Down Return
+# KEY REPEAT steady, CHIP the other; BIND UP: w pressed; KEEP FLIGHTS off
+# (from the next flight on); then SAVE.
+keys Down Right Down Right Down Return w
+keys Down Down Down Down Down Down Right Down Return
 saved() { grep -q $'^bind = w up\r$' "$check/settings.conf"; }
 until_true saved
 # The flight goes on, long enough to be kept (5 s), and Esc ends it.
@@ -141,12 +144,13 @@ end
 conf=$check/settings.conf
 all_crlf "$conf"
 all_crlf "$state"
-# The player's lines where they were, scale's changed in place, the new ones
-# added.
-mine=$(printf '# mine\r\n\r\nbind = x left\r\nscale = 3\r\nchip = exact\r')
-[ "$(grep -xF "$mine" "$conf")" = "$mine" ] ||
+# The player's lines where they were, scale's and chip's changed in place,
+# the new ones added.
+mine=$(printf '# mine\r\nbind = x left\r\nscale = 3\r\nchip = fast\r')
+{ [ "$(sed -n 2p "$conf")" = $'\r' ] && [ "$(grep -xF "$mine" "$conf")" = "$mine" ]; } ||
   { echo "the player's lines not kept:" >&2; cat -A "$conf" >&2; exit 1; }
-for line in "volume = $volume" 'bind = w up' 'text-size = 1' 'look = smooth'; do
+for line in "volume = $volume" 'bind = w up' 'integer-scale = true' 'look = smooth' \
+  'scanline-strength = 60' 'text-size = 1' 'key-repeat = 5' 'keep-flights = 0'; do
   grep -qx "$line"$'\r' "$conf" || { echo "no '$line' in the settings file:" >&2; cat -A "$conf" >&2; exit 1; }
 done
 # Saved, they are the settings file's: the state file keeps only F8's mute,
