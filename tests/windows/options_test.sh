@@ -4,8 +4,8 @@
 # window's size, the overlay's letters, F12's picture the same in every look,
 # keys bound by pressing them, the remembered settings under %LOCALAPPDATA%,
 # each item's line in the settings file, the player's own lines kept in CR LF
-# through a Save), the flight kept
-# under %LOCALAPPDATA%\veltribo\flights, and all of it there at the next start.
+# through a Save), the flight kept under %LOCALAPPDATA%\veltribo\flights, and
+# all of it there at the next start.
 . "$(dirname "$0")/common.sh"
 # A prefix of this test's own, for the reason window_test.sh gives.
 export WINEPREFIX=$win/wine-options
