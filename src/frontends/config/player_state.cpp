@@ -101,6 +101,8 @@ Status WriteRememberedSettings(const std::string& path, const RememberedSettings
   std::string text(kHead);
   for (const std::string_view key : kKeys)
     if (Holds(remembered, key)) text += SettingLine(*FindSetting(key), o);
+  // The player may open it beside the settings file: its lines end as theirs.
+  text = NativeLines(text);
   return WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 

@@ -47,6 +47,10 @@ Status ParseSettingsText(std::string_view text, const std::string& path, Options
 // The settings of `options` as a commented settings file.
 std::string SettingsText(const Options& options);
 
+// The text's lines ended as this system's text files end them: CR LF on
+// Windows, for Notepad.
+std::string NativeLines(std::string_view text);
+
 // The settings file `existing` (the text of the file at `path`) holding the
 // settings of `options`, changed no more than that takes: a line whose value
 // differs gets the value as SettingsText writes it, its own comment kept (a

@@ -90,14 +90,13 @@ std::vector<Line> LinesOf(std::string_view text) {
   return lines;
 }
 
-// The text's lines, as each of its own ends.
+}  // namespace
+
 std::string NativeLines(std::string_view text) {
   std::string out;
   for (const char c : text) out += c == '\n' ? std::string(kNewline) : std::string(1, c);
   return out;
 }
-
-}  // namespace
 
 std::string UpdatedSettingsText(std::string_view existing, const Options& o,
                                 const std::string& path) {
