@@ -77,16 +77,18 @@ else
   echo "the Windows build under Wine against this one, $fire_passes passes under fire (about a minute)..." >&2
   (
     . "$here/scripts/wine.sh"
-    windata=$(dirname "$winexe")/data
     # The server kept between the runs (one already running stays as it is),
     # and the prefix up before the first.
     wineserver -p 60 >/dev/null 2>&1 || true
-    wine "$winexe" --headless --frames 1 --data "$windata" >/dev/null 2>&1
+    wine "$winexe" --headless --frames 1 >/dev/null 2>&1
+    # Each build finds its data as a player's does: the Windows one beside
+    # itself, by its Windows name (a Unix name given with --data costs Wine a
+    # lookup of every folder above it at each open, which Windows has not).
     for _ in 1 2 3; do
       "$build/bench/bench_proc_stats" 1 "$build/veltribo" --headless --frames $fire_passes \
         --keys "$tmp/fire.keys" --data "$build/data" >>"$tmp/fire_linux.txt"
       "$build/bench/bench_proc_stats" 1 wine "$winexe" --headless --frames $fire_passes \
-        --keys "$tmp/fire.keys" --data "$windata" 2>/dev/null >>"$tmp/fire_wine.txt"
+        --keys "$tmp/fire.keys" 2>/dev/null >>"$tmp/fire_wine.txt"
     done
   )
 fi

@@ -97,7 +97,11 @@ TEST(RunQueries, TheTimeOfDayIsTheClocksInHundredths) {
   auto local = [](std::chrono::system_clock::time_point at) {
     const std::time_t t = std::chrono::system_clock::to_time_t(at);
     std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
     localtime_r(&t, &tm);
+#endif
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         at - std::chrono::system_clock::from_time_t(t))
                         .count();
