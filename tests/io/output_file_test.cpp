@@ -99,6 +99,9 @@ void WithoutUnnamedFiles(testing::WatchedMachine& machine, bool unnamed) {
 // What a signal's handler removes: every temporary file of an output still
 // open, named or not, and nothing else.
 TEST_F(Outputs, TheHandlersCleanUpLeavesNoTemporaryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "an open file removed on Windows keeps its name until the handler's exit closes it";
+#endif
   Put("out", "old");
   for (const bool unnamed : kUnnamed) {
     SCOPED_TRACE(unnamed ? "unnamed" : "named");
