@@ -209,5 +209,21 @@ TEST(AdlibCard, TheRecordingSpansItsPassesAtAnyRate) {
   }
 }
 
+// A recording is finished once: a second Close neither writes the header
+// again over the finished file nor fails.
+TEST(AdlibCard, ASecondCloseLeavesTheFinishedRecordingAlone) {
+  veltribo::testing::MemorySink wav;
+  AdlibCard card;
+  card.Open({nullptr, &wav, 70, kDefaultVolume});
+  card.BeginPass(1);
+  card.EndPass(1);
+  ASSERT_TRUE(card.Close());
+  ASSERT_GT(wav.bytes.size(), 44u);
+  std::fill(wav.bytes.begin(), wav.bytes.begin() + 44, std::uint8_t{0});
+  const auto finished = wav.bytes;
+  EXPECT_TRUE(card.Close());
+  EXPECT_EQ(wav.bytes, finished);
+}
+
 }  // namespace
 }  // namespace veltribo::fm
