@@ -226,6 +226,20 @@ TEST_F(ScreenFixture, BlocksNeverReachBeyondTheirArea) {
   EXPECT_THROW(sv.GetBlock(0, 0, 15, 15, area), FatalError);
 }
 
+// The program starts and ends on the text screen, which the frontends show
+// in place of the pixels: only SetGraphicsMode leaves it.
+TEST(Screen, StartsAndEndsAsTheTextScreen) {
+  testing::FakeHost host;
+  Services sv{host};
+  EXPECT_FALSE(sv.screen().graphicsMode);
+  sv.ClearScreen();
+  EXPECT_FALSE(sv.screen().graphicsMode) << "a clear is no change of mode";
+  sv.SetGraphicsMode();
+  EXPECT_TRUE(sv.screen().graphicsMode);
+  EXPECT_THROW(sv.EndProgram(), ProgramEnd);
+  EXPECT_FALSE(sv.screen().graphicsMode);
+}
+
 TEST(Keyboard, QueueHoldsFifteenKeysInOrder) {
   KeyboardQueue q;
   EXPECT_EQ(q.Pop(), "");
