@@ -2,7 +2,12 @@
 // row's numbers, and every other brace is text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "frontends/config/option_table.h"
 
@@ -29,7 +34,28 @@ TEST(ExpandedText, OnlyTheRowsMarksAreReplacedAndLoneBracesStay) {
       {"}{low", "}{low"},
       {"{{low}}", "{{low}}"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Expanded(*row, c.text), c.expanded) << c.text;
+  // A brace left open is where an expander loops, growing its text without
+  // end: off Windows the cases run in a child that a clock ends, so that such
+  // a fault fails in seconds and not by filling the machine's memory.
+  auto check = [&] {
+    bool all = true;
+    for (const auto& c : cases) {
+      const bool same = Expanded(*row, c.text) == c.expanded;
+      EXPECT_TRUE(same) << c.text;
+      all = all && same;
+    }
+    return all;
+  };
+#ifdef _WIN32
+  check();
+#else
+  EXPECT_EXIT(
+      {
+        ::alarm(2);
+        std::exit(check() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
