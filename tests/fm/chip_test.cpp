@@ -32,7 +32,8 @@ TEST(AdlibCard, LatchesTheRegisterAndDeliversValues) {
   card.Out(0x388, 0x43);  // only the last selection counts
   card.Out(0x389, 0x3F);
   card.Out(0x38A, 0x77);  // not the card's port
-  EXPECT_EQ(live.writes, (std::vector<std::pair<int, int>>{{0xB0, 0x2A}, {0xB0, 0x0A}, {0x43, 0x3F}}));
+  EXPECT_EQ(live.writes,
+            (std::vector<std::pair<int, int>>{{0xB0, 0x2A}, {0xB0, 0x0A}, {0x43, 0x3F}}));
 }
 
 TEST(AdlibCard, StatusIsThatOfAnIdleYm3812AndOtherPortsFloat) {
@@ -77,6 +78,38 @@ TEST_P(OplChipCores, WaveformSelectWaitsForTheEnableBit) {
   EXPECT_GT(testing::Negatives(settled()), 1000);
   half.Write(0x01, 0x20);
   EXPECT_EQ(testing::Negatives(settled()), 0);
+}
+
+// HeldTone moved to another channel: each operator register to that channel's
+// two operators, each channel register to its own.
+testing::Patch HeldToneOn(int channel, std::uint8_t waveform) {
+  const int op = channel / 3 * 8 + channel % 3;
+  testing::Patch patch = HeldTone(0x141, 4, waveform);
+  for (auto& [reg, value] : patch) {
+    if (reg >= 0x20 && reg < 0xA0) reg = static_cast<std::uint8_t>(reg + op);
+    if (reg >= 0xE0) reg = static_cast<std::uint8_t>(reg + op);
+    if ((reg & 0xF0) == 0xA0 || (reg & 0xF0) == 0xB0 || (reg & 0xF0) == 0xC0)
+      if (reg != 0xBD) reg = static_cast<std::uint8_t>(reg + channel);
+  }
+  return patch;
+}
+
+// Every waveform register waits for the bit, from the first (0xE0) to the
+// last (0xF5, channel 8's carrier).
+TEST_P(OplChipCores, EveryChannelsWaveformWaitsForTheEnableBit) {
+  for (int channel = 0; channel < 9; ++channel) {
+    OplChip sine(GetParam()), half(GetParam());
+    Play(sine, HeldToneOn(channel, 0));
+    Play(half, HeldToneOn(channel, 1));
+    const auto a = Render(sine, 2000), b = Render(half, 2000);
+    EXPECT_EQ(a, b) << "channel " << channel;
+    EXPECT_GT(testing::Negatives(b), 500) << "channel " << channel;
+    half.Write(0x01, 0x20);
+    Render(half, 64);
+    const auto c = Render(half, 2000);
+    EXPECT_EQ(testing::Negatives(c), 0) << "channel " << channel;
+    EXPECT_GT(testing::Peak(c), 1000) << "channel " << channel;
+  }
 }
 
 struct ToneCase {
@@ -144,7 +177,8 @@ TEST_P(OplChipCores, GainScalesAndSaturates) {
     int mismatches = 0;
     for (std::size_t i = 0; i < want.size(); ++i) {
       const long expected = std::clamp(std::lround(want[i] * gain), -32768L, 32767L);
-      if (std::abs(got[i] - expected) > (gain == 0.5 ? 1 : 0)) ++mismatches;  // halves round to even
+      if (std::abs(got[i] - expected) > (gain == 0.5 ? 1 : 0))
+        ++mismatches;  // halves round to even
     }
     EXPECT_EQ(mismatches, 0) << "gain " << gain;
   }

@@ -209,5 +209,29 @@ TEST(AdlibCard, TheRecordingSpansItsPassesAtAnyRate) {
   }
 }
 
+// A closed card touches none of its outputs: writes after it reach neither
+// the log nor the recording, and a second Close neither writes the header
+// again over the finished file nor fails.
+TEST(AdlibCard, AClosedCardTouchesNoneOfItsOutputs) {
+  veltribo::testing::MemorySink log, wav;
+  AdlibCard card;
+  card.Open({&log, &wav, 70, kDefaultVolume});
+  card.BeginPass(1);
+  card.EndPass(1);
+  ASSERT_TRUE(card.Close());
+  ASSERT_GT(wav.bytes.size(), 44u);
+  std::fill(wav.bytes.begin(), wav.bytes.begin() + 44, std::uint8_t{0});
+  const auto logged = log.bytes, recorded = wav.bytes;
+  card.BeginPass(2);
+  for (auto [reg, value] : testing::HeldTone(0x141, 4)) {
+    card.Out(AdlibCard::kAddressPort, reg);
+    card.Out(AdlibCard::kDataPort, value);
+  }
+  card.EndPass(2);
+  EXPECT_TRUE(card.Close());
+  EXPECT_EQ(log.bytes, logged);
+  EXPECT_EQ(wav.bytes, recorded);
+}
+
 }  // namespace
 }  // namespace veltribo::fm

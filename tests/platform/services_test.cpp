@@ -224,6 +224,32 @@ TEST_F(ScreenFixture, BlocksNeverReachBeyondTheirArea) {
   sv.GetBlock(0, 0, 15, 15, area);
   area.pop_back();
   EXPECT_THROW(sv.GetBlock(0, 0, 15, 15, area), FatalError);
+  // Shorter than its header, in a buffer that goes on with a whole block: it
+  // is refused for its size, and nothing past it is read.
+  const auto whole = testing::MakeBlock(2, 1, [](int, int) { return 9; });
+  for (std::size_t size = 0; size < kBlockHeader; ++size) {
+    try {
+      sv.PutBlock(0, 0, std::span(whole).first(size));
+      ADD_FAILURE() << size << " bytes put";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.detail, "block area too small") << size;
+    }
+  }
+  EXPECT_EQ(CountNonZero(), 0);
+}
+
+// The program starts and ends on the text screen, which the frontends show
+// in place of the pixels: only SetGraphicsMode leaves it.
+TEST(Screen, StartsAndEndsAsTheTextScreen) {
+  testing::FakeHost host;
+  Services sv{host};
+  EXPECT_FALSE(sv.screen().graphicsMode);
+  sv.ClearScreen();
+  EXPECT_FALSE(sv.screen().graphicsMode) << "a clear is no change of mode";
+  sv.SetGraphicsMode();
+  EXPECT_TRUE(sv.screen().graphicsMode);
+  EXPECT_THROW(sv.EndProgram(), ProgramEnd);
+  EXPECT_FALSE(sv.screen().graphicsMode);
 }
 
 TEST(Keyboard, QueueHoldsFifteenKeysInOrder) {

@@ -257,5 +257,19 @@ TEST_F(SettingsUpdate, WriteConfigChangesOnlyWhatDiffers) {
   }
 }
 
+// A comment that reads as a setting of no name the game has marks no block:
+// in a file without bind lines, new ones go in a block of their own at the
+// end, after the note, and not after that comment.
+TEST_F(SettingsUpdate, NotesLikeSettingsMarkNoBlock) {
+  for (const std::string note : {"# headless = true", "# colour = 3   # not mine", "#size=big"}) {
+    const std::string text = "volume = 50\n" + note + "\nscale = 3\n";
+    Options o = Read(text);
+    o.bindings = {{"w", keys::kLeft}};
+    EXPECT_EQ(UpdatedSettingsText(text, o, Path()),
+              text + "\n" + std::string(kBindNote) + "bind = w left\n")
+        << note;
+  }
+}
+
 }  // namespace
 }  // namespace veltribo
