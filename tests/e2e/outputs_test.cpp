@@ -535,6 +535,21 @@ TEST_F(Outputs, AClosedStandardDescriptorIsDevNullWhileTheRunGoesOn) {
     for (int i = 0; i < 500 && OutputsBeingWritten(pid, folder) < 4; ++i)
       std::this_thread::sleep_for(10ms);
     ASSERT_EQ(OutputsBeingWritten(pid, folder), 4u);
+    // Opened is not yet flown: a stop before the first pass leaves the trace
+    // empty, rightly. Wait until the outputs hold more than their headers.
+    const auto flown = [&] {
+      std::error_code gone;
+      std::uintmax_t bytes = 0;
+      const std::string in = folder.path().string() + "/";
+      for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone)) {
+        const std::string to = fs::read_symlink(e.path(), gone).string();
+        if (to.rfind(in, 0) != 0 || to.find("/#") == std::string::npos) continue;
+        const auto size = fs::file_size(e.path(), gone);
+        if (!gone) bytes += size;
+      }
+      return bytes > 64 * 1024;
+    };
+    for (int i = 0; i < 500 && !flown(); ++i) std::this_thread::sleep_for(10ms);
     for (const int fd : c.closed) {
       std::error_code gone;
       EXPECT_EQ(
