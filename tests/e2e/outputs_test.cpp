@@ -323,7 +323,12 @@ TEST_F(Outputs, EveryInputIsRefusedAsEveryOutputUnderAnyName) {
                                 "' --headless --frames 2 --data '" + data + "' --keys '" + keys +
                                 "' --config '" + settings + "' " + output + " '" + name +
                                 "' </dev/null >out.txt 2>err.txt";
-        EXPECT_EQ(Status(std::system(cmd.c_str())), 2);
+        int status = Status(std::system(cmd.c_str()));
+        // Wine, its server ending under a run, gives status 1 and no word,
+        // which the game never does: that run is Wine's, and is run again.
+        if (ForWindows() && status == 1 && ReadText("err.txt").empty())
+          status = Status(std::system(cmd.c_str()));
+        EXPECT_EQ(status, 2);
         EXPECT_EQ(ReadText("err.txt"),
                   "veltribo: cannot write " + name + ": it is also an input (" + in.what + ")\n");
         EXPECT_EQ(ReadText(in.file), before[in.file]);
